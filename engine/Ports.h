@@ -1,0 +1,89 @@
+// The game's windows onto the platform: random draws, the modal dialogs,
+// sound and closing the window. The Qt layer implements them for real; tests
+// and simulations script them.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace masu {
+
+struct GameState;
+
+// Uniform draws in [0, 1).
+class RandomSource {
+public:
+    virtual ~RandomSource() = default;
+    virtual double Next() = 0;
+};
+
+// A 64-bit generator seeded once; the same seed gives the same draws on
+// every machine and build.
+class SeededRandom final : public RandomSource {
+public:
+    explicit SeededRandom(std::uint64_t seed);
+    static std::uint64_t SeedFromClock();
+    double Next() override;
+
+private:
+    std::uint64_t state_;
+};
+
+// Hands out a given list of draws and fails loudly when it runs out.
+class DrawsExhausted : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class ScriptedRandom final : public RandomSource {
+public:
+    ScriptedRandom() = default;
+    explicit ScriptedRandom(std::vector<double> draws) : draws_(std::move(draws)) {}
+    void Push(double draw) { draws_.push_back(draw); }
+    void Push(std::initializer_list<double> draws) { draws_.insert(draws_.end(), draws); }
+    double Next() override;
+    std::size_t Remaining() const { return draws_.size() - next_; }
+    std::size_t Used() const { return next_; }
+
+private:
+    std::vector<double> draws_;
+    std::size_t next_ = 0;
+};
+
+// The modal parts of the window and its sound.
+class Shell {
+public:
+    virtual ~Shell() = default;
+    // Shows the setup dialog modally. On entry DialogMode says how it was
+    // opened; on OK the dialog writes the new setup into the state and leaves
+    // DialogMode 0, any other close leaves it 1.
+    virtual void RunSetupDialog(GameState& state) = 0;
+    // A modal message box with one OK button and no icon.
+    virtual void ShowMessageBox(const std::string& text, const std::string& title) = 0;
+    // Closes the main window, which ends the program.
+    virtual void CloseMainWindow() = 0;
+    // Plays sound 101, 102 or 103 without waiting; a new sound cuts the old.
+    virtual void PlaySound(int id) = 0;
+};
+
+// Told what happens in a game; used by simulations and logs. Costs one
+// pointer test per event when nobody listens.
+class GameObserver {
+public:
+    virtual ~GameObserver() = default;
+    virtual void OnSeats(const GameState& /*state*/) {}         // after any shuffle
+    virtual void OnDeal(const std::vector<int>& /*events*/) {}  // squares 1..goal-1
+    virtual void OnTurn(int /*turn*/, int /*player*/) {}
+    virtual void OnRoll(int /*face*/, bool /*backward*/) {}
+    virtual void OnLand(int /*square*/, int /*n*/) {}
+    virtual void OnSurprise(int /*event*/) {}
+    virtual void OnApply(int /*n*/) {}
+    virtual void OnSound(int /*id*/) {}
+    virtual void OnRemoved(int /*square*/) {}
+    virtual void OnBlankTurn() {}
+    virtual void OnWin(int /*player*/) {}
+};
+
+}  // namespace masu

@@ -1,0 +1,44 @@
+// The setup dialog's controls as data: what it shows when it opens, which
+// rows and colour words are visible, and what its OK writes into the game.
+// The Qt dialog mirrors this; scripted setups in tests and simulations use it
+// directly, so both go through the same rules.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace masu {
+
+struct GameState;
+
+// Index of the last entry equal to text, or -1.
+int ComboIndex(const std::vector<std::string>& entries, const std::string& text);
+
+struct SetupForm {
+    static const std::vector<std::string>& WayEntries();         // "15".."30"
+    static const std::vector<std::string>& PlayerCountEntries(); // "2".."4"
+    static const std::vector<std::string>& DifficultyEntries();  // 易しい..
+
+    // Selected text of each drop-down list.
+    std::string way = "30";
+    std::string playerCount = "4";
+    std::string difficulty = "普通";
+    bool shuffle = true;
+    std::array<bool, 4> com{};  // optCom(i) selected, else optMan(i)
+    std::array<std::string, 4> names{"プレーヤー1", "プレーヤー2", "プレーヤー3", "プレーヤー4"};
+
+    // The dialog as it opens: defaults for a new game (DialogMode 0), or
+    // filled in from the previous game for the same conditions.
+    static SetupForm Load(const GameState& state);
+
+    bool RowVisible(int row) const;  // the first n rows for n players
+    bool ColorWordsVisible() const { return !shuffle; }
+
+    // The OK button: writes the setup into the state, DialogMode 0.
+    void Accept(GameState& state) const;
+    // Cancel or the close box: only DialogMode changes, to 1.
+    static void Cancel(GameState& state);
+};
+
+}  // namespace masu

@@ -1,0 +1,91 @@
+#include "tests/support/Invariants.h"
+
+#include "engine/Game.h"
+
+namespace masu {
+
+namespace {
+
+bool IsButtonCaption(const std::string& caption) {
+    return caption == "さいころ" || caption == "停止" || caption == "OK";
+}
+
+}  // namespace
+
+std::vector<std::string> CheckInvariants(const Game& game) {
+    std::vector<std::string> broken;
+    const GameState& s = game.state;
+    const Screen& screen = game.screen;
+    const auto fail = [&broken](std::string what) { broken.push_back(std::move(what)); };
+
+    for (int i = 0; i < kMaxPlayers; ++i) {
+        if (s.Rests[i] < 0) fail("rests of seat " + std::to_string(i) + " are negative");
+    }
+    const ButtonState& button = screen.Command1;
+    if (!IsButtonCaption(button.caption)) fail("die button caption '" + button.caption + "'");
+    if ((button.caption == "停止") != s.Rolling) fail("caption 停止 without a spinning die, or the reverse");
+
+    if (!game.Playing()) {
+        if (button.enabled) fail("die button enabled while no game runs");
+        if (button.caption != "さいころ") fail("die button caption '" + button.caption + "' while idle");
+        if (s.AutoPressTicks != 0 || s.AutoStopTicks != 0 || s.StepsLeft != 0 || s.FramesLeft != 0 ||
+            s.EventMoving) {
+            fail("counters running while no game runs");
+        }
+        return broken;
+    }
+
+    const int players = s.PlayerCount;
+    if (players < 2 || players > 4) {
+        fail("player count " + std::to_string(players));
+        return broken;
+    }
+    if (static_cast<int>(s.IsCom.size()) != players || static_cast<int>(s.PlayerNames.size()) != players ||
+        static_cast<int>(s.Positions.size()) != players) {
+        fail("seat arrays do not match the player count");
+        return broken;
+    }
+    if (s.CurrentPlayer < 0 || s.CurrentPlayer >= players) fail("current player out of range");
+    if (s.SquareCount < 15 || s.SquareCount > s.ChosenSquareCount) {
+        fail("square count " + std::to_string(s.SquareCount) + " outside 15.." +
+             std::to_string(s.ChosenSquareCount));
+    }
+    if (static_cast<int>(screen.Label1.size()) != s.SquareCount + 1) fail("track has the wrong number of squares");
+    for (int i = 0; i < players; ++i) {
+        if (s.Positions[i] < 0 || s.Positions[i] > s.SquareCount) {
+            fail("seat " + std::to_string(i) + " stands on square " + std::to_string(s.Positions[i]));
+        }
+    }
+    if (static_cast<int>(screen.Label2.size()) != players) fail("panel count does not match the player count");
+    int strongPanels = 0;
+    for (int i = 0; i < static_cast<int>(screen.Label2.size()); ++i) {
+        if (screen.Label2[i].back == PlayerColor(i, true)) ++strongPanels;
+    }
+    // Event 18 takes the highlight off until the drawn player's turn begins.
+    const bool handingOver = s.ExtraTurn && button.caption == "OK";
+    if (strongPanels != 1 && !(handingOver && strongPanels == 0)) {
+        fail(std::to_string(strongPanels) + " panels in their strong colour");
+    }
+
+    if (s.CurrentPlayer >= 0 && s.CurrentPlayer < players) {
+        const bool human = !s.IsCom[s.CurrentPlayer];
+        if (button.caption == "停止" && button.enabled != human) fail("spinning die button enabled for the wrong kind");
+        if (button.caption == "停止" && !human && s.AutoStopTicks <= 0) fail("computer's die spins with no stop due");
+        if (button.caption == "さいころ" && button.enabled &&
+            (!human || s.StepsLeft != 0 || s.EventMoving || s.AutoPressTicks != 0)) {
+            fail("die button enabled while nobody may roll");
+        }
+        if (button.caption == "OK") {
+            if (s.OkAction != 1 && s.OkAction != 2) fail("OK with no action pending");
+            if (button.enabled == (s.AutoPressTicks > 0)) fail("OK both pressed by hand and automatically, or neither");
+            if (button.enabled && !human) fail("OK left to a computer seat");
+        }
+        if (!button.enabled && button.caption != "停止" && s.AutoPressTicks == 0 && s.StepsLeft == 0 &&
+            !s.EventMoving) {
+            fail("die button disabled with nothing pending: the game would stall");
+        }
+    }
+    return broken;
+}
+
+}  // namespace masu

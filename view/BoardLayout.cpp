@@ -1,0 +1,145 @@
+// The track, its squares for every length, where a piece stands on a square,
+// the player panels and the player colours.
+#include "engine/Game.h"
+
+namespace masu {
+
+namespace {
+
+struct SeatColors {
+    Color strong, light, marker;
+    const char* word;
+};
+
+constexpr SeatColors kSeatColors[kMaxPlayers] = {
+    {{255, 0, 0}, {255, 128, 128}, {128, 0, 0}, "赤"},
+    {{0, 0, 255}, {128, 128, 255}, {0, 0, 128}, "青"},
+    {{255, 255, 0}, {255, 255, 128}, {128, 128, 0}, "黄"},
+    {{0, 255, 0}, {128, 255, 128}, {0, 128, 0}, "緑"},
+};
+
+bool IsSeat(int player) { return player >= 0 && player < kMaxPlayers; }
+
+// Squares made at run time and the enlarged goal.
+constexpr int kMadeSquareSize = 48;
+constexpr int kGoalSize = 64;
+constexpr int kRowStep = 56;
+constexpr int kPanelStep = 144;
+
+}  // namespace
+
+Color PlayerColor(int player, bool strong) {
+    if (!IsSeat(player)) return kBlack;
+    return strong ? kSeatColors[player].strong : kSeatColors[player].light;
+}
+
+Color MarkerColor(int player) { return IsSeat(player) ? kSeatColors[player].marker : kBlack; }
+
+std::string ColorName(int player) { return IsSeat(player) ? kSeatColors[player].word : ""; }
+
+void Game::PlaceIdleSquares() {
+    auto& squares = screen.Label1;
+    for (int k = 1; k <= 9; ++k) {
+        squares[k].left = kRowStep * k + 24;
+        squares[k].top = 16;
+    }
+    squares[10].left = 528;
+    squares[10].top = 72;
+    for (int k = 11; k <= 15; ++k) {
+        squares[k].left = 528 - kRowStep * (k - 11);
+        squares[k].top = 128;
+    }
+}
+
+void Game::SetSquareCount(int last) {
+    if (last < 15 || last > 30) return;
+    auto& squares = screen.Label1;
+    const int highest = static_cast<int>(squares.size()) - 1;
+    ResetEndSquare(highest);
+    for (int j = highest + 1; j <= last; ++j) {
+        // Square j mirrors square 31 - j through the point (276, 128).
+        const SquareLabel& mirror = squares[31 - j];
+        SquareLabel made;
+        made.left = 552 - mirror.left;
+        made.top = 256 - mirror.top;
+        made.width = kMadeSquareSize;
+        made.height = kMadeSquareSize;
+        made.fontSize = squares[1].fontSize;
+        squares.push_back(made);
+    }
+    for (int j = highest; j > last; --j) squares.pop_back();
+    PlaceGoalSquare(last);
+}
+
+void Game::ResetEndSquare(int index) {
+    auto& squares = screen.Label1;
+    if (index < 1 || index >= static_cast<int>(squares.size())) return;
+    const SquareLabel& before = squares[index - 1];
+    SquareLabel& end = squares[index];
+    if (index == 15 || index == 20) {
+        end.left = before.left - kRowStep;
+    } else if (index == 25 || index == 30) {
+        end.left = before.left + kRowStep;
+    } else {
+        return;
+    }
+    end.top = before.top;
+    end.width = kMadeSquareSize;
+    end.height = kMadeSquareSize;
+}
+
+void Game::PlaceGoalSquare(int index) {
+    auto& squares = screen.Label1;
+    if (index < 1 || index >= static_cast<int>(squares.size())) return;
+    const SquareLabel& before = squares[index - 1];
+    SquareLabel& goal = squares[index];
+    if (index == 15 || index == 20) {
+        goal.left = before.left - 72;
+    } else if (index == 25 || index == 30) {
+        goal.left = before.left + kRowStep;
+    } else {
+        return;
+    }
+    goal.top = before.top - 8;
+    goal.width = kGoalSize;
+    goal.height = kGoalSize;
+}
+
+void Game::SquareAnchor(int player, int square) {
+    const auto& squares = screen.Label1;
+    if (square < 0 || square >= static_cast<int>(squares.size())) return;
+    // Four pieces share a square in a 2 x 2 grid: overlapping by half on an
+    // ordinary square, side by side on the large start and goal.
+    const bool large = square == 0 || square == static_cast<int>(squares.size()) - 1;
+    const int offset = large ? 32 : 16;
+    state.TargetX = squares[square].left + (player & 1) * offset;
+    state.TargetY = squares[square].top + (player / 2) * offset;
+}
+
+void Game::SetPanelCount(int last) {
+    if (last < 1 || last >= kMaxPlayers) return;
+    auto& panels = screen.Label2;
+    const int highest = static_cast<int>(panels.size()) - 1;
+    for (int i = highest + 1; i <= last; ++i) {
+        PanelLabel made;
+        made.left = panels[i - 1].left + kPanelStep;
+        made.top = panels[i - 1].top;
+        made.back = PlayerColor(i, false);
+        panels.push_back(made);
+    }
+    for (int i = highest; i > last; --i) panels.pop_back();
+}
+
+void Game::ClearSquareColors() {
+    for (auto& square : screen.Label1) {
+        if (square.back != kWhite) square.back = kWhite;
+    }
+}
+
+void Game::HighlightCurrentSquare() {
+    const int player = state.CurrentPlayer;
+    if (state.IsCom[player]) return;
+    screen.Label1[state.Positions[player]].back = PlayerColor(player, false);
+}
+
+}  // namespace masu

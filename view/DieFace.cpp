@@ -1,0 +1,26 @@
+// The die face: which pips a face shows and the colour of face 1's pip.
+#include "engine/Game.h"
+
+namespace masu {
+
+const char* DiePattern(int face) {
+    static constexpr const char* kPatterns[7] = {
+        "000010000", "100000001", "100010001", "101000101",
+        "101010101", "111000111", "111010111",
+    };
+    return face >= 1 && face <= 7 ? kPatterns[face - 1] : nullptr;
+}
+
+void Game::DrawDie(int face) {
+    DieSurface& die = screen.Picture1;
+    die.drawn = true;
+    die.face = face;
+    // Face 1 shows a red pip, or a blue one for the step backwards.
+    if (face == 1) {
+        die.pipColor = state.Backward ? Color{0, 0, 255} : Color{255, 0, 0};
+    } else {
+        die.pipColor = kBlack;
+    }
+}
+
+}  // namespace masu

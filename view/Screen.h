@@ -1,0 +1,126 @@
+// What the main window shows, as plain data: the squares, panels, status
+// lines, pieces, rest markers, die, die button, menus and timer. The game
+// writes this model; the Qt layer only mirrors it on screen.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace masu {
+
+struct Color {
+    std::uint8_t r = 0, g = 0, b = 0;
+    friend constexpr bool operator==(Color, Color) = default;
+};
+
+inline constexpr Color kWhite{255, 255, 255};
+inline constexpr Color kBlack{0, 0, 0};
+inline constexpr Color kGrey{128, 128, 128};
+inline constexpr Color kMessageBack{64, 64, 64};
+
+// Client area of the main window below the menu bar, in pixels.
+inline constexpr int kBoardWidth = 585;
+inline constexpr int kBoardHeight = 449;
+
+// Font sizes in points, at 96 dpi.
+inline constexpr double kSquareFontPt = 8.25;
+inline constexpr double kBigSquareFontPt = 12.0;  // start and goal
+
+// A square of the track (Label1). Index 0 is the start, the last the goal.
+struct SquareLabel {
+    std::string caption;
+    std::string tag;  // event number in decimal on inner squares, else empty
+    Color back = kWhite;
+    double fontSize = kSquareFontPt;
+    bool bold = false;
+    int left = 0, top = 0, width = 49, height = 49;
+    bool visible = true;
+};
+
+// A player panel (Label2).
+struct PanelLabel {
+    std::string caption;
+    Color back;
+    int left = 8, top = 304;
+    static constexpr int width = 137, height = 65;
+};
+
+// A rest marker "休" (Label6), 33 x 33, riding on its piece.
+struct RestMarker {
+    float left = 8, top = 80;
+    bool visible = false;
+    static constexpr int width = 33, height = 33;
+};
+
+// A piece (Image1), 32 x 32.
+struct PieceImage {
+    float left = 0, top = 0;
+    bool visible = false;
+    static constexpr int size = 32;
+};
+
+// The die surface (Picture1): grey until the first face is drawn, then the
+// last face drawn. Faces outside 1..7 show the white face without pips.
+struct DieSurface {
+    bool drawn = false;
+    int face = 0;
+    Color pipColor = kBlack;  // the single pip of face 1 is red or blue
+};
+
+struct ButtonState {
+    std::string caption;
+    bool enabled = false;
+};
+
+// Enabled and checked states of the menu items.
+struct MenuState {
+    std::array<bool, 5> game{true, false, false, true, true};  // Menu1S(0..4)
+    std::array<bool, 3> speedChecked{false, true, false};      // Menu2SS(0..2)
+    bool soundChecked = true;                                  // Menu2S(1)
+};
+
+struct Screen {
+    Color windowBack = kGrey;
+    std::vector<SquareLabel> Label1;  // squares
+    std::vector<PanelLabel> Label2;   // player panels
+    std::string Label3;               // message line
+    std::string Label4;               // info box
+    std::string Label5;               // step counter
+    std::array<RestMarker, 4> Label6;
+    std::array<PieceImage, 4> Image1;
+    DieSurface Picture1;
+    ButtonState Command1;
+    MenuState menus;
+    int timerInterval = 30;  // Timer1, milliseconds
+};
+
+// Fixed places of the controls that never move.
+struct Rect {
+    int left, top, width, height;
+};
+inline constexpr Rect kMessageRect{96, 376, 393, 65};   // Label3
+inline constexpr Rect kInfoRect{8, 376, 81, 65};        // Label4
+inline constexpr Rect kCounterRect{192, 128, 201, 193}; // Label5
+inline constexpr Rect kDieRect{520, 376, 32, 32};       // Picture1
+inline constexpr Rect kButtonRect{496, 416, 81, 25};    // Command1
+
+// Player colours and words, by seat 0..3.
+Color PlayerColor(int player, bool strong);  // black outside 0..3
+Color MarkerColor(int player);               // text colour of the rest marker
+std::string ColorName(int player);           // empty outside 0..3
+
+// Texts of the panels and the info box.
+std::string PlayerKindName(bool isCom);      // "COM" / "MAN"
+std::string DifficultyName(int difficulty);  // empty outside 0..2
+
+// Pip pattern of a die face: nine characters '0'/'1', read column by column,
+// or nullptr for a face outside 1..7. Pip i is centred at
+// x = (i / 3) * 10 + 6, y = (i % 3) * 10 + 6, radius 3.
+const char* DiePattern(int face);
+
+// The line break the game puts into label texts: LF then CR.
+inline constexpr const char* kLineBreak = "\n\r";
+
+}  // namespace masu
