@@ -1,0 +1,77 @@
+#include "app/Options.h"
+
+#include <charconv>
+
+namespace masu::app {
+namespace {
+
+std::string ParseSeed(Options& options, const std::string& value) {
+    std::uint64_t seed = 0;
+    const char* end = value.data() + value.size();
+    const auto [last, error] = std::from_chars(value.data(), end, seed);
+    if (value.empty() || error != std::errc() || last != end)
+        return "--seed needs a whole number from 0 to 18446744073709551615, not '" + value + "'";
+    options.seed = seed;
+    return {};
+}
+
+}  // namespace
+
+std::vector<OptionSpec>& OptionTable() {
+    static std::vector<OptionSpec> table{
+        {"--help", "", "show this help and exit",
+         [](Options& o, const std::string&) { o.help = true; return std::string(); }},
+        {"--version", "", "show the version and exit",
+         [](Options& o, const std::string&) { o.version = true; return std::string(); }},
+        {"--seed", "N", "seed the dice and the board with N instead of the clock, to play the same game again",
+         ParseSeed},
+    };
+    return table;
+}
+
+ParsedOptions ParseOptions(int argc, const char* const* argv) {
+    ParsedOptions parsed;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        const std::size_t equals = argument.find('=');
+        const std::string name = argument.substr(0, equals);
+        const OptionSpec* spec = nullptr;
+        for (const OptionSpec& candidate : OptionTable())
+            if (candidate.name == name) spec = &candidate;
+        if (spec == nullptr) {
+            parsed.error = "unknown option '" + argument + "' (try --help)";
+            return parsed;
+        }
+        std::string value;
+        if (spec->valueName.empty()) {
+            if (equals != std::string::npos) {
+                parsed.error = name + " takes no value";
+                return parsed;
+            }
+        } else if (equals != std::string::npos) {
+            value = argument.substr(equals + 1);
+        } else if (i + 1 < argc) {
+            value = argv[++i];
+        } else {
+            parsed.error = name + " needs a value " + spec->valueName;
+            return parsed;
+        }
+        parsed.error = spec->apply(parsed.options, value);
+        if (!parsed.error.empty()) return parsed;
+    }
+    return parsed;
+}
+
+std::string UsageText() {
+    std::string text =
+        "Usage: masumeguri [OPTION]...\n"
+        "マスめぐり, a race board game for two to four players, people or computer.\n\nOptions:\n";
+    for (const OptionSpec& spec : OptionTable()) {
+        std::string left = "  " + spec.name + (spec.valueName.empty() ? "" : " " + spec.valueName);
+        if (left.size() < 16) left.resize(16, ' ');
+        text += left + "  " + spec.help + "\n";
+    }
+    return text;
+}
+
+}  // namespace masu::app

@@ -1,0 +1,46 @@
+// The command line of the game. Each option is one row of a table, so new
+// options are added in one place: a name, an optional value, a line of help
+// and what it sets.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace masu::app {
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    std::optional<std::uint64_t> seed;  // none: seed from the clock
+};
+
+struct OptionSpec {
+    std::string name;       // "--seed"
+    std::string valueName;  // "N", or empty for a switch
+    std::string help;
+    // Applies the option; returns an error message, or empty when the value
+    // is fine. Switches get an empty value.
+    std::function<std::string(Options&, const std::string& value)> apply;
+};
+
+// The options the game knows, in the order the help lists them.
+std::vector<OptionSpec>& OptionTable();
+
+struct ParsedOptions {
+    Options options;
+    std::string error;  // one line naming the bad option; empty when all is well
+};
+
+// Reads argv[1..argc-1]. Values follow their option as the next argument or
+// after '=' ("--seed 7", "--seed=7").
+ParsedOptions ParseOptions(int argc, const char* const* argv);
+
+// The text of --help.
+std::string UsageText();
+
+inline constexpr const char* kVersionText = "masumeguri 3.1";
+
+}  // namespace masu::app

@@ -1,0 +1,96 @@
+// The game's executable: reads the command line, makes sure there is a
+// desktop to show the window on, and wires the main window to the shell.
+#include <QApplication>
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "app/Options.h"
+#include "engine/Ports.h"
+#include "shell/Look.h"
+#include "shell/QtShell.h"
+#include "view/qt/MainWindow.h"
+
+#ifdef MASU_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
+
+namespace {
+
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// Why no window can be opened, or empty when a desktop is there. Checked
+// before Qt starts, which would otherwise abort with a message about its
+// platform plugins.
+std::string DisplayProblem() {
+    const std::string platform = Env("QT_QPA_PLATFORM");
+    const std::string first = platform.substr(0, platform.find_first_of(";:"));
+    const bool wayland = first.rfind("wayland", 0) == 0;
+    if (!platform.empty() && first != "xcb" && !wayland) return {};  // offscreen, vnc, ...
+    if (wayland || (platform.empty() && !Env("WAYLAND_DISPLAY").empty()))
+        return Env("WAYLAND_DISPLAY").empty() ? "WAYLAND_DISPLAY is not set" : "";
+    const std::string display = Env("DISPLAY");
+    if (display.empty()) return "DISPLAY is not set";
+#ifdef MASU_HAVE_XCB
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool failed = xcb_connection_has_error(connection) != 0;
+    xcb_disconnect(connection);
+    if (failed) return "the display " + display + " cannot be opened";
+#endif
+    return {};
+}
+
+#ifdef NDEBUG
+QtMessageHandler qtHandler = nullptr;
+
+// Qt's debug notes and warnings mean nothing to a player; real errors still
+// reach the terminal.
+void DropQtWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg) return;
+    qtHandler(type, context, message);
+}
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const masu::app::ParsedOptions parsed = masu::app::ParseOptions(argc, argv);
+    if (!parsed.error.empty()) {
+        std::cerr << "masumeguri: " << parsed.error << "\n";
+        return 2;
+    }
+    if (parsed.options.help) {
+        std::cout << masu::app::UsageText();
+        return 0;
+    }
+    if (parsed.options.version) {
+        std::cout << masu::app::kVersionText << "\n";
+        return 0;
+    }
+    if (const std::string problem = DisplayProblem(); !problem.empty()) {
+        std::cerr << "masumeguri: the game needs a graphical desktop, but none was found ("
+                  << problem << ")\n";
+        return 1;
+    }
+#ifdef NDEBUG
+    qtHandler = qInstallMessageHandler(DropQtWarnings);
+#endif
+
+    int qtArgc = 1;  // every argument is the game's own
+    QApplication app(qtArgc, argv);
+    QApplication::setApplicationName(QStringLiteral("masumeguri"));
+    QApplication::setApplicationVersion(QStringLiteral("3.1"));
+    masu::look::MapTypefaces();
+    if (const QIcon icon = masu::look::GameIcon(); !icon.isNull()) QApplication::setWindowIcon(icon);
+
+    masu::SeededRandom random(parsed.options.seed.value_or(masu::SeededRandom::SeedFromClock()));
+    masu::QtShell shell;
+    masu::MainWindow window(random, shell);
+    shell.SetMainWindow(&window);
+    window.show();
+    return QApplication::exec();
+}

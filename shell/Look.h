@@ -1,0 +1,41 @@
+// The game's look in Qt terms: its typefaces, fonts sized at 96 dpi, colours,
+// texts and the window icon, shared by the main window and the dialogs.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QIcon>
+#include <QString>
+
+#include <string>
+
+#include "view/Screen.h"
+
+namespace masu::look {
+
+// The typefaces the game is designed in.
+inline constexpr const char* kMincho = "ＭＳ 明朝";        // fixed-pitch Mincho
+inline constexpr const char* kPMincho = "ＭＳ Ｐ明朝";     // proportional Mincho
+inline constexpr const char* kUiGothic = "MS UI Gothic";   // the dialog's Gothic
+
+// Lets the typefaces above find the IPA fonts that look like them. Call once
+// at start-up, before any widget is made.
+void MapTypefaces();
+
+// A font of the given typeface whose size in points is meant at 96 dpi: it
+// gets the pixel size pt * 4 / 3, so the layout does not depend on the
+// desktop's font setting.
+QFont PointFont(const char* family, double pt, bool bold = false);
+
+inline QColor ToQColor(Color c) { return QColor(c.r, c.g, c.b); }
+
+inline QString ToQString(const std::string& text) { return QString::fromStdString(text); }
+
+// A label text of the game as it is shown: the line break LF CR, or a lone LF
+// or CR, becomes one line break (U+2028, which text layout honours).
+QString ShownText(const std::string& text);
+
+// The window icon; an empty icon while the picture is not built in.
+QIcon GameIcon();
+
+}  // namespace masu::look

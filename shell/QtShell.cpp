@@ -1,0 +1,49 @@
+#include "shell/QtShell.h"
+
+#include <QMessageBox>
+
+#include "shell/Look.h"
+#include "shell/SetupDialog.h"
+#ifdef MASU_HAVE_SOUND
+#include "shell/SoundPlayer.h"
+#endif
+
+namespace masu {
+
+#ifdef MASU_HAVE_SOUND
+QtShell::QtShell() : sound_(std::make_unique<SoundPlayer>()) {}
+#else
+// Built without the sound player: the game plays on silently.
+class SoundPlayer {};
+QtShell::QtShell() = default;
+#endif
+
+QtShell::~QtShell() = default;
+
+void QtShell::RunSetupDialog(GameState& state) {
+    SetupDialog dialog(state, window_);
+    dialog.exec();
+}
+
+void QtShell::ShowMessageBox(const std::string& text, const std::string& title) {
+    QMessageBox box(QMessageBox::NoIcon, look::ToQString(title), look::ToQString(text),
+                    QMessageBox::Ok, window_);
+    box.setTextFormat(Qt::PlainText);
+    const QIcon icon = look::GameIcon();
+    if (!icon.isNull()) box.setWindowIcon(icon);
+    box.exec();
+}
+
+void QtShell::CloseMainWindow() {
+    if (window_) window_->close();
+}
+
+void QtShell::PlaySound(int id) {
+#ifdef MASU_HAVE_SOUND
+    sound_->Play(id);
+#else
+    (void)id;
+#endif
+}
+
+}  // namespace masu

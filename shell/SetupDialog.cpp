@@ -1,0 +1,125 @@
+#include "shell/SetupDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "engine/GameState.h"
+#include "shell/Look.h"
+
+namespace masu {
+namespace {
+
+QLabel* PlainLabel(const QString& text, QWidget* parent, const QRect& place) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setGeometry(place);
+    return label;
+}
+
+}  // namespace
+
+SetupDialog::SetupDialog(GameState& state, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      state_(state) {
+    setWindowTitle(QStringLiteral("ゲーム開始"));
+    const QIcon icon = look::GameIcon();
+    if (!icon.isNull()) setWindowIcon(icon);
+    setFont(look::PointFont(look::kUiGothic, 9.75));
+    setFixedSize(336, 192);
+
+    // A caption with its access key and the choose-only list it leads to.
+    const auto list = [this](int line, const char* caption, const std::vector<std::string>& entries) {
+        const int top = 8 + 24 * line;
+        QLabel* label = PlainLabel(QString::fromUtf8(caption), this, QRect(8, top, 65, 17));
+        auto* combo = new QComboBox(this);
+        combo->setEditable(false);
+        combo->setGeometry(72, top, 73, 21);
+        for (const std::string& entry : entries) combo->addItem(look::ToQString(entry));
+        label->setBuddy(combo);
+        return combo;
+    };
+    way_ = list(0, "マス数(&W):", SetupForm::WayEntries());
+    playerCount_ = list(1, "人数(&P):", SetupForm::PlayerCountEntries());
+    difficulty_ = list(2, "難易度(&D):", SetupForm::DifficultyEntries());
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setGeometry(248, 8, 81, 25);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
+    cancel->setGeometry(248, 40, 81, 25);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    const QFont nameFont = look::PointFont(look::kMincho, 9.75);
+    for (int i = 0; i < 4; ++i) {
+        Row& row = rows_[i];
+        // One borderless frame per seat; its two option buttons form one group.
+        row.frame = new QWidget(this);
+        row.frame->setGeometry(8, 88 + 24 * i, 241, 25);
+        row.color = PlainLabel(look::ToQString(ColorName(i)), row.frame, QRect(0, 0, 17, 17));
+        QPalette palette = row.color->palette();
+        palette.setColor(QPalette::WindowText, look::ToQColor(PlayerColor(i, true)));
+        row.color->setPalette(palette);
+        row.man = new QRadioButton(QStringLiteral("MAN"), row.frame);
+        row.man->setGeometry(24, 0, 57, 17);
+        row.com = new QRadioButton(QStringLiteral("COM"), row.frame);
+        row.com->setGeometry(80, 0, 49, 17);
+        row.name = new QLineEdit(row.frame);
+        row.name->setGeometry(136, 0, 97, 19);
+        row.name->setFont(nameFont);
+    }
+    shuffle_ = new QCheckBox(QStringLiteral("シャッフル"), this);
+    shuffle_->setGeometry(256, 168, 73, 17);
+
+    Show(SetupForm::Load(state_));
+    connect(playerCount_, &QComboBox::currentIndexChanged, this, &SetupDialog::ShowRows);
+    connect(shuffle_, &QCheckBox::toggled, this, &SetupDialog::ShowRows);
+}
+
+void SetupDialog::Show(const SetupForm& form) {
+    way_->setCurrentIndex(ComboIndex(SetupForm::WayEntries(), form.way));
+    playerCount_->setCurrentIndex(ComboIndex(SetupForm::PlayerCountEntries(), form.playerCount));
+    difficulty_->setCurrentIndex(ComboIndex(SetupForm::DifficultyEntries(), form.difficulty));
+    shuffle_->setChecked(form.shuffle);
+    for (int i = 0; i < 4; ++i) {
+        (form.com[i] ? rows_[i].com : rows_[i].man)->setChecked(true);
+        rows_[i].name->setText(look::ToQString(form.names[i]));
+    }
+    ShowRows();
+}
+
+void SetupDialog::ShowRows() {
+    const SetupForm form = Form();
+    for (int i = 0; i < 4; ++i) {
+        rows_[i].frame->setVisible(form.RowVisible(i));
+        rows_[i].color->setVisible(form.ColorWordsVisible());
+    }
+}
+
+SetupForm SetupDialog::Form() const {
+    SetupForm form;
+    form.way = way_->currentText().toStdString();
+    form.playerCount = playerCount_->currentText().toStdString();
+    form.difficulty = difficulty_->currentText().toStdString();
+    form.shuffle = shuffle_->isChecked();
+    for (int i = 0; i < 4; ++i) {
+        form.com[i] = rows_[i].com->isChecked();
+        form.names[i] = rows_[i].name->text().toStdString();
+    }
+    return form;
+}
+
+void SetupDialog::done(int result) {
+    if (result == QDialog::Accepted)
+        Form().Accept(state_);
+    else
+        SetupForm::Cancel(state_);
+    QDialog::done(result);
+}
+
+}  // namespace masu

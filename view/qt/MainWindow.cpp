@@ -1,0 +1,141 @@
+#include "view/qt/MainWindow.h"
+
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QLayout>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QTimer>
+
+#include "shell/Look.h"
+#include "view/qt/BoardWidget.h"
+
+namespace masu {
+namespace {
+
+// A caption shown as it is written: '&' marks no access key.
+QString PlainCaption(const std::string& text) {
+    return look::ToQString(text).replace(u'&', QStringLiteral("&&"));
+}
+
+}  // namespace
+
+MainWindow::MainWindow(RandomSource& random, Shell& shell, QWidget* parent)
+    : QMainWindow(parent), game_(random, shell) {
+    game_.Load();
+    setWindowTitle(QStringLiteral("マスめぐり"));
+    const QIcon icon = look::GameIcon();
+    if (!icon.isNull()) setWindowIcon(icon);
+
+    board_ = new BoardWidget(game_.screen, this);
+    setCentralWidget(board_);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    dieButton_ = new QPushButton(board_);
+    dieButton_->setGeometry(kButtonRect.left, kButtonRect.top, kButtonRect.width,
+                            kButtonRect.height);
+    dieButton_->setDefault(true);
+    connect(dieButton_, &QPushButton::clicked, this, [this] { Run([this] { game_.ClickCommand1(); }); });
+    // The die button is the window's default button: Enter presses it
+    // whenever it is enabled.
+    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* enter = new QShortcut(QKeySequence(key), this);
+        connect(enter, &QShortcut::activated, this, [this] {
+            if (dieButton_->isEnabled()) dieButton_->click();
+        });
+    }
+
+    BuildMenus();
+
+    timer_ = new QTimer(this);
+    timer_->setTimerType(Qt::PreciseTimer);
+    timer_->setInterval(game_.screen.timerInterval);
+    connect(timer_, &QTimer::timeout, this, &MainWindow::Tick);
+    Sync();
+    timer_->start();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::BuildMenus() {
+    QMenu* gameMenu = menuBar()->addMenu(QStringLiteral("ゲーム(&G)"));
+    const char* const gameCaptions[] = {"ゲーム開始(&N)...", "ゲーム中止(&Q)",
+                                        "同じ条件で開始(&S)...", "-", "マスめぐりの終了(&X)"};
+    const QKeySequence gameKeys[] = {Qt::Key_F2, Qt::Key_F5, Qt::Key_F3, {}, {}};
+    for (int i = 0; i < 5; ++i) {
+        if (i == 3) {
+            gameActions_[i] = gameMenu->addSeparator();
+            continue;
+        }
+        QAction* action = gameMenu->addAction(QString::fromUtf8(gameCaptions[i]));
+        action->setShortcut(gameKeys[i]);
+        connect(action, &QAction::triggered, this, [this, i] { Run([this, i] { game_.ClickMenu1S(i); }); });
+        gameActions_[i] = action;
+    }
+
+    QMenu* options = menuBar()->addMenu(QStringLiteral("オプション(&O)"));
+    QMenu* speed = options->addMenu(QStringLiteral("ゲーム速度(&S)"));
+    auto* speeds = new QActionGroup(this);
+    speeds->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    const char* const speedCaptions[] = {"速い(&F)", "普通(&N)", "遅い(&S)"};
+    for (int i = 0; i < 3; ++i) {
+        QAction* action = speed->addAction(QString::fromUtf8(speedCaptions[i]));
+        action->setCheckable(true);
+        speeds->addAction(action);
+        connect(action, &QAction::triggered, this, [this, i] { Run([this, i] { game_.ClickMenu2SS(i); }); });
+        speedActions_[i] = action;
+    }
+    soundAction_ = options->addAction(QStringLiteral("効果音(&W)"));
+    soundAction_->setCheckable(true);
+    connect(soundAction_, &QAction::triggered, this, [this] { Run([this] { game_.ClickMenu2S(1); }); });
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
+    aboutAction_ = help->addAction(QStringLiteral("バージョン情報(&A)..."));
+    connect(aboutAction_, &QAction::triggered, this, [this] { Run([this] { game_.ClickMenu3S(0); }); });
+}
+
+template <class Entry>
+void MainWindow::Run(Entry entry) {
+    entry();
+    Sync();
+}
+
+void MainWindow::Tick() {
+    Run([this] { game_.Tick(); });
+}
+
+void MainWindow::Sync() {
+    const Screen& screen = game_.screen;
+    board_->Sync();
+    if (screen.Command1.caption != buttonCaption_) {
+        buttonCaption_ = screen.Command1.caption;
+        dieButton_->setText(PlainCaption(buttonCaption_));
+    }
+    dieButton_->setEnabled(screen.Command1.enabled);
+    for (int i = 0; i < 5; ++i)
+        if (i != 3) gameActions_[i]->setEnabled(screen.menus.game[i]);
+    for (int i = 0; i < 3; ++i) speedActions_[i]->setChecked(screen.menus.speedChecked[i]);
+    soundAction_->setChecked(screen.menus.soundChecked);
+    if (timer_->interval() != screen.timerInterval) timer_->setInterval(screen.timerInterval);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (centred_) return;
+    centred_ = true;
+    if (const QScreen* shown = screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(shown->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // No tick may run once the window is gone.
+    timer_->stop();
+    QMainWindow::closeEvent(event);
+}
+
+}  // namespace masu

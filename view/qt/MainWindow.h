@@ -1,0 +1,64 @@
+// The main window: menu bar, board, die button and the tick timer. Every
+// user action and every tick goes to one entry point of the game; afterwards
+// Sync() mirrors the game's screen model on the widgets.
+#pragma once
+
+#include <QMainWindow>
+
+#include <array>
+#include <string>
+
+#include "engine/Game.h"
+
+class QAction;
+class QPushButton;
+class QTimer;
+
+namespace masu {
+
+class BoardWidget;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // The random source and the shell must outlive the window.
+    MainWindow(RandomSource& random, Shell& shell, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    Game& game() { return game_; }
+    BoardWidget* board() const { return board_; }
+    QPushButton* dieButton() const { return dieButton_; }
+    QTimer* tickTimer() const { return timer_; }
+    // Menu items by their index in the game: Game menu 0..4 (3 is the
+    // separator), speed 0..2, the sound switch and About.
+    QAction* gameAction(int index) const { return gameActions_.at(index); }
+    QAction* speedAction(int index) const { return speedActions_.at(index); }
+    QAction* soundAction() const { return soundAction_; }
+    QAction* aboutAction() const { return aboutAction_; }
+
+    // One tick of the game loop, as the timer runs it.
+    void Tick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    template <class Entry>
+    void Run(Entry entry);
+    void Sync();
+    void BuildMenus();
+
+    Game game_;
+    BoardWidget* board_;
+    QPushButton* dieButton_;
+    QTimer* timer_;
+    std::array<QAction*, 5> gameActions_{};
+    std::array<QAction*, 3> speedActions_{};
+    QAction* soundAction_ = nullptr;
+    QAction* aboutAction_ = nullptr;
+    std::string buttonCaption_;  // the die button's caption as last shown
+    bool centred_ = false;
+};
+
+}  // namespace masu
