@@ -37,6 +37,20 @@ private:
     std::deque<DialogAnswer> answers_;
 };
 
+// Draws that make the rules come out as a test wants them.
+double IndexDraw(int index, int n);  // gives the random index `index` below n
+double FaceDraw(int face);           // first draw of a roll: the face 1..6
+double RareDraw(int k);              // second draw of a roll: k 0 seven, 1 step back
+inline constexpr double kPlainRoll = 0.5;  // second draw of a roll without a rare outcome
+// The deal's draw that puts `event` on a square at `difficulty`; the event's
+// weight there must not be 0.
+double DealDraw(int event, int difficulty);
+
+// Lays `event` on `square` as a deal would: its caption and its tag.
+void LayEvent(Game& game, int square, int event);
+// Stands `player` on `square`: the position and the piece on its anchor.
+void PutPiece(Game& game, int player, int square);
+
 // A game on a scripted shell and scripted draws, loaded like the window.
 struct ScriptedGame {
     ScriptedRandom random;
@@ -49,6 +63,31 @@ struct ScriptedGame {
     // consumes (the shuffle, one per inner square, the die face).
     void Start(std::function<void(SetupForm&)> edit, std::initializer_list<double> draws = {});
     void Ticks(int count);
+
+    // Starts a new game whose inner squares all hold `event`; a checked
+    // shuffle leaves the seats as they are, and the die shows 1.
+    void StartDealt(std::function<void(SetupForm&)> edit, int event);
+    // Queues the two draws of the next roll.
+    void QueueRoll(int face, double rare = kPlainRoll) { random.Push({FaceDraw(face), rare}); }
+    // Ticks until `done` holds; the ticks run, or -1 when `limit` ran out first.
+    int TicksUntil(const std::function<bool()>& done, int limit = 100'000);
+
+    // Checked steps: after each one the game's invariants are checked, and
+    // the first rule broken is kept in `broken` with the step it broke in.
+    std::string broken;
+    void Check(const std::string& step);
+    void CheckedTicks(int count);
+    // Presses the waiting OK the way its automatic press does.
+    void PressOk();
+    // A human's whole roll: starts and stops the die with the given draws and
+    // ticks until the piece has landed and the button asks for OK.
+    void Walk(int face, double rare = kPlainRoll);
+    // A fixed position: the pieces on `positions` (seat order) and the turn
+    // of `current` begun afresh.
+    void Seat(int current, const std::vector<int>& positions);
+    // The state after a landing that asks to apply the square's event: the
+    // landing text and the OK with action 1.
+    void ArmApply();
 };
 
 }  // namespace masu

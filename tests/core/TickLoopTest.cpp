@@ -1,0 +1,159 @@
+// The tick loop: the spinning die, whole-pixel frames, the snap that ends a
+// die step, event moves without a snap, and idle ticks that change nothing.
+#include "tests/core/RulesHold.h"
+
+#include <gtest/gtest.h>
+
+namespace masu {
+namespace {
+
+constexpr int kBlank = 7;
+constexpr int kForwardOne = 6;
+
+TEST(TickLoop, SpinningDieCyclesOneToSixAndAFaceOfSevenGoesOnWithOne) {
+    ScriptedGame g;
+    g.StartDealt(Seats({false, false}), kBlank);
+    g.game.state.DieFace = 7;  // left from a rare seven
+    g.game.ClickCommand1();
+    const int expected[] = {1, 2, 3, 4, 5, 6, 1, 2};
+    for (const int face : expected) {
+        ASSERT_TRUE(TicksKeepRules(g, 1));
+        EXPECT_EQ(g.game.state.DieFace, face);
+        EXPECT_EQ(g.game.screen.Picture1.face, face);
+        EXPECT_EQ(g.game.screen.Picture1.pipColor, (face == 1 ? Color{255, 0, 0} : kBlack));
+    }
+    EXPECT_EQ(g.game.state.Positions[0], 0) << "a spinning die moves nothing";
+    EXPECT_EQ(g.random.Remaining(), 0u) << "spinning draws nothing";
+}
+
+struct FrameCase {
+    const char* name;
+    int distanceX, distanceY;  // from the piece to its next anchor
+    int perFrameX, perFrameY;
+};
+
+TEST(TickLoop, DieStepMovesWholePixelsRoundedHalfToEvenAndSnapsOnTheAnchor) {
+    const FrameCase cases[] = {
+        {"56 px: 7 a frame, nothing to correct", 56, 0, 7, 0},
+        {"20 px: 2.5 rounds to 2, the snap adds 4", 20, 0, 2, 0},
+        {"4 px: 0.5 rounds to 0, the piece jumps at the end", 4, 0, 0, 0},
+        {"12 px: 1.5 rounds to 2, the snap takes 4 back", 12, 0, 2, 0},
+        {"-4 px: -0.5 rounds to 0", -4, 0, 0, 0},
+        {"-20 px: -2.5 rounds to -2", -20, 0, -2, 0},
+        {"downwards 20 px", 0, 20, 0, 2},
+        {"both ways", 60, -12, 8, -2},
+    };
+    // Seat 0 on square 1 walks to square 2, whose anchor is (136, 16).
+    constexpr int kTargetX = 136, kTargetY = 16;
+    for (const FrameCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedGame g;
+        g.StartDealt(Seats({false, false}), kBlank);
+        PutPiece(g.game, 0, 1);
+        PieceImage& piece = g.game.screen.Image1[0];
+        const float fromX = static_cast<float>(kTargetX - c.distanceX);
+        const float fromY = static_cast<float>(kTargetY - c.distanceY);
+        piece.left = fromX;
+        piece.top = fromY;
+        g.random.Push({FaceDraw(2), kPlainRoll});
+        g.game.ClickCommand1();
+        g.game.ClickCommand1();
+        EXPECT_EQ(g.game.state.StepDX[0], c.perFrameX);
+        EXPECT_EQ(g.game.state.StepDY[0], c.perFrameY);
+        for (int frame = 1; frame < 8; ++frame) {
+            ASSERT_TRUE(TicksKeepRules(g, 1));
+            EXPECT_EQ(piece.left, fromX + static_cast<float>(frame * c.perFrameX)) << "frame " << frame;
+            EXPECT_EQ(piece.top, fromY + static_cast<float>(frame * c.perFrameY)) << "frame " << frame;
+            EXPECT_EQ(g.game.state.Positions[0], 1);
+        }
+        ASSERT_TRUE(TicksKeepRules(g, 1));
+        EXPECT_EQ(piece.left, kTargetX);
+        EXPECT_EQ(piece.top, kTargetY);
+        EXPECT_EQ(g.game.state.Positions[0], 2);
+        EXPECT_EQ(g.game.screen.Label5, "1");
+        // The next step starts in the same tick, from the anchor.
+        EXPECT_EQ(g.game.state.FramesLeft, 8);
+        EXPECT_EQ(g.game.state.StepDX[0], 7);
+        EXPECT_EQ(g.game.state.StepDY[0], 0);
+    }
+}
+
+TEST(TickLoop, EventMoveEndsWithoutASnapAndTheNextDieStepEndsOnTheAnchor) {
+    ScriptedGame g;
+    g.StartDealt(Seats({false, false}), kBlank);
+    LayEvent(g.game, 3, kForwardOne);
+    g.random.Push({FaceDraw(3), kPlainRoll});
+    g.game.ClickCommand1();
+    g.game.ClickCommand1();
+    ASSERT_TRUE(TicksKeepRules(g, 24));
+    PieceImage& piece = g.game.screen.Image1[0];
+    ASSERT_EQ(piece.left, 192);  // square 3
+    piece.left += 20;            // the piece stands off its anchor
+    ASSERT_TRUE(TicksKeepRules(g, 14 + 8));
+    ASSERT_EQ(g.game.state.Positions[0], 4);
+    EXPECT_EQ(g.game.screen.Label3, "一マス進みました。");
+    // 36 px to square 4 at 248: 4.5 a frame rounds to 4, so it stops 4 short.
+    EXPECT_EQ(piece.left, 244);
+    EXPECT_EQ(piece.top, 16);
+    EXPECT_EQ(g.game.screen.Label5, "0") << "event moves leave the step counter alone";
+    ASSERT_TRUE(TicksKeepRules(g, 14 + 100));
+    EXPECT_EQ(piece.left, 244) << "nothing corrects it while it waits";
+    EXPECT_EQ(g.game.state.CurrentPlayer, 1);
+
+    // Seat 1 walks its turn away; seat 0's next step starts where the piece stands.
+    g.random.Push({FaceDraw(1), kPlainRoll});
+    g.game.ClickCommand1();
+    g.game.ClickCommand1();
+    ASSERT_TRUE(TicksKeepRules(g, 8 + 14));
+    ASSERT_EQ(g.game.state.CurrentPlayer, 0);
+    g.random.Push({FaceDraw(1), kPlainRoll});
+    g.game.ClickCommand1();
+    g.game.ClickCommand1();
+    EXPECT_EQ(g.game.state.StepDX[0], 8) << "60 px to square 5: 7.5 rounds to 8";
+    ASSERT_TRUE(TicksKeepRules(g, 7));
+    EXPECT_EQ(piece.left, 244 + 7 * 8);
+    ASSERT_TRUE(TicksKeepRules(g, 1));
+    EXPECT_EQ(piece.left, 304);
+}
+
+TEST(TickLoop, TheLitSquareFollowsAWalkingPersonButNotAComputer) {
+    for (const bool com : {false, true}) {
+        SCOPED_TRACE(com ? "computer" : "person");
+        ScriptedGame g;
+        g.StartDealt(Seats({com, false}), kBlank);
+        g.QueueRoll(3);
+        if (com) {
+            ASSERT_TRUE(TicksKeepRules(g, 5 + 15 - 1));
+        } else {
+            g.game.ClickCommand1();
+            g.game.ClickCommand1();
+        }
+        for (int square = 1; square <= 3; ++square) {
+            ASSERT_TRUE(TicksKeepRules(g, 8));
+            for (int k = 0; k <= 30; ++k) {
+                const Color expected = (!com && k == square) ? PlayerColor(0, false) : kWhite;
+                EXPECT_EQ(g.game.screen.Label1[k].back, expected) << "square " << k << " after step " << square;
+            }
+        }
+    }
+}
+
+TEST(TickLoop, IdleTicksChangeNothing) {
+    ScriptedGame g;
+    const Screen before = g.game.screen;
+    g.Ticks(1000);
+    ASSERT_TRUE(RulesHold(g.game));
+    const Screen& after = g.game.screen;
+    EXPECT_EQ(after.Label1.size(), before.Label1.size());
+    EXPECT_EQ(after.Command1.caption, before.Command1.caption);
+    EXPECT_FALSE(after.Picture1.drawn);
+    for (int i = 0; i < kMaxPlayers; ++i) {
+        EXPECT_EQ(after.Image1[i].left, before.Image1[i].left);
+        EXPECT_EQ(after.Image1[i].top, before.Image1[i].top);
+    }
+    EXPECT_EQ(g.game.state.DieFace, 0);
+    EXPECT_EQ(g.random.Used(), 0u);
+}
+
+}  // namespace
+}  // namespace masu

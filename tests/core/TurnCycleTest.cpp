@@ -1,0 +1,426 @@
+// The turn cycle: the die button's states, the roll with its rare outcomes,
+// the landing, rests, extra turns, the turn counter and the winner.
+#include "tests/core/RulesHold.h"
+
+#include <gtest/gtest.h>
+
+namespace masu {
+namespace {
+
+constexpr int kBlank = 7;
+constexpr int kForwardOne = 6;
+constexpr int kRollAgain = 0;
+constexpr int kRestOnce = 13;
+constexpr int kRestTwice = 14;
+constexpr int kCallSomeone = 19;
+const std::string kBreak = kLineBreak;
+
+bool ShowsOk(const Game& game) { return game.screen.Command1.caption == "OK"; }
+
+// Rolls for a human seat: starts the die and stops it on the queued draws.
+void HumanRoll(ScriptedGame& g, double r1, double r2 = kPlainRoll) {
+    g.random.Push({r1, r2});
+    g.game.ClickCommand1();
+    g.game.ClickCommand1();
+}
+
+// --- The die button's states ---------------------------------------------
+
+struct ButtonRow {
+    const char* name;
+    std::function<void(ScriptedGame&)> reach;
+    const char* caption;
+    bool enabled;
+    bool rolling;
+    int autoPress;
+    int autoStop;
+};
+
+void ReadyHuman(ScriptedGame& g) { g.StartDealt(Seats({false, false}), kBlank); }
+void ReadyComputer(ScriptedGame& g) { g.StartDealt(Seats({true, false}), kBlank); }
+void SpinningHuman(ScriptedGame& g) {
+    ReadyHuman(g);
+    g.game.ClickCommand1();
+}
+void Walking(ScriptedGame& g) {
+    SpinningHuman(g);
+    g.QueueRoll(3);
+    g.game.ClickCommand1();
+    g.game.Tick();
+}
+
+const ButtonRow kButtonRows[] = {
+    {"ReadyHuman", ReadyHuman, "さいころ", true, false, 0, 0},
+    {"ReadyComputer", ReadyComputer, "さいころ", false, false, 5, 0},
+    {"SpinningHuman", SpinningHuman, "停止", true, true, 0, 0},
+    {"SpinningComputer",
+     [](ScriptedGame& g) {
+         ReadyComputer(g);
+         g.Ticks(5);
+     },
+     "停止", false, true, 0, 15},
+    {"Walking", Walking, "さいころ", false, false, 0, 0},
+    {"Confirm",
+     [](ScriptedGame& g) {
+         Walking(g);
+         g.Ticks(23);  // the third step ends and the piece lands
+     },
+     "OK", false, false, 14, 0},
+    {"ConfirmRestHuman",
+     [](ScriptedGame& g) {
+         ReadyHuman(g);
+         g.game.AddRests(1, 1);
+         HumanRoll(g, FaceDraw(1));
+         g.Ticks(8 + 14);  // land, then the automatic OK ends the turn
+     },
+     "OK", true, false, 0, 0},
+    {"ApplyingEvent",
+     [](ScriptedGame& g) {
+         g.StartDealt(Seats({false, false}), kForwardOne);
+         HumanRoll(g, FaceDraw(1));
+         g.Ticks(8 + 14);  // land, then the automatic OK starts the event move
+     },
+     "さいころ", false, false, 0, 0},
+    {"IdleAtLoad", [](ScriptedGame&) {}, "さいころ", false, false, 0, 0},
+    {"IdleAfterStop",
+     [](ScriptedGame& g) {
+         SpinningHuman(g);
+         g.QueueRoll(2);
+         g.game.ClickMenu1S(1);
+     },
+     "さいころ", false, false, 0, 0},
+};
+
+class DieButton : public ::testing::TestWithParam<ButtonRow> {};
+
+TEST_P(DieButton, ShowsTheCaptionEnabledStateAndPendingPressOfItsState) {
+    const ButtonRow& row = GetParam();
+    ScriptedGame g;
+    row.reach(g);
+    ASSERT_TRUE(RulesHold(g.game));
+    EXPECT_EQ(g.game.screen.Command1.caption, row.caption);
+    EXPECT_EQ(g.game.screen.Command1.enabled, row.enabled);
+    EXPECT_EQ(g.game.state.Rolling, row.rolling);
+    EXPECT_EQ(g.game.state.AutoPressTicks, row.autoPress);
+    EXPECT_EQ(g.game.state.AutoStopTicks, row.autoStop);
+    EXPECT_EQ(g.random.Remaining(), 0u) << "every scripted draw is used";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryState, DieButton, ::testing::ValuesIn(kButtonRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DieButton, ApplyingAnEventMovesThePieceAndThenAwaitsTheEndingOk) {
+    ScriptedGame g;
+    g.StartDealt(Seats({false, false}), kForwardOne);
+    HumanRoll(g, FaceDraw(1));
+    g.Ticks(8 + 14);
+    EXPECT_TRUE(g.game.state.EventMoving);
+    EXPECT_EQ(g.game.state.Positions[0], 2) << "an event move changes the position at once";
+    ASSERT_TRUE(TicksKeepRules(g, 8));
+    EXPECT_FALSE(g.game.state.EventMoving);
+    EXPECT_TRUE(ShowsOk(g.game));
+    EXPECT_EQ(g.game.state.OkAction, 2);
+    EXPECT_EQ(g.game.screen.Label3, "一マス進みました。");
+}
+
+// --- The roll and the walk ----------------------------------------------
+
+struct RollCase {
+    const char* name;
+    int from;
+    double r1, r2;
+    int face;
+    bool backward;
+    const char* counter;
+    std::vector<int> path;  // the square after each step
+};
+
+TEST(Roll, FaceAndRareOutcomesComeFromTwoDrawsAndThePieceWalksThem) {
+    const RollCase cases[] = {
+        {"plain roll", 0, FaceDraw(6), kPlainRoll, 6, false, "6", {1, 2, 3, 4, 5, 6}},
+        {"r1 gives the face, r2 the rare roll", 0, 0.99, RareDraw(0), 7, false, "7", {1, 2, 3, 4, 5, 6, 7}},
+        {"seven", 3, FaceDraw(2), RareDraw(0), 7, false, "7", {4, 5, 6, 7, 8, 9, 10}},
+        {"no step back from the start", 0, FaceDraw(4), RareDraw(1), 4, false, "4", {1, 2, 3, 4}},
+        {"step back", 5, FaceDraw(4), RareDraw(1), 1, true, "-1", {4}},
+        {"k = 2 is a plain roll", 5, FaceDraw(2), RareDraw(2), 2, false, "2", {6, 7}},
+        {"k = 149 is a plain roll", 5, FaceDraw(3), RareDraw(149), 3, false, "3", {6, 7, 8}},
+        {"bounce at the goal", 28, FaceDraw(5), kPlainRoll, 5, false, "5", {29, 30, 29, 28, 27}},
+        {"from the goal backwards", 30, FaceDraw(3), kPlainRoll, 3, false, "3", {29, 28, 27}},
+        {"seven bouncing", 26, FaceDraw(1), RareDraw(0), 7, false, "7", {27, 28, 29, 30, 29, 28, 27}},
+        {"step back from the goal", 30, FaceDraw(6), RareDraw(1), 1, true, "-1", {29}},
+    };
+    for (const RollCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedGame g;
+        g.StartDealt(Seats({false, false}), kBlank);
+        PutPiece(g.game, 0, c.from);
+        HumanRoll(g, c.r1, c.r2);
+        const GameState& s = g.game.state;
+        EXPECT_EQ(s.DieFace, c.face);
+        EXPECT_EQ(g.game.screen.Picture1.face, c.face);
+        EXPECT_EQ(s.Backward, c.backward || c.from == 30);
+        EXPECT_EQ(s.StepsLeft, c.face);
+        EXPECT_EQ(g.game.screen.Label5, c.counter);
+        if (c.face == 1) {
+            EXPECT_EQ(g.game.screen.Picture1.pipColor, (c.backward ? Color{0, 0, 255} : Color{255, 0, 0}));
+        }
+        const int steps = static_cast<int>(c.path.size());
+        for (int step = 0; step < steps; ++step) {
+            ASSERT_TRUE(TicksKeepRules(g, 8));
+            EXPECT_EQ(s.Positions[0], c.path[step]) << "after step " << step + 1;
+            EXPECT_EQ(g.game.screen.Label5, std::to_string(steps - step - 1)) << "after step " << step + 1;
+        }
+        EXPECT_TRUE(ShowsOk(g.game));
+        EXPECT_EQ(s.StepsLeft, 0);
+        EXPECT_EQ(g.random.Remaining(), 0u);
+    }
+}
+
+TEST(Roll, StepBackFromSquareOneLandsOnTheStartAndTheOkEndsTheTurn) {
+    ScriptedGame g;
+    g.StartDealt(Seats({false, false}), kBlank);
+    PutPiece(g.game, 0, 1);
+    HumanRoll(g, FaceDraw(5), RareDraw(1));
+    int ticks = 0;
+    ASSERT_TRUE(TickUntil(g, [&] { return ShowsOk(g.game); }, &ticks));
+    EXPECT_EQ(ticks, 8);
+    EXPECT_EQ(g.game.state.Positions[0], 0);
+    EXPECT_EQ(g.shell.sounds, std::vector<int>{103});
+    EXPECT_EQ(g.game.screen.Label3, "\"スタート\"マスに止まりました。");
+    EXPECT_EQ(g.game.state.OkAction, 2);
+    ASSERT_TRUE(TicksKeepRules(g, 14));
+    EXPECT_EQ(g.game.state.CurrentPlayer, 1);
+    EXPECT_EQ(g.game.state.TurnNumber, 1);
+    EXPECT_EQ(g.game.screen.Label3, "プレーヤー2さんの番です。" + kBreak + "サイコロをふって下さい。");
+}
+
+TEST(Roll, LandingExactlyOnTheGoalWinsAfterOneOk) {
+    ScriptedGame g;
+    g.StartDealt(Seats({false, false}), kBlank);
+    PutPiece(g.game, 0, 28);
+    HumanRoll(g, FaceDraw(2));
+    ASSERT_TRUE(TicksKeepRules(g, 16));
+    EXPECT_EQ(g.game.state.Positions[0], 30);
+    EXPECT_EQ(g.game.screen.Label3, "プレーヤー1さんがゴールに到着しました!!");
+    EXPECT_EQ(g.game.state.OkAction, 1);
+    EXPECT_TRUE(g.shell.sounds.empty()) << "arriving at the goal plays no sound";
+    ASSERT_TRUE(TicksKeepRules(g, 14));
+    EXPECT_FALSE(g.game.Playing());
+    EXPECT_EQ(g.game.screen.Label3, "プレーヤー1さんの優勝です!!");
+    EXPECT_EQ(g.game.screen.windowBack, PlayerColor(0, false));
+    EXPECT_EQ(g.game.screen.Label2[0].back, PlayerColor(0, true));
+    EXPECT_EQ(g.shell.sounds, std::vector<int>{101});
+    EXPECT_TRUE(g.game.screen.Image1[0].visible) << "the finished board stays on screen";
+    EXPECT_EQ(g.game.state.Positions[0], 30);
+}
+
+// --- Automatic presses ----------------------------------------------------
+
+TEST(AutoPress, ComputerStartsTheDieFiveTicksAfterItsTurnBeginsAndStopsItFifteenLater) {
+    ScriptedGame g;
+    g.StartDealt(Seats({true, true}), kBlank);
+    ASSERT_TRUE(TicksKeepRules(g, 4));
+    EXPECT_FALSE(g.game.state.Rolling);
+    ASSERT_TRUE(TicksKeepRules(g, 1));
+    EXPECT_TRUE(g.game.state.Rolling);
+    g.QueueRoll(2);
+    ASSERT_TRUE(TicksKeepRules(g, 14));
+    EXPECT_TRUE(g.game.state.Rolling);
+    ASSERT_TRUE(TicksKeepRules(g, 1));
+    EXPECT_FALSE(g.game.state.Rolling);
+    EXPECT_EQ(g.game.state.StepsLeft, 2);
+    EXPECT_EQ(g.game.state.FramesLeft, 7) << "the first frame is drawn in the tick that stops the die";
+    EXPECT_EQ(g.game.screen.Image1[0].left, 8 + g.game.state.StepDX[0]);
+}
+
+TEST(AutoPress, OkComesFourteenTicksAfterALandingAndFifteenAfterAClickOrAPressingTick) {
+    // Seat 0 is a person, seat 1 a computer; both have rests to sit out.
+    ScriptedGame g;
+    g.StartDealt(Seats({false, true}), kBlank);
+    g.game.AddRests(0, 1);
+    g.game.AddRests(1, 2);
+    HumanRoll(g, FaceDraw(1));
+    ASSERT_TRUE(TicksKeepRules(g, 8));
+    ASSERT_TRUE(ShowsOk(g.game)) << "landed on a blank square";
+    ASSERT_TRUE(TicksKeepRules(g, 13));
+    EXPECT_EQ(g.game.state.CurrentPlayer, 0);
+    ASSERT_TRUE(TicksKeepRules(g, 1));
+    ASSERT_EQ(g.game.state.CurrentPlayer, 1) << "14th tick after the landing";
+    // The computer's rest began inside the pressing tick.
+    ASSERT_TRUE(TicksKeepRules(g, 14));
+    EXPECT_EQ(g.game.state.CurrentPlayer, 1);
+    ASSERT_TRUE(TicksKeepRules(g, 1));
+    ASSERT_EQ(g.game.state.CurrentPlayer, 0) << "15th tick after the pressing tick";
+    // The person presses the rest's OK; the computer's next rest began in that click.
+    ASSERT_TRUE(g.game.screen.Command1.enabled);
+    g.game.ClickCommand1();
+    ASSERT_EQ(g.game.state.CurrentPlayer, 1);
+    ASSERT_TRUE(TicksKeepRules(g, 14));
+    EXPECT_EQ(g.game.state.CurrentPlayer, 1);
+    ASSERT_TRUE(TicksKeepRules(g, 1));
+    EXPECT_EQ(g.game.state.CurrentPlayer, 0) << "15th tick after the click";
+    EXPECT_EQ(g.game.state.TurnNumber, 3);
+}
+
+TEST(AutoPress, OkComesFourteenTicksAfterAnEventMoveEnds) {
+    ScriptedGame g;
+    g.StartDealt(Seats({false, false}), kForwardOne);
+    HumanRoll(g, FaceDraw(1));
+    ASSERT_TRUE(TicksKeepRules(g, 8 + 14 + 8));
+    ASSERT_TRUE(ShowsOk(g.game));
+    EXPECT_EQ(g.game.state.AutoPressTicks, 14);
+    ASSERT_TRUE(TicksKeepRules(g, 13));
+    EXPECT_EQ(g.game.state.CurrentPlayer, 0);
+    ASSERT_TRUE(TicksKeepRules(g, 1));
+    EXPECT_EQ(g.game.state.CurrentPlayer, 1);
+}
+
+// --- Rests ------------------------------------------------------------------
+
+TEST(Rests, MarkersShowOnLandingAndHideAtTheEndOfTheLastRestTurn) {
+    ScriptedGame g;
+    g.StartDealt(Seats({false, false}), kBlank);
+    LayEvent(g.game, 2, kRestOnce);
+    LayEvent(g.game, 3, kRestTwice);
+    const Screen& screen = g.game.screen;
+    const GameState& s = g.game.state;
+
+    HumanRoll(g, FaceDraw(2));
+    ASSERT_TRUE(TicksKeepRules(g, 16));
+    EXPECT_EQ(screen.Label3, "\"一回休み\"マスに止まりました。");
+    EXPECT_EQ(g.shell.sounds, std::vector<int>{102});
+    EXPECT_EQ(s.Rests[0], 1);
+    EXPECT_TRUE(screen.Label6[0].visible) << "shown at once on landing";
+    EXPECT_EQ(screen.Label6[0].left, screen.Image1[0].left);
+    EXPECT_EQ(screen.Label6[0].top, screen.Image1[0].top);
+    ASSERT_TRUE(TicksKeepRules(g, 14));
+    ASSERT_EQ(s.CurrentPlayer, 1);
+    EXPECT_TRUE(screen.Label6[0].visible) << "a rest is still due";
+
+    HumanRoll(g, FaceDraw(3));
+    ASSERT_TRUE(TicksKeepRules(g, 24));
+    EXPECT_EQ(s.Rests[1], 2);
+    EXPECT_TRUE(screen.Label6[1].visible);
+    ASSERT_TRUE(TicksKeepRules(g, 14));
+
+    // Turn 2: both sit out; a resting person presses OK by hand.
+    ASSERT_EQ(s.CurrentPlayer, 0);
+    EXPECT_EQ(s.TurnNumber, 2);
+    EXPECT_EQ(screen.Label3, "プレーヤー1さんはお休みです。" + kBreak + "OKボタンを押して下さい。");
+    EXPECT_EQ(screen.Label2[0].caption, "MAN プレーヤー1" + kBreak + "位置: 2  休: 1");
+    EXPECT_EQ(s.Rests[0], 0);
+    EXPECT_TRUE(ShowsOk(g.game));
+    EXPECT_TRUE(screen.Command1.enabled);
+    ASSERT_TRUE(TicksKeepRules(g, 200));
+    ASSERT_EQ(s.CurrentPlayer, 0) << "nobody presses a resting person's OK";
+    g.game.ClickCommand1();
+    EXPECT_FALSE(screen.Label6[0].visible) << "hidden at the end of the last rest turn";
+    ASSERT_EQ(s.CurrentPlayer, 1);
+    EXPECT_EQ(s.Rests[1], 1);
+    g.game.ClickCommand1();
+    EXPECT_TRUE(screen.Label6[1].visible) << "one more rest is due";
+
+    // Turn 3: seat 0 plays, seat 1 sits out its second rest.
+    ASSERT_EQ(s.CurrentPlayer, 0);
+    EXPECT_EQ(screen.Label3, "プレーヤー1さんの番です。" + kBreak + "サイコロをふって下さい。");
+    HumanRoll(g, FaceDraw(2));
+    ASSERT_TRUE(TicksKeepRules(g, 16 + 14));
+    ASSERT_EQ(s.CurrentPlayer, 1);
+    EXPECT_EQ(s.Rests[1], 0);
+    EXPECT_TRUE(screen.Label6[1].visible);
+    g.game.ClickCommand1();
+    EXPECT_FALSE(screen.Label6[1].visible);
+    EXPECT_EQ(s.CurrentPlayer, 0);
+    EXPECT_EQ(s.TurnNumber, 4);
+}
+
+TEST(Rests, AComputersRestIsConfirmedAfterFifteenTicks) {
+    ScriptedGame g;
+    g.StartDealt(Seats({true, true}), kBlank);
+    g.game.AddRests(1, 1);
+    g.QueueRoll(1);
+    // The stopping tick draws the first of the step's eight frames.
+    ASSERT_TRUE(TicksKeepRules(g, 5 + 15 + 7 + 14));
+    ASSERT_EQ(g.game.state.CurrentPlayer, 1);
+    EXPECT_EQ(g.game.screen.Label3, "プレーヤー2さんはお休みです。");
+    EXPECT_FALSE(g.game.screen.Command1.enabled);
+    ASSERT_TRUE(TicksKeepRules(g, 14));
+    EXPECT_EQ(g.game.state.CurrentPlayer, 1);
+    ASSERT_TRUE(TicksKeepRules(g, 1));
+    EXPECT_EQ(g.game.state.CurrentPlayer, 0);
+    EXPECT_FALSE(g.game.screen.Label6[1].visible);
+}
+
+TEST(Rests, TheMarkerRidesOnItsPieceDuringAnEventMove) {
+    ScriptedGame g;
+    g.StartDealt(Seats({false, false}), kBlank);
+    LayEvent(g.game, 2, kRestOnce);
+    LayEvent(g.game, 5, kCallSomeone);
+    HumanRoll(g, FaceDraw(2));
+    ASSERT_TRUE(TicksKeepRules(g, 16 + 14));
+    HumanRoll(g, FaceDraw(5));
+    g.random.Push(0.0);  // the one other player: seat 0
+    ASSERT_TRUE(TicksKeepRules(g, 40 + 14));
+    ASSERT_TRUE(g.game.state.EventMoving);
+    const Screen& screen = g.game.screen;
+    const float startLeft = screen.Image1[0].left;
+    for (int frame = 1; frame <= 8; ++frame) {
+        ASSERT_TRUE(TicksKeepRules(g, 1));
+        EXPECT_EQ(screen.Label6[0].left, screen.Image1[0].left) << "frame " << frame;
+        EXPECT_EQ(screen.Label6[0].top, screen.Image1[0].top) << "frame " << frame;
+    }
+    EXPECT_NE(screen.Image1[0].left, startLeft);
+    EXPECT_EQ(g.game.state.Positions[0], 5);
+    EXPECT_EQ(screen.Label3, "プレーヤー1さんを呼び寄せました。");
+}
+
+// --- Extra turns and the turn counter --------------------------------------
+
+TEST(ExtraTurn, RollAgainGivesTheSamePlayerANewTurnInTheSameTurnNumber) {
+    ScriptedGame g;
+    g.StartDealt(Seats({false, false}), kBlank);
+    LayEvent(g.game, 2, kRollAgain);
+    HumanRoll(g, FaceDraw(2));
+    ASSERT_TRUE(TicksKeepRules(g, 16));
+    EXPECT_EQ(g.game.screen.Label3, "\"もう一度サイコロをふる\"マスに止まりました。");
+    EXPECT_EQ(g.shell.sounds, std::vector<int>{101});
+    EXPECT_EQ(g.game.state.OkAction, 2);
+    ASSERT_TRUE(TicksKeepRules(g, 14));
+    EXPECT_EQ(g.game.state.CurrentPlayer, 0);
+    EXPECT_EQ(g.game.state.TurnNumber, 1);
+    EXPECT_FALSE(g.game.state.ExtraTurn);
+    EXPECT_EQ(g.game.screen.Label3, "プレーヤー1さんの番です。" + kBreak + "サイコロをふって下さい。");
+    EXPECT_TRUE(g.game.screen.Command1.enabled);
+    EXPECT_EQ(g.game.screen.Label1[2].back, PlayerColor(0, false)) << "the person's square is lit";
+}
+
+struct OrderRecorder : GameObserver {
+    std::vector<std::pair<int, int>> turns;  // turn number, player
+    void OnTurn(int turn, int player) override { turns.emplace_back(turn, player); }
+};
+
+TEST(TurnCounter, CountsAfterTheLastSeat) {
+    struct Case {
+        std::vector<bool> seats;
+        std::vector<std::pair<int, int>> turns;
+    };
+    const Case cases[] = {
+        {{true, true}, {{1, 0}, {1, 1}, {2, 0}, {2, 1}, {3, 0}}},
+        {{true, true, true, true}, {{1, 0}, {1, 1}, {1, 2}, {1, 3}, {2, 0}, {2, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seats.size());
+        ScriptedGame g;
+        OrderRecorder recorder;
+        g.game.SetObserver(&recorder);
+        g.StartDealt(Seats(c.seats), kBlank);
+        for (std::size_t i = 0; i < c.turns.size(); ++i) g.QueueRoll(1);
+        ASSERT_TRUE(TickUntil(g, [&] { return recorder.turns.size() == c.turns.size(); }));
+        EXPECT_EQ(recorder.turns, c.turns);
+        EXPECT_EQ(g.game.state.TurnNumber, c.turns.back().first);
+        EXPECT_EQ(g.game.screen.Label4, "難易度: 普通" + kBreak + std::to_string(c.turns.back().first) + "ターン目" + kBreak);
+    }
+}
+
+}  // namespace
+}  // namespace masu
