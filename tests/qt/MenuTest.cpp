@@ -1,0 +1,90 @@
+// The Options and Help menus chosen with the keyboard through their access
+// keys, and the quit item.
+#include <QAction>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include "tests/qt/QtTestSupport.h"
+
+namespace masu {
+namespace {
+
+std::array<bool, 3> SpeedChecks(const MainWindow& window) {
+    return {window.speedAction(0)->isChecked(), window.speedAction(1)->isChecked(),
+            window.speedAction(2)->isChecked()};
+}
+
+TEST(SpeedMenu, MovesTheSingleCheckMarkAndTheTickInterval) {
+    qttest::ScriptedWindow w;
+    struct Choice {
+        Qt::Key key;
+        std::array<bool, 3> checks;
+        int interval;
+    };
+    const Choice choices[] = {
+        {Qt::Key_F, {true, false, false}, 10},
+        {Qt::Key_F, {true, false, false}, 10},  // choosing it again changes nothing
+        {Qt::Key_S, {false, false, true}, 50},
+        {Qt::Key_N, {false, true, false}, 30},
+    };
+    w.window.tickTimer()->start();
+    for (const Choice& choice : choices) {
+        SCOPED_TRACE(choice.interval);
+        qttest::ChooseFromMenu(w.window, {Qt::Key_O, Qt::Key_S, choice.key});
+        EXPECT_EQ(SpeedChecks(w.window), choice.checks);
+        EXPECT_EQ(w.window.tickTimer()->interval(), choice.interval);
+        EXPECT_TRUE(w.window.tickTimer()->isActive());
+        EXPECT_EQ(w.window.tickTimer()->timerType(), Qt::PreciseTimer);
+    }
+    w.window.tickTimer()->stop();
+}
+
+TEST(SoundMenu, TwoChoicesRestoreTheCheckMark) {
+    qttest::ScriptedWindow w;
+    qttest::ChooseFromMenu(w.window, {Qt::Key_O, Qt::Key_W});
+    EXPECT_FALSE(w.window.soundAction()->isChecked());
+    EXPECT_FALSE(w.window.game().screen.menus.soundChecked);
+    qttest::ChooseFromMenu(w.window, {Qt::Key_O, Qt::Key_W});
+    EXPECT_TRUE(w.window.soundAction()->isChecked());
+    EXPECT_TRUE(w.window.game().screen.menus.soundChecked);
+}
+
+TEST(AboutBox, ShowsTheVersionWithOneOkAndNoIcon) {
+    qttest::RealWindow w;
+    QString text, title;
+    QMessageBox::Icon icon = QMessageBox::Warning;
+    Qt::TextFormat format = Qt::RichText;
+    qsizetype buttons = 0;
+    qttest::AnswerModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        text = box->text();
+        title = box->windowTitle();
+        icon = box->icon();
+        format = box->textFormat();
+        buttons = box->buttons().size();
+        ASSERT_NE(box->button(QMessageBox::Ok), nullptr);
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    qttest::ChooseFromMenu(w.window, {Qt::Key_H, Qt::Key_A});
+    EXPECT_EQ(text, QStringLiteral("マスめぐり Ver:3.1"));
+    EXPECT_EQ(title, QStringLiteral("マスめぐり"));
+    EXPECT_EQ(icon, QMessageBox::NoIcon);
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(buttons, 1);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(w.window.game().Playing());
+}
+
+TEST(QuitItem, ClosesTheWindowAndStopsTheTicks) {
+    qttest::RealWindow w;
+    w.window.tickTimer()->start();
+    qttest::ChooseFromMenu(w.window, {Qt::Key_G, Qt::Key_X});
+    EXPECT_FALSE(w.window.isVisible());
+    EXPECT_FALSE(w.window.tickTimer()->isActive());
+}
+
+}  // namespace
+}  // namespace masu

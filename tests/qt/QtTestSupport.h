@@ -1,0 +1,64 @@
+// Helpers for the Qt tests: main windows whose timer is stopped (the test
+// alone ticks the game), real key presses, answers to modal windows and
+// reading the painted board back.
+#pragma once
+
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <initializer_list>
+
+#include "engine/Ports.h"
+#include "shell/QtShell.h"
+#include "tests/support/ScriptedShell.h"
+#include "view/qt/BoardWidget.h"
+#include "view/qt/MainWindow.h"
+
+namespace masu::qttest {
+
+// Shows the window and makes it the active one, so its shortcuts work.
+void ShowActive(QWidget& window);
+
+// A window on seeded draws whose dialogs and message boxes are scripted.
+struct ScriptedWindow {
+    SeededRandom random{7};
+    ScriptedShell shell;
+    MainWindow window{random, shell};
+    ScriptedWindow();
+};
+
+// A window on seeded draws with the real dialogs and message boxes.
+struct RealWindow {
+    SeededRandom random{7};
+    QtShell shell;
+    MainWindow window{random, shell};
+    RealWindow();
+};
+
+// Runs answer on the next modal window once it is open (inside its event
+// loop), as a player would react to it.
+void AnswerModal(std::function<void(QWidget*)> answer);
+
+// Presses Alt with the first key on the window (opening its menu), then the
+// other keys in the open menus, one after the other.
+void ChooseFromMenu(QWidget& window, std::initializer_list<Qt::Key> keys);
+
+// The board as painted now.
+QImage Painted(BoardWidget& board);
+QColor PixelAt(const QImage& image, int x, int y);
+QColor ToQColor(Color c);
+
+// How many pixels in area differ from the colour background.
+int InkPixels(const QImage& image, const QRect& area, const QColor& background);
+
+// Whether piece `player` is painted with its top-left corner at place, in
+// front of everything under it: every opaque pixel of its picture shows.
+bool PieceShownAt(const QImage& board, int player, QPoint place);
+
+// Ticks the window until done() holds or the limit is reached.
+bool TickUntil(MainWindow& window, const std::function<bool()>& done, int limit = 2000);
+
+}  // namespace masu::qttest
