@@ -1,0 +1,45 @@
+// The log of one game as JSON Lines: one object per thing that happens, each
+// with the tick it happened in ("t") and what it was ("e"), and after every
+// call into the game the message line, positions, rests and blank turn
+// wherever they changed.
+#pragma once
+
+#include "sim/Simulation.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace masu::sim {
+
+class GameLog final : public GameObserver, public CallWatcher {
+public:
+    explicit GameLog(std::ostream& out) : out_(out) {}
+
+    void BeginCall(long long tick) override { tick_ = tick; }
+    void EndCall(const Game& game) override;
+
+    void OnSeats(const GameState& state) override;
+    void OnDeal(const std::vector<int>& events) override;
+    void OnTurn(int turn, int player) override;
+    void OnRoll(int face, bool backward) override;
+    void OnLand(int square, int n) override;
+    void OnApply(int n) override;
+    void OnSound(int id) override;
+    void OnRemoved(int square) override;
+    void OnWin(int player) override;
+
+private:
+    // Writes {"t":tick,"e":"event"} with `fields` (",\"key\":value...") inside.
+    void Line(const char* event, const std::string& fields);
+
+    std::ostream& out_;
+    long long tick_ = 0;
+    // As they were at the end of the previous call.
+    std::string message_;
+    std::vector<int> positions_;
+    std::vector<int> rests_;
+    bool blank_ = false;
+};
+
+}  // namespace masu::sim

@@ -1,0 +1,16 @@
+// The little JSON the simulation writes: strings escaped, numbers plain.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace masu::sim {
+
+// text as a JSON string in double quotes: UTF-8 passes through, the quote,
+// the backslash and control characters are escaped.
+std::string JsonString(std::string_view text);
+
+// A number with `decimals` digits after the point, the same on every machine.
+std::string JsonDecimal(double value, int decimals);
+
+}  // namespace masu::sim

@@ -1,0 +1,234 @@
+#include "sim/Simulation.h"
+
+#include "engine/SetupForm.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace masu::sim {
+
+void SimulatedShell::RunSetupDialog(GameState& state) {
+    SetupForm form = SetupForm::Load(state);
+    form.way = std::to_string(setup_.squares);
+    form.playerCount = std::to_string(setup_.players);
+    const auto& difficulties = SetupForm::DifficultyEntries();
+    form.difficulty = difficulties[std::clamp<int>(setup_.difficulty, 0, difficulties.size() - 1)];
+    form.shuffle = setup_.shuffle;
+    form.com.fill(true);
+    for (int i = 0; i < kMaxPlayers; ++i) form.names[i] = "プレーヤー" + std::to_string(i + 1);
+    form.Accept(state);
+}
+
+GameOutcome PlayGame(const GameSetup& setup, RandomSource& random, GameObserver* observer,
+                     CallWatcher* watcher, long long tickLimit) {
+    SimulatedShell shell(setup);
+    Game game(random, shell);
+    game.Load();
+    game.SetObserver(observer);
+    GameOutcome outcome;
+    try {
+        if (watcher) watcher->BeginCall(0);
+        game.ClickMenu1S(0);
+        if (watcher) watcher->EndCall(game);
+        while (game.Playing()) {
+            if (outcome.ticks == tickLimit) {
+                outcome.end = GameOutcome::End::TickLimit;
+                break;
+            }
+            ++outcome.ticks;
+            if (watcher) watcher->BeginCall(outcome.ticks);
+            game.Tick();
+            if (watcher) watcher->EndCall(game);
+        }
+    } catch (const DrawsExhausted&) {
+        outcome.end = GameOutcome::End::DrawsRanOut;
+    }
+    outcome.turns = game.state.TurnNumber;
+    return outcome;
+}
+
+namespace {
+
+std::uint64_t SplitMix(std::uint64_t z) {
+    z += 0x9E3779B97F4A7C15ULL;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+}
+
+template <std::size_t N>
+void AddAll(std::array<long long, N>& to, const std::array<long long, N>& from) {
+    for (std::size_t i = 0; i < N; ++i) to[i] += from[i];
+}
+
+// A count array's slot for an event number, or nullptr outside the catalogue.
+long long* EventSlot(std::array<long long, kEventCount>& counts, int n) {
+    return n >= 0 && n < kEventCount ? &counts[n] : nullptr;
+}
+
+}  // namespace
+
+std::uint64_t GameSeed(std::uint64_t runSeed, std::uint64_t game) {
+    return SplitMix(SplitMix(runSeed) ^ game);
+}
+
+void Counts::Add(const Counts& other) {
+    AddAll(wins, other.wins);
+    AddAll(rolls, other.rolls);
+    AddAll(dealt, other.dealt);
+    AddAll(landed, other.landed);
+    AddAll(applied, other.applied);
+    AddAll(surprise, other.surprise);
+    landedGoal += other.landedGoal;
+    landedStart += other.landedStart;
+    appliedGoal += other.appliedGoal;
+    removedSquares += other.removedSquares;
+    blankTurns += other.blankTurns;
+}
+
+void CountingObserver::OnDeal(const std::vector<int>& events) {
+    for (const int e : events) {
+        if (long long* slot = EventSlot(counts_.dealt, e)) ++*slot;
+    }
+}
+
+void CountingObserver::OnRoll(int face, bool backward) {
+    if (backward) {
+        ++counts_.rolls[0];
+    } else if (face >= 1 && face <= 7) {
+        ++counts_.rolls[face];
+    }
+}
+
+void CountingObserver::OnLand(int /*square*/, int n) {
+    if (long long* slot = EventSlot(counts_.landed, n)) {
+        ++*slot;
+    } else if (n == kGoalEvent) {
+        ++counts_.landedGoal;
+    } else if (n == kStartEvent) {
+        ++counts_.landedStart;
+    }
+}
+
+void CountingObserver::OnSurprise(int event) {
+    if (long long* slot = EventSlot(counts_.surprise, event)) ++*slot;
+}
+
+void CountingObserver::OnApply(int n) {
+    if (long long* slot = EventSlot(counts_.applied, n)) {
+        ++*slot;
+    } else if (n == kGoalEvent) {
+        ++counts_.appliedGoal;
+    }
+}
+
+void CountingObserver::OnRemoved(int /*square*/) { ++counts_.removedSquares; }
+
+void CountingObserver::OnBlankTurn() { ++counts_.blankTurns; }
+
+void CountingObserver::OnWin(int player) {
+    if (player >= 0 && player < kMaxPlayers) ++counts_.wins[player];
+}
+
+namespace {
+
+void Merge(RunResult& to, const RunResult& from) {
+    to.counts.Add(from.counts);
+    to.finished += from.finished;
+    if (to.turnHistogram.size() < from.turnHistogram.size()) to.turnHistogram.resize(from.turnHistogram.size());
+    for (std::size_t t = 0; t < from.turnHistogram.size(); ++t) to.turnHistogram[t] += from.turnHistogram[t];
+    to.tickSum += from.tickSum;
+    to.tickMax = std::max(to.tickMax, from.tickMax);
+    to.unfinished.insert(to.unfinished.end(), from.unfinished.begin(), from.unfinished.end());
+    if (from.drawsRanOut) {
+        to.drawsRanOut = true;
+        to.drawsRanOutTick = from.drawsRanOutTick;
+    }
+}
+
+// Plays one game of the run and adds what it did to `result`.
+void PlayRunGame(const RunOptions& options, long long index, RunResult& result) {
+    CountingObserver counter(result.counts);
+    GameOutcome outcome;
+    if (options.draws) {
+        ScriptedRandom random(*options.draws);
+        outcome = PlayGame(options.setup, random, &counter);
+    } else {
+        SeededRandom random(GameSeed(options.seed, static_cast<std::uint64_t>(index)));
+        outcome = PlayGame(options.setup, random, &counter);
+    }
+    switch (outcome.end) {
+    case GameOutcome::End::Won:
+        ++result.finished;
+        if (result.turnHistogram.size() <= static_cast<std::size_t>(outcome.turns)) {
+            result.turnHistogram.resize(outcome.turns + 1);
+        }
+        ++result.turnHistogram[outcome.turns];
+        result.tickSum += outcome.ticks;
+        result.tickMax = std::max(result.tickMax, outcome.ticks);
+        break;
+    case GameOutcome::End::TickLimit:
+        result.unfinished.push_back(index);
+        break;
+    case GameOutcome::End::DrawsRanOut:
+        result.drawsRanOut = true;
+        result.drawsRanOutTick = outcome.ticks;
+        break;
+    }
+}
+
+}  // namespace
+
+RunResult RunSimulation(const RunOptions& options) {
+    const long long games = options.draws ? 1 : options.games;
+    const int jobs = static_cast<int>(std::clamp<long long>(options.draws ? 1 : options.jobs, 1, games));
+    // Games are handed out in small batches; each thread counts on its own
+    // and the counts are merged in thread order at the end.
+    constexpr long long kBatch = 16;
+    std::atomic<long long> next{0};
+    std::atomic<long long> done{0};
+    std::mutex mutex;
+    std::condition_variable allDone;
+    int running = jobs;
+    std::vector<RunResult> results(jobs);
+    std::vector<std::thread> threads;
+    threads.reserve(jobs);
+    for (int j = 0; j < jobs; ++j) {
+        threads.emplace_back([&, j] {
+            RunResult mine;  // on this thread's own stack, away from the others' counts
+            for (;;) {
+                const long long first = next.fetch_add(kBatch);
+                if (first >= games) break;
+                const long long last = std::min(games, first + kBatch);
+                for (long long i = first; i < last; ++i) PlayRunGame(options, i, mine);
+                done += last - first;
+            }
+            const std::lock_guard lock(mutex);
+            results[j] = std::move(mine);
+            if (--running == 0) allDone.notify_all();
+        });
+    }
+    {
+        std::unique_lock lock(mutex);
+        while (!allDone.wait_for(lock, std::chrono::milliseconds(100), [&] { return running == 0; })) {
+            if (options.progress) {
+                lock.unlock();
+                options.progress(done.load());
+                lock.lock();
+            }
+        }
+    }
+    for (std::thread& thread : threads) thread.join();
+
+    RunResult total;
+    for (const RunResult& result : results) Merge(total, result);
+    std::sort(total.unfinished.begin(), total.unfinished.end());
+    return total;
+}
+
+}  // namespace masu::sim

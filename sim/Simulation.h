@@ -1,0 +1,127 @@
+// Games of computer seats played without a window: the setup goes through
+// the setup port, the tick is called in a loop as fast as the machine allows,
+// and what happens is counted through the game's observer.
+#pragma once
+
+#include "engine/Game.h"
+#include "engine/GameState.h"
+#include "engine/Ports.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace masu::sim {
+
+// What the setup dialog is filled with; the defaults are the dialog's own.
+struct GameSetup {
+    int players = 4;     // 2..4
+    int squares = 30;    // 15, 20, 25 or 30
+    int difficulty = 1;  // 0 easy, 1 normal, 2 hard
+    bool shuffle = true;
+};
+
+// A game that has not found its winner after this many ticks is given up.
+// Games of every setup end within a few ten thousand ticks.
+inline constexpr long long kTickLimit = 10'000'000;
+
+// The setup port of a simulation: the dialog is filled from a GameSetup with
+// computer seats named プレーヤー1..4 and closed with OK. Sounds and message
+// boxes go nowhere.
+class SimulatedShell final : public Shell {
+public:
+    explicit SimulatedShell(const GameSetup& setup) : setup_(setup) {}
+    void RunSetupDialog(GameState& state) override;
+    void ShowMessageBox(const std::string&, const std::string&) override {}
+    void CloseMainWindow() override {}
+    void PlaySound(int) override {}
+
+private:
+    GameSetup setup_;
+};
+
+// Told when a call into the game begins (the start is tick 0, each tick adds
+// one) and when it has ended.
+class CallWatcher {
+public:
+    virtual ~CallWatcher() = default;
+    virtual void BeginCall(long long tick) = 0;
+    virtual void EndCall(const Game& game) = 0;
+};
+
+struct GameOutcome {
+    enum class End { Won, TickLimit, DrawsRanOut };
+    End end = End::Won;
+    long long ticks = 0;  // ticks after the start; for DrawsRanOut the tick that ran out
+    int turns = 0;        // the game's turn number when it ended
+};
+
+// Plays one game from its start through the Game menu to its winner.
+GameOutcome PlayGame(const GameSetup& setup, RandomSource& random, GameObserver* observer,
+                     CallWatcher* watcher = nullptr, long long tickLimit = kTickLimit);
+
+// The seed of game `game` of a run: a function of the run's seed and the
+// game's number alone, so results do not depend on how games are shared out.
+std::uint64_t GameSeed(std::uint64_t runSeed, std::uint64_t game);
+
+// Counts of what happened in one or more games.
+struct Counts {
+    std::array<long long, kMaxPlayers> wins{};
+    std::array<long long, 8> rolls{};  // [1..7] the faces, [0] the step backwards
+    std::array<long long, kEventCount> dealt{};
+    std::array<long long, kEventCount> landed{};
+    std::array<long long, kEventCount> applied{};
+    std::array<long long, kEventCount> surprise{};
+    long long landedGoal = 0;
+    long long landedStart = 0;
+    long long appliedGoal = 0;
+    long long removedSquares = 0;
+    long long blankTurns = 0;
+
+    void Add(const Counts& other);
+};
+
+// Counts every event of the games it watches.
+class CountingObserver final : public GameObserver {
+public:
+    explicit CountingObserver(Counts& counts) : counts_(counts) {}
+    void OnDeal(const std::vector<int>& events) override;
+    void OnRoll(int face, bool backward) override;
+    void OnLand(int square, int n) override;
+    void OnSurprise(int event) override;
+    void OnApply(int n) override;
+    void OnRemoved(int square) override;
+    void OnBlankTurn() override;
+    void OnWin(int player) override;
+
+private:
+    Counts& counts_;
+};
+
+struct RunOptions {
+    GameSetup setup;
+    long long games = 1;
+    std::uint64_t seed = 0;
+    int jobs = 1;
+    // When set, the one game takes its draws from here instead of the seed.
+    const std::vector<double>* draws = nullptr;
+    // Called now and then from the calling thread while games run.
+    std::function<void(long long gamesDone)> progress;
+};
+
+struct RunResult {
+    Counts counts;
+    long long finished = 0;
+    std::vector<long long> turnHistogram;  // [t] = finished games that ended in turn t
+    long long tickSum = 0;                 // over finished games
+    long long tickMax = 0;
+    std::vector<long long> unfinished;     // numbers of the games given up, ascending
+    bool drawsRanOut = false;
+    long long drawsRanOutTick = 0;
+};
+
+// Plays games 0..games-1 on `jobs` threads, each game its own Game object.
+RunResult RunSimulation(const RunOptions& options);
+
+}  // namespace masu::sim

@@ -1,0 +1,410 @@
+#include "sim/SimulationCommand.h"
+
+#include "sim/DrawsFile.h"
+#include "sim/GameLog.h"
+#include "sim/Json.h"
+#include "sim/Simulation.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <functional>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace masu::sim {
+
+namespace {
+
+constexpr const char* kProgram = "masumeguri: ";
+constexpr const char* kDifficultyWords[3] = {"easy", "normal", "hard"};
+
+struct CommandOptions {
+    long long games = 0;
+    std::optional<std::uint64_t> seed;
+    GameSetup setup;
+    int jobs = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    bool json = false;
+    bool trace = false;
+    bool help = false;
+    std::optional<std::string> drawsPath;
+};
+
+// A whole decimal number in [low, high], or nothing.
+template <typename Number>
+std::optional<Number> WholeNumber(const std::string& text, Number low, Number high) {
+    Number value{};
+    const char* end = text.data() + text.size();
+    const auto [last, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || last != end || value < low || value > high) return {};
+    return value;
+}
+
+struct OptionSpec {
+    const char* name;
+    const char* valueName;  // empty for a switch
+    const char* help;       // also what the value must be, for its error
+    // Applies the value; false when the value is not one the option takes.
+    std::function<bool(CommandOptions&, const std::string&)> apply;
+};
+
+const std::vector<OptionSpec>& OptionTable() {
+    static const std::vector<OptionSpec> table{
+        {"--simulate", "GAMES", "a whole number of games from 1 up",
+         [](CommandOptions& o, const std::string& v) {
+             const auto games = WholeNumber<long long>(v, 1, 1'000'000'000'000LL);
+             if (games) o.games = *games;
+             return games.has_value();
+         }},
+        {"--seed", "N", "a whole number from 0 to 18446744073709551615",
+         [](CommandOptions& o, const std::string& v) {
+             o.seed = WholeNumber<std::uint64_t>(v, 0, UINT64_MAX);
+             return o.seed.has_value();
+         }},
+        {"--players", "N", "2, 3 or 4",
+         [](CommandOptions& o, const std::string& v) {
+             const auto players = WholeNumber<int>(v, 2, 4);
+             if (players) o.setup.players = *players;
+             return players.has_value();
+         }},
+        {"--squares", "N", "15, 20, 25 or 30",
+         [](CommandOptions& o, const std::string& v) {
+             const auto squares = WholeNumber<int>(v, 15, 30);
+             if (!squares || *squares % 5 != 0) return false;
+             o.setup.squares = *squares;
+             return true;
+         }},
+        {"--difficulty", "LEVEL", "easy, normal or hard (or 0, 1, 2)",
+         [](CommandOptions& o, const std::string& v) {
+             for (int d = 0; d < 3; ++d) {
+                 if (v == kDifficultyWords[d] || v == std::to_string(d)) {
+                     o.setup.difficulty = d;
+                     return true;
+                 }
+             }
+             return false;
+         }},
+        {"--shuffle", "", "shuffle the seats before the game (the default)",
+         [](CommandOptions& o, const std::string&) {
+             o.setup.shuffle = true;
+             return true;
+         }},
+        {"--no-shuffle", "", "keep the seats in order",
+         [](CommandOptions& o, const std::string&) {
+             o.setup.shuffle = false;
+             return true;
+         }},
+        {"--jobs", "N", "a whole number of threads from 1 to 1024 (default: one per core)",
+         [](CommandOptions& o, const std::string& v) {
+             const auto jobs = WholeNumber<int>(v, 1, 1024);
+             if (jobs) o.jobs = *jobs;
+             return jobs.has_value();
+         }},
+        {"--json", "", "print the results as one JSON document",
+         [](CommandOptions& o, const std::string&) {
+             o.json = true;
+             return true;
+         }},
+        {"--trace", "", "print the log of game 0 as JSON Lines instead of the results",
+         [](CommandOptions& o, const std::string&) {
+             o.trace = true;
+             return true;
+         }},
+        {"--draws", "FILE", "the path of a file of draws in [0, 1); plays that one game",
+         [](CommandOptions& o, const std::string& v) {
+             o.drawsPath = v;
+             return !v.empty();
+         }},
+        {"--help", "", "show this help",
+         [](CommandOptions& o, const std::string&) {
+             o.help = true;
+             return true;
+         }},
+    };
+    return table;
+}
+
+std::string UsageText() {
+    std::string text =
+        "Usage: masumeguri --simulate GAMES [OPTION]...\n"
+        "Plays GAMES games of computer seats without a window and prints what happened.\n\nOptions:\n";
+    for (const OptionSpec& spec : OptionTable()) {
+        std::string left = std::string("  ") + spec.name + (*spec.valueName ? std::string(" ") + spec.valueName : "");
+        left.resize(std::max<std::size_t>(left.size(), 22), ' ');
+        text += left + "  " + spec.help + "\n";
+    }
+    return text;
+}
+
+// Reads the arguments; returns the one line that names a bad one, or empty.
+std::string ParseArguments(int argc, char** argv, CommandOptions& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        const std::size_t equals = argument.find('=');
+        const std::string name = argument.substr(0, equals);
+        const auto& table = OptionTable();
+        const auto spec = std::find_if(table.begin(), table.end(),
+                                       [&](const OptionSpec& s) { return name == s.name; });
+        if (spec == table.end()) return "unknown option '" + argument + "' for a simulation (try --simulate --help)";
+        std::string value;
+        if (!*spec->valueName) {
+            if (equals != std::string::npos) return name + " takes no value";
+        } else if (equals != std::string::npos) {
+            value = argument.substr(equals + 1);
+        } else if (i + 1 < argc) {
+            value = argv[++i];
+        } else {
+            return name + " needs a value " + spec->valueName + ": " + spec->help;
+        }
+        if (!spec->apply(options, value)) return name + " takes " + spec->help + ", not '" + value + "'";
+    }
+    return {};
+}
+
+// The k-th smallest turn count (0-based) of the finished games.
+long long NthTurn(const std::vector<long long>& histogram, long long k) {
+    for (std::size_t t = 0; t < histogram.size(); ++t) {
+        if (k < histogram[t]) return static_cast<long long>(t);
+        k -= histogram[t];
+    }
+    return 0;
+}
+
+struct TurnFigures {
+    long long min = 0, max = 0, p90 = 0;
+    double median = 0, mean = 0;
+};
+
+TurnFigures Figures(const RunResult& result) {
+    TurnFigures f;
+    const long long n = result.finished;
+    if (n == 0) return f;
+    long long sum = 0;
+    for (std::size_t t = 0; t < result.turnHistogram.size(); ++t) sum += static_cast<long long>(t) * result.turnHistogram[t];
+    f.min = NthTurn(result.turnHistogram, 0);
+    f.max = NthTurn(result.turnHistogram, n - 1);
+    f.median = (NthTurn(result.turnHistogram, (n - 1) / 2) + NthTurn(result.turnHistogram, n / 2)) / 2.0;
+    f.mean = static_cast<double>(sum) / static_cast<double>(n);
+    f.p90 = NthTurn(result.turnHistogram, (9 * n + 9) / 10 - 1);  // nearest rank
+    return f;
+}
+
+double MeanTicks(const RunResult& result) {
+    return result.finished > 0 ? static_cast<double>(result.tickSum) / static_cast<double>(result.finished) : 0.0;
+}
+
+// {"0":c0,"1":c1,...} for the event numbers, then the extra keys.
+std::string EventCounts(const std::array<long long, kEventCount>& counts,
+                        std::initializer_list<std::pair<const char*, long long>> extra = {}) {
+    std::string out = "{";
+    for (int e = 0; e < kEventCount; ++e) {
+        out += (e ? ",\"" : "\"") + std::to_string(e) + "\":" + std::to_string(counts[e]);
+    }
+    for (const auto& [key, count] : extra) out += std::string(",\"") + key + "\":" + std::to_string(count);
+    return out + "}";
+}
+
+std::string Json(const CommandOptions& options, long long games, const RunResult& result, double seconds,
+                 int jobs) {
+    const Counts& c = result.counts;
+    const TurnFigures turns = Figures(result);
+    std::string wins = "[";
+    for (int i = 0; i < options.setup.players; ++i) wins += (i ? "," : "") + std::to_string(c.wins[i]);
+    wins += "]";
+    std::string unfinished = "[";
+    for (std::size_t i = 0; i < result.unfinished.size(); ++i) {
+        unfinished += (i ? "," : "") + std::to_string(result.unfinished[i]);
+    }
+    unfinished += "]";
+    std::string rolls = "{";
+    for (int face = 1; face <= 7; ++face) rolls += (face > 1 ? ",\"" : "\"") + std::to_string(face) + "\":" + std::to_string(c.rolls[face]);
+    rolls += ",\"backward\":" + std::to_string(c.rolls[0]) + "}";
+
+    std::string out = "{\n";
+    const auto member = [&out](const char* key, const std::string& value) {
+        out += std::string("  \"") + key + "\": " + value + ",\n";
+    };
+    member("games", std::to_string(games));
+    member("seed", options.drawsPath ? "null" : std::to_string(*options.seed));
+    if (options.drawsPath) member("draws", JsonString(*options.drawsPath));
+    member("players", std::to_string(options.setup.players));
+    member("squares", std::to_string(options.setup.squares));
+    member("difficulty", JsonString(kDifficultyWords[options.setup.difficulty]));
+    member("shuffle", options.setup.shuffle ? "true" : "false");
+    member("wins", wins);
+    member("unfinished", unfinished);
+    member("turns", "{\"min\":" + std::to_string(turns.min) + ",\"median\":" + JsonDecimal(turns.median, 1) +
+                        ",\"mean\":" + JsonDecimal(turns.mean, 3) + ",\"p90\":" + std::to_string(turns.p90) +
+                        ",\"max\":" + std::to_string(turns.max) + "}");
+    member("ticks", "{\"mean\":" + JsonDecimal(MeanTicks(result), 1) + ",\"max\":" + std::to_string(result.tickMax) + "}");
+    member("rolls", rolls);
+    member("dealt", EventCounts(c.dealt));
+    member("landed", EventCounts(c.landed, {{"100", c.landedGoal}, {"101", c.landedStart}}));
+    member("applied", EventCounts(c.applied, {{"100", c.appliedGoal}}));
+    member("surprise", EventCounts(c.surprise));
+    member("removed_squares", std::to_string(c.removedSquares));
+    member("blank_turns", std::to_string(c.blankTurns));
+    // Timing last and alone: everything above is the same for the same
+    // options and seed, whatever the machine and the number of jobs.
+    out += "  \"timing\": {\"seconds\":" + JsonDecimal(seconds, 3) +
+           ",\"games_per_second\":" + JsonDecimal(seconds > 0 ? games / seconds : 0.0, 1) +
+           ",\"jobs\":" + std::to_string(jobs) + "}\n}\n";
+    return out;
+}
+
+std::string Summary(const CommandOptions& options, long long games, const RunResult& result, double seconds,
+                    int jobs) {
+    const GameSetup& s = options.setup;
+    const TurnFigures turns = Figures(result);
+    std::string out = "Simulated " + std::to_string(games) + (games == 1 ? " game: " : " games: ") +
+                      std::to_string(s.players) + " computer players, " + std::to_string(s.squares) +
+                      " squares, " + kDifficultyWords[s.difficulty] +
+                      (s.shuffle ? ", seats shuffled\n" : ", seats in order\n");
+    if (options.drawsPath) {
+        out += "Draws: from " + *options.drawsPath + "\n";
+    } else {
+        const std::string seed = std::to_string(*options.seed);
+        out += "Seed: " + seed + " (run again with --seed " + seed + ")\n";
+    }
+    out += "Wins:\n";
+    for (int i = 0; i < s.players; ++i) {
+        const long long wins = result.counts.wins[i];
+        out += "  seat " + std::to_string(i + 1) + ": " + std::to_string(wins) + " (" +
+               JsonDecimal(games > 0 ? 100.0 * wins / games : 0.0, 1) + " %)\n";
+    }
+    if (!result.unfinished.empty()) {
+        out += "Unfinished: " + std::to_string(result.unfinished.size()) + " games found no winner within " +
+               std::to_string(kTickLimit) + " ticks\n";
+    }
+    out += "Turns per game: min " + std::to_string(turns.min) + ", median " + JsonDecimal(turns.median, 1) +
+           ", mean " + JsonDecimal(turns.mean, 2) + ", 90th percentile " + std::to_string(turns.p90) + ", max " +
+           std::to_string(turns.max) + "\n";
+    out += "Ticks per game: mean " + JsonDecimal(MeanTicks(result), 1) + ", max " + std::to_string(result.tickMax) + "\n";
+    out += "Speed: " + JsonDecimal(seconds, 3) + " s, " + JsonDecimal(seconds > 0 ? games / seconds : 0.0, 1) +
+           " games per second on " + std::to_string(jobs) + (jobs == 1 ? " job\n" : " jobs\n");
+    return out;
+}
+
+std::string DrawsRanOutText(const CommandOptions& options, std::size_t draws, long long tick) {
+    return std::string(kProgram) + "the draws file '" + *options.drawsPath + "' ran out at tick " +
+           std::to_string(tick) + ", after all its " + std::to_string(draws) + " draws\n";
+}
+
+// The progress line on a terminal: shown once a run has taken a second,
+// rewritten in place and wiped at the end.
+class ProgressLine {
+public:
+    ProgressLine(std::ostream& err, long long games)
+        : err_(err), games_(games), shown_(&err == &std::cerr && isatty(STDERR_FILENO) == 1),
+          start_(std::chrono::steady_clock::now()) {}
+    ~ProgressLine() {
+        if (written_) err_ << "\r\033[K" << std::flush;
+    }
+    void Update(long long done) {
+        if (!shown_ || std::chrono::steady_clock::now() - start_ < std::chrono::seconds(1)) return;
+        err_ << "\rsimulating: " << done << " of " << games_ << " games (" << (100 * done / games_) << " %)"
+             << std::flush;
+        written_ = true;
+    }
+
+private:
+    std::ostream& err_;
+    long long games_;
+    bool shown_;
+    bool written_ = false;
+    std::chrono::steady_clock::time_point start_;
+};
+
+}  // namespace
+
+bool IsSimulationCommand(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--simulate" || argument.rfind("--simulate=", 0) == 0) return true;
+    }
+    return false;
+}
+
+int RunSimulationCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
+    CommandOptions options;
+    if (const std::string error = ParseArguments(argc, argv, options); !error.empty()) {
+        err << kProgram << error << "\n";
+        return 2;
+    }
+    if (options.help) {
+        out << UsageText();
+        return 0;
+    }
+    if (options.games == 0) {
+        err << kProgram << "a simulation needs --simulate GAMES: " << OptionTable().front().help << "\n";
+        return 2;
+    }
+    DrawsFile draws;
+    if (options.drawsPath) {
+        draws = ReadDrawsFile(*options.drawsPath);
+        if (!draws.error.empty()) {
+            err << kProgram << draws.error << "\n";
+            return 2;
+        }
+        options.games = 1;
+        options.jobs = 1;
+    }
+    if (!options.seed) options.seed = SeededRandom::SeedFromClock();
+
+    if (options.trace) {
+        // The log of game 0 only; the other games would print nothing.
+        GameLog log(out);
+        GameOutcome outcome;
+        if (options.drawsPath) {
+            ScriptedRandom random(draws.draws);
+            outcome = PlayGame(options.setup, random, &log, &log);
+        } else {
+            SeededRandom random(GameSeed(*options.seed, 0));
+            outcome = PlayGame(options.setup, random, &log, &log);
+        }
+        out.flush();
+        if (outcome.end == GameOutcome::End::DrawsRanOut) {
+            err << DrawsRanOutText(options, draws.draws.size(), outcome.ticks);
+            return 3;
+        }
+        if (outcome.end == GameOutcome::End::TickLimit) {
+            err << kProgram << "the game found no winner within " << kTickLimit << " ticks\n";
+            return 1;
+        }
+        return 0;
+    }
+
+    RunOptions run;
+    run.setup = options.setup;
+    run.games = options.games;
+    run.seed = *options.seed;
+    run.jobs = static_cast<int>(std::min<long long>(options.jobs, options.games));
+    if (options.drawsPath) run.draws = &draws.draws;
+    const auto start = std::chrono::steady_clock::now();
+    RunResult result;
+    {
+        ProgressLine progress(err, run.games);
+        run.progress = [&progress](long long done) { progress.Update(done); };
+        result = RunSimulation(run);
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (result.drawsRanOut) {
+        err << DrawsRanOutText(options, draws.draws.size(), result.drawsRanOutTick);
+        return 3;
+    }
+    out << (options.json ? Json(options, run.games, result, seconds, run.jobs)
+                         : Summary(options, run.games, result, seconds, run.jobs));
+    if (!result.unfinished.empty()) {
+        err << kProgram << result.unfinished.size() << " of " << run.games << " games found no winner within "
+            << kTickLimit << " ticks\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace masu::sim
