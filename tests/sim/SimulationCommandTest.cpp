@@ -1,0 +1,186 @@
+// The simulation's command line: repeatable results, figures that agree with
+// the rules of the game, and clear refusals of bad options.
+#include "tests/sim/CommandRun.h"
+#include "tests/sim/JsonReader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace masu::sim::test {
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+Arguments With(Arguments base, const Arguments& more) {
+    base.insert(base.end(), more.begin(), more.end());
+    return base;
+}
+
+JsonValue Results(const Arguments& arguments) {
+    const CommandRun run = RunCommand(arguments);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    return ReadJson(run.out);
+}
+
+TEST(SimulationRun, SameSeedGivesTheSameResultsWhateverTheJobs) {
+    const Arguments base{"--simulate", "60", "--seed", "77", "--json", "--squares", "20", "--players", "3"};
+    const CommandRun once = RunCommand(With(base, {"--jobs", "1"}));
+    const CommandRun again = RunCommand(With(base, {"--jobs", "1"}));
+    const CommandRun threaded = RunCommand(With(base, {"--jobs", "3"}));
+    ASSERT_EQ(once.status, 0) << once.err;
+    EXPECT_EQ(WithoutTiming(once.out), WithoutTiming(again.out));
+    EXPECT_EQ(WithoutTiming(once.out), WithoutTiming(threaded.out));
+    // Timing is the last member, so cutting it leaves everything else.
+    const JsonValue json = ReadJson(threaded.out);
+    EXPECT_EQ(json.keys.back(), "timing");
+    EXPECT_EQ(json["timing"]["jobs"].Int(), 3);
+    EXPECT_NE(WithoutTiming(once.out), WithoutTiming(RunCommand(With(base, {"--seed", "78"})).out));
+}
+
+TEST(SimulationRun, ClockSeedIsPrintedAndRepeatsTheRun) {
+    const CommandRun first = RunCommand({"--simulate", "5", "--json"});
+    const std::string seed = ReadJson(first.out)["seed"].text;
+    ASSERT_FALSE(seed.empty());
+    const CommandRun repeated = RunCommand({"--simulate", "5", "--json", "--seed", seed});
+    EXPECT_EQ(WithoutTiming(first.out), WithoutTiming(repeated.out));
+    const CommandRun summary = RunCommand({"--simulate", "5"});
+    EXPECT_NE(summary.out.find("(run again with --seed "), std::string::npos) << summary.out;
+}
+
+TEST(SimulationRun, OptionsReachTheGamesAndTheResults) {
+    const JsonValue json =
+        Results({"--simulate", "8", "--seed", "5", "--json", "--players", "2", "--squares", "25",
+                 "--difficulty", "hard", "--no-shuffle", "--jobs", "2"});
+    EXPECT_EQ(json["games"].Int(), 8);
+    EXPECT_EQ(json["seed"].Int(), 5);
+    EXPECT_EQ(json["players"].Int(), 2);
+    EXPECT_EQ(json["squares"].Int(), 25);
+    EXPECT_EQ(json["difficulty"].text, "hard");
+    EXPECT_FALSE(json["shuffle"].boolean);
+    EXPECT_EQ(json["wins"].items.size(), 2u);
+    // Events 30 and 32 come only from the surprise square; hard deals no
+    // blank squares, and easy never deals "五マス戻る".
+    EXPECT_EQ(json["dealt"]["30"].Int(), 0);
+    EXPECT_EQ(json["dealt"]["32"].Int(), 0);
+    EXPECT_EQ(json["dealt"]["7"].Int(), 0);
+    EXPECT_GT(json["dealt"]["12"].Int(), 0);
+    EXPECT_EQ(Results({"--simulate", "8", "--seed", "5", "--json", "--difficulty", "0"})["dealt"]["12"].Int(), 0);
+    EXPECT_EQ(Results({"--simulate", "2", "--seed", "5", "--json", "--difficulty", "1"})["difficulty"].text, "normal");
+}
+
+// What every run must show, whatever the seed: each game has one winner,
+// each deal fills the inner squares, each roll ends in one landing, and
+// exactly the landings that wait for an OK lead to an applied event.
+void ExpectFiguresAgree(const JsonValue& json, int squares) {
+    const long long games = json["games"].Int();
+    EXPECT_EQ(json["unfinished"].items.size(), 0u);
+    EXPECT_EQ(json["wins"].Sum(), games);
+    const JsonValue& landed = json["landed"];
+    const JsonValue& applied = json["applied"];
+    EXPECT_EQ(landed["100"].Int(), games);
+    EXPECT_EQ(applied["100"].Int(), games);
+    EXPECT_EQ(json["rolls"].Sum(), landed.Sum());
+    long long leadingToAnEvent = 0;
+    for (const auto& [n, count] : landed.members) {
+        if (n != "0" && n != "7" && n != "13" && n != "14" && n != "101") leadingToAnEvent += count.Int();
+    }
+    EXPECT_EQ(applied.Sum(), leadingToAnEvent);
+    for (const char* settledOnLanding : {"0", "7", "13", "14", "34"}) EXPECT_EQ(applied[settledOnLanding].Int(), 0);
+    // A surprise square applies the event it draws.
+    EXPECT_EQ(json["surprise"].Sum(), landed["34"].Int());
+    for (const auto& [n, count] : json["surprise"].members) EXPECT_GE(applied[n].Int(), count.Int()) << n;
+    EXPECT_EQ(json["blank_turns"].Int(), applied["33"].Int());
+    // One deal at the start of each game and one per redeal; removals
+    // shorten the track but never below 15 squares.
+    const long long deals = games + applied["23"].Int();
+    const long long dealt = json["dealt"].Sum();
+    if (squares == 15) {
+        EXPECT_EQ(dealt, 14 * deals);
+        EXPECT_EQ(json["removed_squares"].Int(), 0);
+    } else {
+        EXPECT_LE(dealt, (squares - 1) * deals);
+        EXPECT_GE(dealt, 14 * deals);
+        EXPECT_LE(json["removed_squares"].Int(), applied["31"].Int());
+        EXPECT_LE(json["removed_squares"].Int(), games * (squares - 15));
+    }
+    const JsonValue& turns = json["turns"];
+    EXPECT_LE(turns["min"].number, turns["median"].number);
+    EXPECT_LE(turns["median"].number, turns["p90"].number);
+    EXPECT_LE(turns["p90"].number, turns["max"].number);
+    EXPECT_LE(turns["mean"].number, turns["max"].number);
+    EXPECT_GE(turns["mean"].number, turns["min"].number);
+    EXPECT_LE(json["ticks"]["mean"].number, json["ticks"]["max"].number);
+}
+
+TEST(SimulationRun, FiguresAgreeWithTheRules) {
+    struct Case {
+        const char* seed;
+        const char* players;
+        int squares;
+        const char* difficulty;
+    };
+    for (const Case& c : {Case{"1", "4", 30, "normal"}, Case{"2", "2", 15, "easy"}, Case{"3", "3", 25, "hard"},
+                          Case{"4", "4", 15, "hard"}}) {
+        SCOPED_TRACE(std::string("seed ") + c.seed);
+        const JsonValue json = Results({"--simulate", "150", "--json", "--seed", c.seed, "--players", c.players,
+                                        "--squares", std::to_string(c.squares), "--difficulty", c.difficulty});
+        ExpectFiguresAgree(json, c.squares);
+    }
+}
+
+TEST(SimulationRun, SummaryNamesWinsTurnsAndSpeed) {
+    const CommandRun run = RunCommand({"--simulate", "10", "--seed", "9", "--players", "3"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const char* part : {"Simulated 10 games: 3 computer players, 30 squares, normal, seats shuffled",
+                             "Seed: 9 (run again with --seed 9)", "seat 1: ", "seat 3: ", "Turns per game: min ",
+                             "median ", "90th percentile ", "games per second"}) {
+        EXPECT_NE(run.out.find(part), std::string::npos) << part << "\n" << run.out;
+    }
+    EXPECT_EQ(run.out.find("seat 4"), std::string::npos);
+}
+
+TEST(SimulationRun, BadOptionsAreRefusedWithOneLineNamingThem) {
+    struct Case {
+        Arguments arguments;
+        const char* named;  // what the line must say
+    };
+    const Case cases[] = {
+        {{"--simulate", "0"}, "--simulate takes a whole number of games from 1 up, not '0'"},
+        {{"--simulate", "-3"}, "--simulate takes a whole number of games from 1 up, not '-3'"},
+        {{"--simulate", "many"}, "--simulate takes"},
+        {{"--simulate"}, "--simulate needs a value GAMES"},
+        {{"--simulate", "5", "--players", "7"}, "--players takes 2, 3 or 4, not '7'"},
+        {{"--simulate", "5", "--squares", "17"}, "--squares takes 15, 20, 25 or 30, not '17'"},
+        {{"--simulate", "5", "--squares", "35"}, "--squares takes 15, 20, 25 or 30, not '35'"},
+        {{"--simulate", "5", "--seed", "x"}, "--seed takes a whole number from 0 to 18446744073709551615, not 'x'"},
+        {{"--simulate", "5", "--seed", "-1"}, "--seed takes"},
+        {{"--simulate", "5", "--difficulty", "brutal"}, "--difficulty takes easy, normal or hard (or 0, 1, 2), not 'brutal'"},
+        {{"--simulate", "5", "--jobs", "0"}, "--jobs takes"},
+        {{"--simulate", "5", "--frobnicate"}, "unknown option '--frobnicate'"},
+        {{"--simulate", "5", "stray"}, "unknown option 'stray'"},
+        {{"--simulate", "5", "--json=yes"}, "--json takes no value"},
+        {{"--simulate=5", "--players=9"}, "--players takes 2, 3 or 4, not '9'"},
+        {{"--simulate", "1", "--draws", "/nonexistent/draws"}, "cannot read the draws file '/nonexistent/draws'"},
+    };
+    for (const Case& c : cases) {
+        const CommandRun run = RunCommand(c.arguments);
+        SCOPED_TRACE(c.named);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind("masumeguri: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    }
+}
+
+TEST(SimulationRun, ValuesMayFollowAnEqualsSign) {
+    const JsonValue json = Results({"--simulate=3", "--seed=11", "--players=2", "--json"});
+    EXPECT_EQ(json["games"].Int(), 3);
+    EXPECT_EQ(json["players"].Int(), 2);
+}
+
+}  // namespace
+}  // namespace masu::sim::test
