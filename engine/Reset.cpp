@@ -49,6 +49,12 @@ void Game::ResetGame(int mode) {
         }
         if (screen.Label1.size() > 16) screen.Label1.resize(16);
         PlaceIdleSquares();
+        // Square removals of the last game may have handed squares 1 to 14
+        // the size of a later square; they get their designed size back.
+        for (int k = 1; k < 15; ++k) {
+            screen.Label1[k].width = SquareLabel{}.width;
+            screen.Label1[k].height = SquareLabel{}.height;
+        }
         screen.Label3.clear();
         screen.Label4.clear();
         SetGameControls(false, 1);

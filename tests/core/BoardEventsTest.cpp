@@ -1,0 +1,346 @@
+// Events that change the board: a square vanishes, the squares are dealt
+// anew, and the blank turn in which every square reads as blank.
+#include "engine/Game.h"
+#include "tests/support/ScriptedShell.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace masu {
+namespace {
+
+constexpr const char* kFloorText = "マスを消滅させようとしましたがこれ以上減らせませんでした。";
+constexpr const char* kBlankLanding = "空白マスに止まりました。";
+
+// A game of human seats named プレーヤー1.. on a track of blank squares.
+void StartBlank(ScriptedGame& g, const std::string& way, int players) {
+    g.StartDealt(
+        [way, players](SetupForm& form) {
+            form.way = way;
+            form.playerCount = std::to_string(players);
+            form.shuffle = false;
+        },
+        7);
+    g.Check("start");
+}
+
+// What a square looks like, without its colour.
+struct Look {
+    std::string caption, tag;
+    double fontSize;
+    bool bold;
+    int left, top, width, height;
+    friend bool operator==(const Look&, const Look&) = default;
+};
+
+Look LookOf(const SquareLabel& square) {
+    return {square.caption, square.tag,  square.fontSize, square.bold,
+            square.left,    square.top, square.width,    square.height};
+}
+
+std::ostream& operator<<(std::ostream& out, const Look& look) {
+    return out << "'" << look.caption << "' tag '" << look.tag << "' " << look.fontSize << (look.bold ? " bold " : " ")
+               << look.left << "," << look.top << " " << look.width << "x" << look.height;
+}
+
+std::vector<Look> Track(const Game& game) {
+    std::vector<Look> looks;
+    for (const SquareLabel& square : game.screen.Label1) looks.push_back(LookOf(square));
+    return looks;
+}
+
+// ---------------------------------------------------------------------------
+// Square removal.
+
+TEST(SquareRemoval, ThirtySquaresShrinkOneByOneToFifteenAndTheSixteenthIsRefused) {
+    ScriptedGame g;
+    Game& game = g.game;
+    StartBlank(g, "30", 2);
+    // Seat 0 stands on square 1, where every removal comes from; seat 1 on
+    // the goal. The other squares carry distinct events to follow the copies.
+    g.Seat(0, {1, 30});
+    for (int k = 2; k < 30; ++k) LayEvent(game, k, k - 1);
+    // The squares that vanish, one per removal; the square before the goal
+    // among them three times.
+    const std::vector<int> vanishing{29, 2, 15, 26, 10, 5, 20, 2, 3, 12, 8, 18, 14, 6, 9};
+    const PieceImage onGoal = game.screen.Image1[1];
+    for (const int v : vanishing) {
+        const int count = game.state.SquareCount;
+        SCOPED_TRACE("square " + std::to_string(v) + " of " + std::to_string(count));
+        ASSERT_LT(v, count);
+        LayEvent(game, 1, 31);
+        game.screen.Label1[3].back = PlayerColor(1, false);  // a stray colour the removal clears
+        const std::vector<Look> before = Track(game);
+        g.ArmApply();
+        g.random.Push(IndexDraw(v - 1, count - 1));
+        g.PressOk();
+
+        EXPECT_EQ(game.screen.Label3, std::to_string(v) + "マス目が消滅しました。");
+        EXPECT_EQ(game.state.OkAction, 2);
+        EXPECT_FALSE(game.state.EventMoving);
+        ASSERT_EQ(game.state.SquareCount, count - 1);
+        ASSERT_EQ(game.screen.Label1.size(), static_cast<std::size_t>(count));
+        const std::vector<Look> after = Track(game);
+        for (int k = 0; k < v; ++k) EXPECT_EQ(after[k], before[k]) << "square " << k;
+        for (int k = v; k < count; ++k) EXPECT_EQ(after[k], before[k + 1]) << "square " << k;
+        // The gap stays on screen: no square stands where the vanished one did.
+        for (const Look& look : after) {
+            EXPECT_FALSE(look.left == before[v].left && look.top == before[v].top) << look;
+        }
+        const Look& goal = after.back();
+        EXPECT_EQ(goal.caption, "ゴール");
+        EXPECT_EQ(goal.tag, "");
+        EXPECT_EQ(goal.fontSize, 12.0);
+        EXPECT_TRUE(goal.bold);
+        EXPECT_EQ(goal.width, 64);
+        EXPECT_EQ(goal.height, 64);
+        EXPECT_EQ(goal.left, before.back().left);
+        EXPECT_EQ(goal.top, before.back().top);
+        // Every square white but the one under the human to move.
+        for (int k = 0; k < count; ++k) {
+            EXPECT_EQ(game.screen.Label1[k].back, k == 1 ? PlayerColor(0, false) : kWhite) << "square " << k;
+        }
+        // The piece on the goal is renumbered onto the new goal and stays put.
+        EXPECT_EQ(game.state.Positions, (std::vector<int>{1, count - 1}));
+        EXPECT_EQ(game.screen.Image1[1].left, onGoal.left);
+        EXPECT_EQ(game.screen.Image1[1].top, onGoal.top);
+
+        g.PressOk();  // the turn passes to seat 1; give it back to seat 0
+        g.Seat(0, {});
+    }
+
+    // Fifteen squares are the least: nothing changes, not even the colours.
+    ASSERT_EQ(game.state.SquareCount, 15);
+    LayEvent(game, 1, 31);
+    game.screen.Label1[3].back = PlayerColor(1, false);
+    const std::vector<Look> before = Track(game);
+    g.ArmApply();
+    g.shell.sounds.clear();
+    g.PressOk();
+    EXPECT_EQ(game.screen.Label3, kFloorText);
+    EXPECT_EQ(g.shell.sounds, std::vector<int>{103});
+    EXPECT_EQ(game.state.SquareCount, 15);
+    EXPECT_EQ(Track(game), before);
+    EXPECT_EQ(game.screen.Label1[3].back, PlayerColor(1, false));
+    EXPECT_EQ(game.state.OkAction, 2);
+    g.PressOk();
+    EXPECT_EQ(game.state.CurrentPlayer, 1);
+    EXPECT_EQ(g.random.Remaining(), 0u);
+
+    // The next game under the same conditions has the whole track again,
+    // exactly as designed.
+    game.ClickMenu1S(1);
+    g.Check("stopped");
+    g.shell.QueueDialog({true, nullptr});
+    for (int k = 1; k < 30; ++k) g.random.Push(DealDraw(7, 1));
+    g.random.Push(FaceDraw(1));
+    game.ClickMenu1S(2);
+    g.Check("next game");
+    ASSERT_TRUE(game.Playing());
+    ASSERT_EQ(game.state.SquareCount, 30);
+    const std::vector<std::pair<int, int>> places{
+        {8, 8},     {80, 16},   {136, 16},  {192, 16},  {248, 16},  {304, 16},  {360, 16},  {416, 16},
+        {472, 16},  {528, 16},  {528, 72},  {528, 128}, {472, 128}, {416, 128}, {360, 128}, {304, 128},
+        {248, 128}, {192, 128}, {136, 128}, {80, 128},  {24, 128},  {24, 184},  {24, 240},  {80, 240},
+        {136, 240}, {192, 240}, {248, 240}, {304, 240}, {360, 240}, {416, 240}, {472, 232},
+    };
+    ASSERT_EQ(game.screen.Label1.size(), places.size());
+    for (int k = 0; k <= 30; ++k) {
+        const SquareLabel& square = game.screen.Label1[k];
+        const int size = k == 0 ? 65 : k == 30 ? 64 : k < 15 ? 49 : 48;
+        const bool large = k == 0 || k == 30;
+        EXPECT_EQ(square.left, places[k].first) << "square " << k;
+        EXPECT_EQ(square.top, places[k].second) << "square " << k;
+        EXPECT_EQ(square.width, size) << "square " << k;
+        EXPECT_EQ(square.height, size) << "square " << k;
+        EXPECT_EQ(square.fontSize, large ? 12.0 : 8.25) << "square " << k;
+        EXPECT_EQ(square.bold, large) << "square " << k;
+        EXPECT_EQ(square.caption, k == 0 ? "スタート" : k == 30 ? "ゴール" : "") << "square " << k;
+        EXPECT_EQ(square.tag, k == 0 || k == 30 ? "" : "7") << "square " << k;
+    }
+    EXPECT_EQ(g.broken, "");
+}
+
+TEST(SquareRemoval, APieceOnTheVanishingSquareGlidesBackOneSquareBeforeTheText) {
+    struct GlideCase {
+        int v;
+        std::vector<int> before, after;
+    };
+    const std::vector<GlideCase> cases{
+        {10, {10, 20}, {9, 19}},  // the mover's own square
+        {1, {1, 1}, {0, 0}},      // both back onto the start
+        {29, {29, 30}, {28, 29}}, // the square before the goal
+    };
+    for (const GlideCase& c : cases) {
+        SCOPED_TRACE("square " + std::to_string(c.v));
+        ScriptedGame g;
+        Game& game = g.game;
+        StartBlank(g, "30", 2);
+        g.Seat(0, c.before);
+        LayEvent(game, c.before[0], 31);
+        g.ArmApply();
+        const std::string landing = game.screen.Label3;
+        g.random.Push(IndexDraw(c.v - 1, 29));
+        g.PressOk();
+        EXPECT_EQ(game.state.Positions, c.after);
+        EXPECT_TRUE(game.state.EventMoving);
+        g.CheckedTicks(7);
+        EXPECT_EQ(game.screen.Label3, landing);
+        g.CheckedTicks(1);
+        EXPECT_FALSE(game.state.EventMoving);
+        EXPECT_EQ(game.screen.Label3, std::to_string(c.v) + "マス目が消滅しました。");
+        EXPECT_EQ(game.state.OkAction, 2);
+        for (int i = 0; i < 2; ++i) {
+            if (c.before[i] != c.v) continue;
+            game.SquareAnchor(i, c.after[i]);
+            EXPECT_NEAR(game.screen.Image1[i].left, game.state.TargetX, 4) << "seat " << i;
+            EXPECT_NEAR(game.screen.Image1[i].top, game.state.TargetY, 4) << "seat " << i;
+        }
+        for (int k = 0; k <= game.state.SquareCount; ++k) {
+            EXPECT_EQ(game.screen.Label1[k].back, k == c.after[0] ? PlayerColor(0, false) : kWhite) << k;
+        }
+        EXPECT_EQ(g.broken, "");
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Redeal.
+
+TEST(Redeal, SquaresShowNewEventsWhilePiecesStayAndTheNewSquareDoesNothingYet) {
+    ScriptedGame g;
+    Game& game = g.game;
+    StartBlank(g, "30", 2);
+    g.Seat(0, {5, 12});
+    LayEvent(game, 5, 23);
+    g.ArmApply();
+    const auto pieces = game.screen.Image1;
+    // Every event that can lie on a square at this difficulty, in turn.
+    std::vector<int> dealt;
+    for (int k = 1; k < 30; ++k) {
+        int e = (k * 7) % kEventCount;
+        while (e == 30 || e == 32) e = (e + 1) % kEventCount;
+        dealt.push_back(e);
+        g.random.Push(DealDraw(e, 1));
+    }
+    g.shell.sounds.clear();
+    g.PressOk();
+    EXPECT_EQ(game.screen.Label3, "マスが再配置されました。");
+    EXPECT_EQ(g.shell.sounds, std::vector<int>{103});
+    EXPECT_EQ(game.state.OkAction, 2);
+    EXPECT_FALSE(game.state.EventMoving);
+    EXPECT_EQ(game.screen.Label1[0].caption, "スタート");
+    EXPECT_EQ(game.screen.Label1[30].caption, "ゴール");
+    EXPECT_EQ(game.screen.Label1[30].tag, "");
+    for (int k = 1; k < 30; ++k) {
+        EXPECT_EQ(game.screen.Label1[k].tag, std::to_string(dealt[k - 1])) << "square " << k;
+        EXPECT_EQ(game.screen.Label1[k].caption, game.state.EventNames[dealt[k - 1]]) << "square " << k;
+        EXPECT_EQ(game.screen.Label1[k].back, k == 5 ? PlayerColor(0, false) : kWhite) << "square " << k;
+    }
+    EXPECT_EQ(game.state.Positions, (std::vector<int>{5, 12}));
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(game.screen.Image1[i].left, pieces[i].left);
+        EXPECT_EQ(game.screen.Image1[i].top, pieces[i].top);
+    }
+    // Square 5 now holds another event, which this OK does not apply.
+    g.PressOk();
+    EXPECT_EQ(game.state.CurrentPlayer, 1);
+    EXPECT_EQ(game.state.Positions, (std::vector<int>{5, 12}));
+    EXPECT_EQ(g.shell.sounds, std::vector<int>{103});
+    EXPECT_EQ(g.random.Remaining(), 0u);
+    EXPECT_EQ(g.broken, "");
+}
+
+// ---------------------------------------------------------------------------
+// Blank turn.
+
+// Captions as the board shows them outside a blank turn.
+void ExpectCaptionsFromTags(const Game& game) {
+    const auto& squares = game.screen.Label1;
+    EXPECT_EQ(squares[0].caption, "スタート");
+    for (int k = 1; k < game.state.SquareCount; ++k) {
+        EXPECT_EQ(squares[k].caption, game.state.EventNames[ParseEventTag(squares[k].tag)]) << "square " << k;
+    }
+    EXPECT_EQ(squares[game.state.SquareCount].caption, "ゴール");
+}
+
+void ExpectBlankBoard(const Game& game, const std::vector<std::string>& tags) {
+    const auto& squares = game.screen.Label1;
+    EXPECT_TRUE(game.state.BlankTurn);
+    EXPECT_EQ(squares[0].caption, "スタート");
+    for (int k = 1; k <= game.state.SquareCount; ++k) {
+        EXPECT_EQ(squares[k].caption, "") << "square " << k;
+        EXPECT_EQ(squares[k].tag, tags[k]) << "square " << k;
+    }
+}
+
+TEST(BlankTurn, LastsOneTurnOfEverySeatAndLiftsAfterTheTriggeringPlayersNextTurn) {
+    struct BlankCase {
+        int players, trigger, resting;  // resting: a seat with one rest left, or -1
+        std::vector<int> seatsPlayed;   // turns on the blank board, in order
+    };
+    const std::vector<BlankCase> cases{
+        {2, 0, -1, {1, 0}},
+        {2, 1, -1, {0, 1}},
+        {4, 1, 2, {2, 3, 0, 1}},
+        {4, 3, 0, {0, 1, 2, 3}},
+    };
+    for (const BlankCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.players) + " players, seat " + std::to_string(c.trigger) + " triggers");
+        ScriptedGame g;
+        Game& game = g.game;
+        StartBlank(g, "15", c.players);
+        // Real events on the squares the pieces will stop on.
+        for (int k = 1; k < 15; ++k) LayEvent(game, k, std::vector<int>{13, 1, 7, 0, 14, 8, 22}[k % 7]);
+        std::vector<int> positions{1, 2, 3, 4};
+        positions.resize(c.players);
+        g.Seat(c.trigger, positions);
+        if (c.resting >= 0) {
+            game.state.Rests[c.resting] = 1;
+            game.screen.Label6[c.resting].visible = true;
+        }
+        LayEvent(game, positions[c.trigger], 33);
+        std::vector<std::string> tags;
+        for (const auto& square : game.screen.Label1) tags.push_back(square.tag);
+        g.ArmApply();
+        g.shell.sounds.clear();
+        g.PressOk();
+        EXPECT_EQ(game.screen.Label3, "一ターンの間すべて空白マスになります。");
+        EXPECT_EQ(g.shell.sounds, std::vector<int>{103});
+        EXPECT_EQ(game.state.BlankTurnOwner, -1);
+        ExpectBlankBoard(game, tags);
+        g.PressOk();
+        EXPECT_EQ(game.state.BlankTurnOwner, c.trigger);
+
+        for (std::size_t turn = 0; turn < c.seatsPlayed.size(); ++turn) {
+            const int seat = c.seatsPlayed[turn];
+            SCOPED_TRACE("blank turn of seat " + std::to_string(seat));
+            ASSERT_EQ(game.state.CurrentPlayer, seat);
+            ExpectBlankBoard(game, tags);
+            const bool last = turn + 1 == c.seatsPlayed.size();
+            if (seat == c.resting) {
+                EXPECT_TRUE(game.screen.Command1.enabled);  // a resting human's OK
+            } else {
+                // The triggering player's last blank turn stops exactly on the goal.
+                if (last) PutPiece(game, seat, 13);
+                g.shell.sounds.clear();
+                g.Walk(last ? 2 : 1);
+                EXPECT_EQ(game.screen.Label3, kBlankLanding);
+                EXPECT_EQ(g.shell.sounds, std::vector<int>{103});
+                EXPECT_EQ(game.state.OkAction, 2);
+                EXPECT_EQ(game.state.Rests[seat], 0);
+            }
+            g.PressOk();
+            EXPECT_TRUE(game.Playing());
+            EXPECT_EQ(game.state.BlankTurn, !last);
+        }
+        ExpectCaptionsFromTags(game);
+        EXPECT_EQ(game.state.CurrentPlayer, (c.trigger + 1) % c.players);
+        EXPECT_EQ(g.random.Remaining(), 0u);
+        EXPECT_EQ(g.broken, "");
+    }
+}
+
+}  // namespace
+}  // namespace masu
