@@ -10,16 +10,6 @@ namespace {
 
 const char* Bool(bool value) { return value ? "true" : "false"; }
 
-template <typename List, typename Format>
-std::string JsonArray(const List& list, Format format) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (i > 0) out += ',';
-        out += format(list[i]);
-    }
-    return out + "]";
-}
-
 std::string IntArray(const std::vector<int>& list) {
     return JsonArray(list, [](int value) { return std::to_string(value); });
 }

@@ -10,6 +10,20 @@ namespace masu::sim {
 // the backslash and control characters are escaped.
 std::string JsonString(std::string_view text);
 
+// [f(items[0]),f(items[1]),...]: f turns an item into JSON text.
+template <typename List, typename Format>
+std::string JsonArray(const List& items, Format format) {
+    std::string out = "[";
+    bool first = true;
+    for (const auto& item : items) {
+        if (!first) out += ',';
+        first = false;
+        out += format(item);
+    }
+    out += ']';
+    return out;
+}
+
 // A number with `decimals` digits after the point, the same on every machine.
 std::string JsonDecimal(double value, int decimals);
 

@@ -203,7 +203,8 @@ std::string EventCounts(const std::array<long long, kEventCount>& counts,
                         std::initializer_list<std::pair<const char*, long long>> extra = {}) {
     std::string out = "{";
     for (int e = 0; e < kEventCount; ++e) {
-        out += (e ? ",\"" : "\"") + std::to_string(e) + "\":" + std::to_string(counts[e]);
+        if (e > 0) out += ',';
+        out += '"' + std::to_string(e) + "\":" + std::to_string(counts[e]);
     }
     for (const auto& [key, count] : extra) out += std::string(",\"") + key + "\":" + std::to_string(count);
     return out + "}";
@@ -213,16 +214,15 @@ std::string Json(const CommandOptions& options, long long games, const RunResult
                  int jobs) {
     const Counts& c = result.counts;
     const TurnFigures turns = Figures(result);
-    std::string wins = "[";
-    for (int i = 0; i < options.setup.players; ++i) wins += (i ? "," : "") + std::to_string(c.wins[i]);
-    wins += "]";
-    std::string unfinished = "[";
-    for (std::size_t i = 0; i < result.unfinished.size(); ++i) {
-        unfinished += (i ? "," : "") + std::to_string(result.unfinished[i]);
-    }
-    unfinished += "]";
+    const auto number = [](long long value) { return std::to_string(value); };
+    const std::string wins =
+        JsonArray(std::vector<long long>(c.wins.begin(), c.wins.begin() + options.setup.players), number);
+    const std::string unfinished = JsonArray(result.unfinished, number);
     std::string rolls = "{";
-    for (int face = 1; face <= 7; ++face) rolls += (face > 1 ? ",\"" : "\"") + std::to_string(face) + "\":" + std::to_string(c.rolls[face]);
+    for (int face = 1; face <= 7; ++face) {
+        if (face > 1) rolls += ',';
+        rolls += '"' + std::to_string(face) + "\":" + std::to_string(c.rolls[face]);
+    }
     rolls += ",\"backward\":" + std::to_string(c.rolls[0]) + "}";
 
     std::string out = "{\n";
