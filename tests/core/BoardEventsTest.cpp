@@ -167,17 +167,20 @@ TEST(SquareRemoval, APieceOnTheVanishingSquareGlidesBackOneSquareBeforeTheText) 
     struct GlideCase {
         int v;
         std::vector<int> before, after;
+        bool computer = false;  // a computer's square is never lit
     };
     const std::vector<GlideCase> cases{
-        {10, {10, 20}, {9, 19}},  // the mover's own square
-        {1, {1, 1}, {0, 0}},      // both back onto the start
-        {29, {29, 30}, {28, 29}}, // the square before the goal
+        {10, {10, 20}, {9, 19}},        // the mover's own square
+        {1, {1, 1}, {0, 0}},            // both back onto the start
+        {29, {29, 30}, {28, 29}},       // the square before the goal
+        {10, {10, 20}, {9, 19}, true},
     };
     for (const GlideCase& c : cases) {
         SCOPED_TRACE("square " + std::to_string(c.v));
         ScriptedGame g;
         Game& game = g.game;
         StartBlank(g, "30", 2);
+        game.state.IsCom[0] = c.computer;
         g.Seat(0, c.before);
         LayEvent(game, c.before[0], 31);
         g.ArmApply();
@@ -199,7 +202,8 @@ TEST(SquareRemoval, APieceOnTheVanishingSquareGlidesBackOneSquareBeforeTheText) 
             EXPECT_NEAR(game.screen.Image1[i].top, game.state.TargetY, 4) << "seat " << i;
         }
         for (int k = 0; k <= game.state.SquareCount; ++k) {
-            EXPECT_EQ(game.screen.Label1[k].back, k == c.after[0] ? PlayerColor(0, false) : kWhite) << k;
+            const bool lit = k == c.after[0] && !c.computer;
+            EXPECT_EQ(game.screen.Label1[k].back, lit ? PlayerColor(0, false) : kWhite) << k;
         }
         EXPECT_EQ(g.broken, "");
     }
