@@ -1,0 +1,160 @@
+// The track for every length, the goal square, where pieces stand on a
+// square, the player panels and the square highlight.
+#include "tests/core/RulesHold.h"
+
+#include <gtest/gtest.h>
+
+namespace masu {
+namespace {
+
+struct Place {
+    int left, top;
+};
+
+// Places of every square of the full track.
+constexpr Place kTrack[31] = {
+    {8, 8},     {80, 16},   {136, 16},  {192, 16},  {248, 16},  {304, 16},  {360, 16},  {416, 16},
+    {472, 16},  {528, 16},  {528, 72},  {528, 128}, {472, 128}, {416, 128}, {360, 128}, {304, 128},
+    {248, 128}, {192, 128}, {136, 128}, {80, 128},  {24, 128},  {24, 184},  {24, 240},  {80, 240},
+    {136, 240}, {192, 240}, {248, 240}, {304, 240}, {360, 240}, {416, 240}, {472, 240},
+};
+
+Place GoalPlace(int length) {
+    switch (length) {
+    case 15: return {288, 120};
+    case 20: return {8, 120};
+    case 25: return {192, 232};
+    default: return {472, 232};
+    }
+}
+
+// The whole track as it must stand for a length of 15, 20, 25 or 30.
+void ExpectTrack(const Game& game, int length) {
+    const auto& squares = game.screen.Label1;
+    ASSERT_EQ(static_cast<int>(squares.size()), length + 1);
+    for (int k = 0; k <= length; ++k) {
+        const SquareLabel& square = squares[k];
+        SCOPED_TRACE("square " + std::to_string(k) + " of " + std::to_string(length));
+        const Place place = k == length ? GoalPlace(length) : kTrack[k];
+        const int size = k == 0 ? 65 : k == length ? 64 : k < 15 ? 49 : 48;
+        EXPECT_EQ(square.left, place.left);
+        EXPECT_EQ(square.top, place.top);
+        EXPECT_EQ(square.width, size);
+        EXPECT_EQ(square.height, size);
+        EXPECT_TRUE(square.visible);
+    }
+}
+
+TEST(BoardLayout, EveryLengthFromAnyOtherLaysTheTrackTable) {
+    ScriptedGame g;
+    ExpectTrack(g.game, 30);  // right after load
+    for (const int length : {15, 20, 25, 30, 30, 20, 15, 15, 25, 15, 30}) {
+        g.game.SetSquareCount(length);
+        ExpectTrack(g.game, length);
+    }
+}
+
+TEST(BoardLayout, MadeSquaresAreEmptyWhitePlainSquares) {
+    ScriptedGame g;
+    for (int k = 16; k <= 30; ++k) {
+        const SquareLabel& square = g.game.screen.Label1[k];
+        EXPECT_EQ(square.caption, "");
+        EXPECT_EQ(square.tag, "");
+        EXPECT_EQ(square.back, kWhite);
+        EXPECT_EQ(square.fontSize, kSquareFontPt);
+        EXPECT_FALSE(square.bold);
+    }
+    const SquareLabel& start = g.game.screen.Label1[0];
+    EXPECT_EQ(start.fontSize, kBigSquareFontPt);
+    EXPECT_TRUE(start.bold);
+}
+
+TEST(BoardLayout, OnlyTheFourTrackLengthsGetAnEndOrGoalSquare) {
+    ScriptedGame g;
+    g.game.SetSquareCount(25);
+    const SquareLabel before = g.game.screen.Label1[19];
+    g.game.ResetEndSquare(19);
+    g.game.PlaceGoalSquare(19);
+    const SquareLabel& after = g.game.screen.Label1[19];
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+    EXPECT_EQ(after.width, before.width);
+    EXPECT_EQ(after.height, before.height);
+    g.game.ResetEndSquare(25);
+    EXPECT_EQ(g.game.screen.Label1[25].left, 192);
+    EXPECT_EQ(g.game.screen.Label1[25].top, 240);
+    EXPECT_EQ(g.game.screen.Label1[25].width, 48);
+}
+
+TEST(BoardLayout, TheTrackTableHoldsAgainAfterManySquaresVanished) {
+    ScriptedGame g;
+    g.StartDealt(Seats({true, true}), 7);
+    for (int removal = 0; removal < 15; ++removal) {
+        // Square 1 vanishes each time: the surprise event of a vanishing square.
+        g.random.Push(IndexDraw(0, g.game.state.SquareCount - 1));
+        g.game.state.SurprisePending = true;
+        g.game.state.SurpriseEvent = 31;
+        g.game.ApplySquareEvent();
+        ASSERT_TRUE(RulesHold(g.game));
+    }
+    ASSERT_EQ(g.game.state.SquareCount, 15);
+    g.game.ClickMenu1S(1);
+    g.shell.QueueDialog({false, nullptr});
+    g.game.ClickMenu1S(2);
+    ExpectTrack(g.game, 30);
+}
+
+TEST(SquareAnchor, PiecesStandInATwoByTwoGridOverlappingOnSmallSquares) {
+    struct Case {
+        int length, player, square, x, y;
+    };
+    const Case cases[] = {
+        {30, 3, 5, 320, 32},  {30, 3, 0, 40, 40},   {30, 1, 30, 504, 232}, {15, 2, 15, 288, 152},
+        {30, 0, 0, 8, 8},     {30, 1, 0, 40, 8},    {30, 2, 0, 8, 40},     {30, 0, 1, 80, 16},
+        {30, 1, 1, 96, 16},   {30, 2, 1, 80, 32},   {30, 2, 15, 304, 144}, {30, 1, 29, 432, 240},
+        {20, 3, 20, 40, 152}, {25, 0, 25, 192, 232}, {25, 3, 24, 152, 256},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("player " + std::to_string(c.player) + " on square " + std::to_string(c.square) + " of " +
+                     std::to_string(c.length));
+        ScriptedGame g;
+        g.game.SetSquareCount(c.length);
+        g.game.SquareAnchor(c.player, c.square);
+        EXPECT_EQ(g.game.state.TargetX, c.x);
+        EXPECT_EQ(g.game.state.TargetY, c.y);
+    }
+}
+
+TEST(Panels, SetPanelCountMakesPanelsInARowAndDestroysTheRest) {
+    ScriptedGame g;
+    auto& panels = g.game.screen.Label2;
+    const int lefts[] = {8, 152, 296, 440};
+    ASSERT_EQ(panels.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(panels[i].left, lefts[i]);
+        EXPECT_EQ(panels[i].top, 304);
+        EXPECT_EQ(panels[i].back, PlayerColor(i, false));
+        EXPECT_EQ(panels[i].caption, "");
+    }
+    g.game.SetPanelCount(1);
+    EXPECT_EQ(panels.size(), 2u);
+    g.game.SetPanelCount(2);
+    ASSERT_EQ(panels.size(), 3u);
+    EXPECT_EQ(panels[2].left, 296);
+    EXPECT_EQ(panels[2].back, (Color{255, 255, 128}));
+    g.game.SetPanelCount(1);
+    g.game.SetPanelCount(3);
+    ASSERT_EQ(panels.size(), 4u);
+    EXPECT_EQ(panels[3].left, 440);
+}
+
+TEST(ClearSquareColors, PaintsEverySquareWhite) {
+    ScriptedGame g;
+    g.game.screen.Label1[0].back = PlayerColor(0, false);
+    g.game.screen.Label1[30].back = PlayerColor(3, false);
+    g.game.ClearSquareColors();
+    for (const SquareLabel& square : g.game.screen.Label1) EXPECT_EQ(square.back, kWhite);
+}
+
+}  // namespace
+}  // namespace masu
