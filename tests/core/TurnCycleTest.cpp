@@ -214,6 +214,67 @@ TEST(Roll, LandingExactlyOnTheGoalWinsAfterOneOk) {
     EXPECT_EQ(g.game.state.Positions[0], 30);
 }
 
+TEST(Landing, EachKindOfSquareHasItsSoundEffectOkAndMessage) {
+    struct Case {
+        const char* name;
+        int event;  // laid on square 3; -1 lands on the goal from square 27
+        bool blankTurn;
+        std::vector<int> sounds;
+        int okAction;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"blank", kBlank, false, {103}, 2, "空白マスに止まりました。"},
+        {"roll again", kRollAgain, false, {101}, 2, "\"もう一度サイコロをふる\"マスに止まりました。"},
+        {"rest once", kRestOnce, false, {102}, 2, "\"一回休み\"マスに止まりました。"},
+        {"rest twice", kRestTwice, false, {102}, 2, "\"二回休み\"マスに止まりました。"},
+        {"surprise", 34, false, {}, 1, "\"何かが起こる\"マスに止まりました。"},
+        {"any other", 11, false, {}, 1, "\"四マス戻る\"マスに止まりました。"},
+        {"goal", -1, false, {}, 1, "プレーヤー1さんがゴールに到着しました!!"},
+        {"anything in a blank turn", 11, true, {103}, 2, "空白マスに止まりました。"},
+        {"the goal in a blank turn", -1, true, {103}, 2, "空白マスに止まりました。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedGame g;
+        g.StartDealt(Seats({false, false}), kForwardOne);
+        if (c.event >= 0) LayEvent(g.game, 3, c.event);
+        if (c.event < 0) PutPiece(g.game, 0, 27);
+        g.game.state.BlankTurn = c.blankTurn;
+        HumanRoll(g, FaceDraw(3));
+        if (c.event == 34) g.random.Push(IndexDraw(2, 10));  // the surprise: event 26
+        ASSERT_TRUE(TicksKeepRules(g, 24));
+        EXPECT_TRUE(ShowsOk(g.game));
+        EXPECT_FALSE(g.game.screen.Command1.enabled);
+        EXPECT_EQ(g.shell.sounds, c.sounds);
+        EXPECT_EQ(g.game.state.OkAction, c.okAction);
+        EXPECT_EQ(g.game.screen.Label3, c.message);
+        EXPECT_EQ(g.game.state.ExtraTurn, c.event == kRollAgain);
+        EXPECT_EQ(g.game.state.Rests[0], c.event == kRestOnce ? 1 : c.event == kRestTwice ? 2 : 0);
+        EXPECT_EQ(g.game.state.SurprisePending, c.event == 34);
+        if (c.event == 34) {
+            EXPECT_EQ(g.game.state.SurpriseEvent, 26);
+        }
+        EXPECT_EQ(g.random.Remaining(), 0u);
+    }
+}
+
+TEST(Landing, TheSurpriseIsAppliedAtTheOkAndTheSquareKeepsItsEvent) {
+    ScriptedGame g;
+    g.StartDealt(Seats({false, false}), kBlank);
+    LayEvent(g.game, 3, 34);
+    HumanRoll(g, FaceDraw(3));
+    g.random.Push(IndexDraw(2, 10));  // event 26: someone returns to the start
+    g.random.Push(IndexDraw(0, 2));   // that someone is seat 0
+    ASSERT_TRUE(TicksKeepRules(g, 24 + 14 + 8));
+    EXPECT_FALSE(g.game.state.SurprisePending);
+    EXPECT_EQ(g.game.screen.Label3, "プレーヤー1さんがふりだしに戻りました。");
+    EXPECT_EQ(g.game.state.Positions[0], 0);
+    EXPECT_EQ(g.game.screen.Label1[3].caption, "何かが起こる");
+    EXPECT_EQ(g.game.screen.Label1[3].tag, "34");
+    EXPECT_EQ(g.random.Remaining(), 0u);
+}
+
 // --- Automatic presses ----------------------------------------------------
 
 TEST(AutoPress, ComputerStartsTheDieFiveTicksAfterItsTurnBeginsAndStopsItFifteenLater) {
