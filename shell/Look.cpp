@@ -19,23 +19,21 @@ QFont PointFont(const char* family, double pt, bool bold) {
     return font;
 }
 
-QString ShownText(const std::string& text) {
-    QString shown;
-    shown.reserve(static_cast<qsizetype>(text.size()));
+QStringList ShownLines(const std::string& text) {
     const QString source = QString::fromStdString(text);
+    QStringList lines{QString()};
     for (qsizetype i = 0; i < source.size(); ++i) {
         const QChar c = source[i];
-        if (c == u'\n' || c == u'\r') {
-            shown += QChar::LineSeparator;
-            // LF CR is one break; so is CR LF.
-            if (i + 1 < source.size() && source[i + 1] != c &&
-                (source[i + 1] == u'\n' || source[i + 1] == u'\r'))
-                ++i;
-        } else {
-            shown += c;
+        if (c != u'\n' && c != u'\r') {
+            lines.back() += c;
+            continue;
         }
+        lines.append(QString());
+        // LF CR is one break; so is CR LF.
+        const QChar next = i + 1 < source.size() ? source[i + 1] : QChar();
+        if ((next == u'\n' || next == u'\r') && next != c) ++i;
     }
-    return shown;
+    return lines;
 }
 
 QIcon GameIcon() {

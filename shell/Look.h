@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QString>
+#include <QStringList>
 
 #include <string>
 
@@ -31,9 +32,9 @@ inline QColor ToQColor(Color c) { return QColor(c.r, c.g, c.b); }
 
 inline QString ToQString(const std::string& text) { return QString::fromStdString(text); }
 
-// A label text of the game as it is shown: the line break LF CR, or a lone LF
-// or CR, becomes one line break (U+2028, which text layout honours).
-QString ShownText(const std::string& text);
+// The lines of a label text of the game: it breaks at LF CR, and at a lone
+// LF or CR.
+QStringList ShownLines(const std::string& text);
 
 // The window icon; an empty icon while the picture is not built in.
 QIcon GameIcon();

@@ -10,12 +10,18 @@
 
 #include <functional>
 #include <initializer_list>
+#include <ostream>
 
 #include "engine/Ports.h"
 #include "shell/QtShell.h"
 #include "tests/support/ScriptedShell.h"
 #include "view/qt/BoardWidget.h"
 #include "view/qt/MainWindow.h"
+
+// Colours in test failures as (r,g,b).
+inline void PrintTo(const QColor& c, std::ostream* out) {
+    *out << '(' << c.red() << ',' << c.green() << ',' << c.blue() << ')';
+}
 
 namespace masu::qttest {
 

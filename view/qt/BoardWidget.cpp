@@ -1,9 +1,11 @@
 #include "view/qt/BoardWidget.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 #include "shell/Look.h"
@@ -103,12 +105,21 @@ void BoardWidget::Mirror(Label& label, const Look& look) {
     const QSize room = TextArea(look.rect, look.border).size();
     QTextOption option(look.align);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    label.text = QStaticText(look::ShownText(look.caption));
-    label.text.setTextFormat(Qt::PlainText);
-    label.text.setTextOption(option);
-    label.text.setTextWidth(room.width());
-    label.text.prepare(QTransform(), label.font);
-    label.overflows = label.text.size().width() > room.width() || label.text.size().height() > room.height();
+    // One layout per line: a static text draws a line separator as a space.
+    label.lines.clear();
+    qreal top = 0, widest = 0;
+    const qreal emptyLine = QFontMetricsF(label.font).height();
+    for (const QString& line : look::ShownLines(look.caption)) {
+        QStaticText text(line);
+        text.setTextFormat(Qt::PlainText);
+        text.setTextOption(option);
+        text.setTextWidth(room.width());
+        text.prepare(QTransform(), label.font);
+        label.lines.push_back({top, text});
+        widest = std::max(widest, text.size().width());
+        top += line.isEmpty() ? emptyLine : text.size().height();
+    }
+    label.overflows = top > room.height() || widest > room.width();
     label.picture = QPixmap();
     if (label.font.pixelSize() > kLargestCachedGlyph && !look.caption.empty()) {
         const qreal ratio = devicePixelRatioF();
@@ -116,9 +127,7 @@ void BoardWidget::Mirror(Label& label, const Look& look) {
         label.picture.setDevicePixelRatio(ratio);
         label.picture.fill(Qt::transparent);
         QPainter painter(&label.picture);
-        painter.setFont(label.font);
-        painter.setPen(label.ink);
-        painter.drawStaticText(0, 0, label.text);
+        PaintLines(painter, QPoint(0, 0), label);
     }
 }
 
@@ -181,6 +190,13 @@ void BoardWidget::Sync() {
     MirrorDie();
 }
 
+void BoardWidget::PaintLines(QPainter& painter, QPoint origin, const Label& label) {
+    painter.setFont(label.font);
+    painter.setPen(label.ink);
+    for (const Line& line : label.lines)
+        painter.drawStaticText(QPointF(origin.x(), origin.y() + line.top), line.text);
+}
+
 void BoardWidget::PaintLabel(QPainter& painter, const Label& label) const {
     if (label.back.isValid()) painter.fillRect(label.rect, label.back);
     if (label.border) {
@@ -196,9 +212,7 @@ void BoardWidget::PaintLabel(QPainter& painter, const Label& label) const {
     }
     // Text that does not fit is cut off at the label's edge.
     if (label.overflows) painter.setClipRect(area);
-    painter.setFont(label.font);
-    painter.setPen(label.ink);
-    painter.drawStaticText(area.topLeft(), label.text);
+    PaintLines(painter, area.topLeft(), label);
     if (label.overflows) painter.setClipping(false);
 }
 

@@ -35,6 +35,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // One line of a label's text, laid out within the label's width.
+    struct Line {
+        qreal top;
+        QStaticText text;
+    };
     // A label as it was last painted; a hidden label has a null rectangle.
     struct Label {
         QRect rect;
@@ -46,9 +51,9 @@ private:
         bool bold = false;
         QFont font;
         std::string source;  // the caption as the game wrote it
-        QStaticText text;    // its layout, kept until text, font or width change
+        std::vector<Line> lines;  // its layout, kept until text, font or width change
         QPixmap picture;     // the text as a picture, for glyphs too big to cache
-        bool overflows = false;  // the text reaches beyond the label
+        bool overflows = false;   // the text reaches below the label
     };
     // What a label should look like now; the caption stays the model's.
     struct Look {
@@ -71,6 +76,7 @@ private:
     void MirrorAll(std::vector<Label>& painted, const std::vector<Model>& model, LookOf lookOf);
     void MirrorDie();
     void Repaint(const QRect& rect);
+    static void PaintLines(QPainter& painter, QPoint origin, const Label& label);
     void PaintLabel(QPainter& painter, const Label& label) const;
     void PaintDie(QPainter& painter) const;
     QPixmap PiecePicture(int player) const;

@@ -1,0 +1,128 @@
+// The board widget paints the screen model: die faces, layering, text as
+// plain text cut at its label, and repaints of only what changed.
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include "tests/qt/QtTestSupport.h"
+
+namespace masu {
+namespace {
+
+using qttest::PixelAt;
+
+// A window whose model the test writes directly; the board shows it after
+// Sync().
+struct Board : testing::Test {
+    qttest::ScriptedWindow w;
+    Screen& screen() { return w.window.game().screen; }
+    QImage Paint() {
+        w.window.board()->Sync();
+        return qttest::Painted(*w.window.board());
+    }
+    // Lets the pending repaints happen, so the next Sync starts afresh.
+    void Flush() {
+        w.window.board()->repaint();
+        ASSERT_TRUE(w.window.board()->PendingRegion().isEmpty());
+    }
+};
+
+TEST_F(Board, DrawsEachDieFace) {
+    const QColor red(255, 0, 0), blue(0, 0, 255), black(Qt::black), white(Qt::white);
+    struct Face {
+        int face;
+        QColor pipColor;
+        const char* pips;  // column by column, top to bottom
+    };
+    const Face faces[] = {
+        {1, red, "000010000"},   {1, blue, "000010000"},  {2, black, "100000001"},
+        {4, black, "101000101"}, {6, black, "111000111"}, {7, black, "111010111"},
+        {0, black, "000000000"}, {8, black, "000000000"},
+    };
+    for (const Face& f : faces) {
+        SCOPED_TRACE(f.face);
+        screen().Picture1 = {true, f.face, {static_cast<std::uint8_t>(f.pipColor.red()), 0,
+                                            static_cast<std::uint8_t>(f.pipColor.blue())}};
+        const QImage board = Paint();
+        const QPoint die(520, 376);
+        for (const QPoint corner : {QPoint(0, 0), QPoint(31, 0), QPoint(0, 31), QPoint(31, 31)})
+            EXPECT_EQ(PixelAt(board, die.x() + corner.x(), die.y() + corner.y()), black);
+        EXPECT_EQ(PixelAt(board, die.x() + 11, die.y() + 11), white);  // between the pips
+        for (int i = 0; i < 9; ++i) {
+            const int x = die.x() + (i / 3) * 10 + 6, y = die.y() + (i % 3) * 10 + 6;
+            const QColor expected = f.pips[i] == '1' ? f.pipColor : white;
+            EXPECT_EQ(PixelAt(board, x, y), expected) << "pip " << i;
+            EXPECT_EQ(PixelAt(board, x + 2, y), expected) << "pip " << i;
+            EXPECT_EQ(PixelAt(board, x + 4, y), white) << "pip " << i;
+        }
+    }
+}
+
+TEST_F(Board, HigherSeatsPieceInFrontAndSquaresBehindPieces) {
+    for (int i = 0; i < 4; ++i) screen().Image1[i] = {81.0f, 17.0f, true};
+    screen().Label1[1].caption = "ああああああああああああああああ";
+    const QImage board = Paint();
+    EXPECT_TRUE(qttest::PieceShownAt(board, 3, {81, 17}));
+    EXPECT_FALSE(qttest::PieceShownAt(board, 0, {81, 17}));
+}
+
+TEST_F(Board, LineBreakIsOneBreakAndTextIsCutAtItsSquare) {
+    const QRect panel(8, 304, 137, 65);
+    const QRect secondLine = panel.adjusted(0, 14, 0, -36);
+    const QColor light = qttest::ToQColor(PlayerColor(0, false));
+    screen().Label2[0].caption = "MAN a";
+    EXPECT_EQ(qttest::InkPixels(Paint(), secondLine, light), 0);
+    screen().Label2[0].caption = "MAN a\n\r位置: 0";
+    const QImage twoLines = Paint();
+    EXPECT_GT(qttest::InkPixels(twoLines, secondLine, light), 20);
+    screen().Label2[0].caption = "MAN a\n位置: 0";
+    EXPECT_EQ(Paint(), twoLines);  // the CR shows nothing
+
+    // A caption longer than its square ends at the square's edge.
+    std::string tall;
+    for (int i = 0; i < 12; ++i) tall += "行" + std::string(kLineBreak);
+    screen().Label1[1].caption = tall;
+    const QImage board = Paint();
+    EXPECT_EQ(qttest::InkPixels(board, QRect(80, 16 + 49, 49, 7), QColor(128, 128, 128)), 0);
+}
+
+TEST_F(Board, StepCounterShowsLargeCentredFigures) {
+    const QRect band(192, 184, 201, 40);  // only window background under the counter here
+    const QColor grey(128, 128, 128);
+    EXPECT_EQ(qttest::InkPixels(Paint(), band, grey), 0);
+    screen().Label5 = "4";
+    const QImage board = Paint();
+    EXPECT_GT(qttest::InkPixels(board, band, grey), 200);
+    // The figure stands in the middle of the counter's width.
+    EXPECT_EQ(qttest::InkPixels(board, QRect(192, 184, 40, 40), grey), 0);
+    EXPECT_EQ(qttest::InkPixels(board, QRect(353, 184, 40, 40), grey), 0);
+}
+
+TEST_F(Board, RepaintsOnlyTheRectanglesThatChanged) {
+    Flush();
+    screen().Image1[0] = {8.0f, 8.0f, true};
+    screen().Image1[1] = {40.0f, 8.0f, true};
+    w.window.board()->Sync();
+    EXPECT_EQ(w.window.board()->PendingRegion(), QRegion(8, 8, 64, 32));
+    Flush();
+
+    // Pieces move by a few pixels: their old and new places, nothing else.
+    screen().Image1[0].left += 7;
+    screen().Image1[1].top += 2;
+    w.window.board()->Sync();
+    EXPECT_EQ(w.window.board()->PendingRegion(),
+              QRegion(8, 8, 39, 32) + QRegion(40, 8, 32, 34));
+    Flush();
+
+    screen().Label1[5].caption = "一回休み";
+    screen().Label1[6].back = PlayerColor(1, false);
+    w.window.board()->Sync();
+    EXPECT_EQ(w.window.board()->PendingRegion(), QRegion(304, 16, 49, 49) + QRegion(360, 16, 49, 49));
+    Flush();
+
+    w.window.board()->Sync();  // nothing changed
+    EXPECT_TRUE(w.window.board()->PendingRegion().isEmpty());
+}
+
+}  // namespace
+}  // namespace masu
