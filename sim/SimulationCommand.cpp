@@ -354,10 +354,14 @@ int RunSimulationCommand(int argc, char** argv, std::ostream& out, std::ostream&
         options.games = 1;
         options.jobs = 1;
     }
-    if (!options.seed) options.seed = SeededRandom::SeedFromClock();
+    const bool clockSeed = !options.seed;
+    if (clockSeed) options.seed = SeededRandom::SeedFromClock();
 
     if (options.trace) {
-        // The log of game 0 only; the other games would print nothing.
+        // The log of game 0 only; the other games would print nothing. The
+        // log has no place for the seed, so a seed from the clock is told
+        // on standard error.
+        if (clockSeed && !options.drawsPath) err << kProgram << "seed " << *options.seed << "\n";
         GameLog log(out);
         GameOutcome outcome;
         if (options.drawsPath) {

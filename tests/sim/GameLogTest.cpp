@@ -1,6 +1,7 @@
 // The log of a game and games played from a file of draws.
 #include "sim/DrawsFile.h"
 #include "sim/Json.h"
+#include "sim/Simulation.h"
 #include "tests/sim/CommandRun.h"
 #include "tests/sim/JsonReader.h"
 
@@ -258,6 +259,21 @@ TEST(GameLog, SeededTraceLogsGameZeroOnly) {
     }
     ASSERT_FALSE(winLine.empty());
     EXPECT_EQ(ReadJson(winLine)["t"].Int(), last);
+}
+
+TEST(GameLog, ClockSeedOfATraceIsToldOnStandardError) {
+    const CommandRun run = RunCommand({"--simulate", "1", "--trace", "--squares", "15"});
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.err.rfind("masumeguri: seed ", 0), 0u) << run.err;
+    const std::string seed = run.err.substr(17, run.err.size() - 18);
+    EXPECT_EQ(RunCommand({"--simulate", "1", "--trace", "--squares", "15", "--seed", seed}).out, run.out);
+}
+
+TEST(PlayGame, GameWithoutWinnerIsGivenUpAtTheTickLimit) {
+    SeededRandom random(3);
+    const GameOutcome outcome = PlayGame(GameSetup{}, random, nullptr, nullptr, 100);
+    EXPECT_EQ(outcome.end, GameOutcome::End::TickLimit);
+    EXPECT_EQ(outcome.ticks, 100);
 }
 
 TEST(Json, StringsAreEscapedAndUtf8PassesThrough) {
