@@ -31,7 +31,6 @@ struct CommandOptions {
     int jobs = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
     bool json = false;
     bool trace = false;
-    bool help = false;
     std::optional<std::string> drawsPath;
 };
 
@@ -120,11 +119,7 @@ const std::vector<OptionSpec>& OptionTable() {
              o.drawsPath = v;
              return !v.empty();
          }},
-        {"--help", "", "show this help",
-         [](CommandOptions& o, const std::string&) {
-             o.help = true;
-             return true;
-         }},
+        {"--help", "", "show this help", [](CommandOptions&, const std::string&) { return true; }},
     };
     return table;
 }
@@ -331,14 +326,17 @@ bool IsSimulationCommand(int argc, char** argv) {
 }
 
 int RunSimulationCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
+    // Help wins over everything, also where a value was due: --simulate --help.
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--help") {
+            out << UsageText();
+            return 0;
+        }
+    }
     CommandOptions options;
     if (const std::string error = ParseArguments(argc, argv, options); !error.empty()) {
         err << kProgram << error << "\n";
         return 2;
-    }
-    if (options.help) {
-        out << UsageText();
-        return 0;
     }
     if (options.games == 0) {
         err << kProgram << "a simulation needs --simulate GAMES: " << OptionTable().front().help << "\n";

@@ -176,6 +176,16 @@ TEST(SimulationRun, BadOptionsAreRefusedWithOneLineNamingThem) {
     }
 }
 
+TEST(SimulationRun, HelpListsEveryOption) {
+    const CommandRun run = RunCommand({"--simulate", "--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    for (const char* option : {"--simulate GAMES", "--seed N", "--players N", "--squares N", "--difficulty LEVEL",
+                               "--shuffle", "--no-shuffle", "--jobs N", "--json", "--trace", "--draws FILE"}) {
+        EXPECT_NE(run.out.find(option), std::string::npos) << option;
+    }
+}
+
 TEST(SimulationRun, ValuesMayFollowAnEqualsSign) {
     const JsonValue json = Results({"--simulate=3", "--seed=11", "--players=2", "--json"});
     EXPECT_EQ(json["games"].Int(), 3);
