@@ -9,6 +9,7 @@
 #include <QMediaDevices>
 #include <QtGlobal>
 
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <mutex>
