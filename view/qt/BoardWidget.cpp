@@ -7,20 +7,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "shell/Look.h"
 
 namespace masu {
 namespace {
 
-// Glyphs above this pixel size are not kept in the painter's glyph cache and
-// would be filled as outlines on every repaint; such texts are kept as
-// pictures instead.
-constexpr int kLargestCachedGlyph = 64;
-
-const QColor kTransparent;  // an invalid colour: no background
+const std::optional<Color> kTransparent;  // no background
 
 QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.width, r.height); }
+
+// QRect::intersects, inline: the paint checks every label against each area.
+bool Overlap(const QRect& a, const QRect& b) {
+    return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() &&
+           b.top() <= a.bottom() && !a.isNull() && !b.isNull();
+}
 
 // Where a label's text goes: inside the border's top and left line. Glyphs
 // keep a little space on their right, so a line may run up to the right and
@@ -78,57 +80,79 @@ BoardWidget::BoardWidget(const Screen& screen, QWidget* parent)
 }
 
 void BoardWidget::Repaint(const QRect& rect) {
-    if (rect.isNull()) return;
-    update(rect);
-    pending_ += rect;
+    if (!rect.isNull()) changed_.push_back(rect);
 }
+
+void BoardWidget::Repaint(const QRect& before, const QRect& after) {
+    // A short move is one rectangle over both places.
+    if (before.intersects(after)) {
+        Repaint(before.united(after));
+    } else {
+        Repaint(before);
+        Repaint(after);
+    }
+}
+
 
 void BoardWidget::Mirror(Label& label, const Look& look) {
     const bool relayout = label.source != look.caption || label.rect.width() != look.rect.width() ||
                           label.family != look.family || label.pt != look.pt ||
                           label.bold != look.bold || label.ink != look.ink;
-    if (!relayout && label.rect == look.rect && label.back == look.back && label.border == look.border)
-        return;
-    Repaint(label.rect);
-    Repaint(look.rect);
+    const bool restyled = relayout || label.rect.size() != look.rect.size() ||
+                          label.back != look.back || label.border != look.border;
+    if (!restyled && label.rect == look.rect) return;
+    Repaint(label.rect, look.rect);
     label.rect = look.rect;
     label.back = look.back;
     label.border = look.border;
-    if (!relayout) return;
+    if (relayout) Layout(label, look);
+    if (restyled) Render(label);
+}
 
+void BoardWidget::Layout(Label& label, const Look& look) {
     label.ink = look.ink;
     label.family = look.family;
     label.pt = look.pt;
     label.bold = look.bold;
     label.font = look::PointFont(look.family, look.pt, look.bold);
     label.source = look.caption;
-    const QSize room = TextArea(look.rect, look.border).size();
     QTextOption option(look.align);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     // One layout per line: a static text draws a line separator as a space.
     label.lines.clear();
-    qreal top = 0, widest = 0;
+    qreal top = 0;
     const qreal emptyLine = QFontMetricsF(label.font).height();
     for (const QString& line : look::ShownLines(look.caption)) {
         QStaticText text(line);
         text.setTextFormat(Qt::PlainText);
         text.setTextOption(option);
-        text.setTextWidth(room.width());
+        text.setTextWidth(TextArea(look.rect, look.border).width());
         text.prepare(QTransform(), label.font);
         label.lines.push_back({top, text});
-        widest = std::max(widest, text.size().width());
         top += line.isEmpty() ? emptyLine : text.size().height();
     }
-    label.overflows = top > room.height() || widest > room.width();
-    label.picture = QPixmap();
-    if (label.font.pixelSize() > kLargestCachedGlyph && !look.caption.empty()) {
-        const qreal ratio = devicePixelRatioF();
-        label.picture = QPixmap(room * ratio);
-        label.picture.setDevicePixelRatio(ratio);
-        label.picture.fill(Qt::transparent);
-        QPainter painter(&label.picture);
-        PaintLines(painter, QPoint(0, 0), label);
+}
+
+void BoardWidget::Render(Label& label) const {
+    label.face = QPixmap();
+    const bool blank = !label.back && !label.border && label.source.empty();
+    if (label.rect.isNull() || blank) return;
+    const qreal ratio = devicePixelRatioF();
+    label.face = QPixmap(label.rect.size() * ratio);
+    label.face.setDevicePixelRatio(ratio);
+    label.face.fill(label.back ? look::ToQColor(*label.back) : QColor(Qt::transparent));
+    QPainter painter(&label.face);
+    const QRect area(QPoint(0, 0), label.rect.size());
+    if (label.border) {
+        painter.setPen(Qt::black);
+        painter.drawRect(area.adjusted(0, 0, -1, -1));
     }
+    // Text that does not fit is cut off at the label's edge, as the face is.
+    const QPoint origin = TextArea(area, label.border).topLeft();
+    painter.setFont(label.font);
+    painter.setPen(look::ToQColor(label.ink));
+    for (const Line& line : label.lines)
+        painter.drawStaticText(QPointF(origin.x(), origin.y() + line.top), line.text);
 }
 
 template <class Model, class LookOf>
@@ -147,6 +171,7 @@ void BoardWidget::MirrorDie() {
 }
 
 void BoardWidget::Sync() {
+    changed_.clear();
     const QColor back = look::ToQColor(screen_.windowBack);
     if (back != back_) {
         back_ = back;
@@ -155,18 +180,18 @@ void BoardWidget::Sync() {
     const Qt::Alignment topLeft = Qt::AlignLeft | Qt::AlignTop;
     MirrorAll(panels_, screen_.Label2, [&](const PanelLabel& panel) {
         return Look{QRect(panel.left, panel.top, panel.width, panel.height),
-                    look::ToQColor(panel.back), false, Qt::black, look::kPMincho, 9, false,
+                    panel.back, false, kBlack, look::kPMincho, 9, false,
                     panel.caption, topLeft};
     });
     static const std::string kRest = "休";
-    Mirror(message_, {ToQRect(kMessageRect), look::ToQColor(kMessageBack), false, Qt::white,
+    Mirror(message_, {ToQRect(kMessageRect), kMessageBack, false, kWhite,
                       look::kPMincho, 9, false, screen_.Label3, topLeft});
-    Mirror(info_, {ToQRect(kInfoRect), kTransparent, false, Qt::black, look::kPMincho, 9, false,
+    Mirror(info_, {ToQRect(kInfoRect), kTransparent, false, kBlack, look::kPMincho, 9, false,
                    screen_.Label4, topLeft});
     MirrorAll(squares_, screen_.Label1, [&](const SquareLabel& square) {
         return Look{square.visible ? QRect(square.left, square.top, square.width, square.height)
                                    : QRect(),
-                    look::ToQColor(square.back), true, Qt::black, look::kMincho, square.fontSize,
+                    square.back, true, kBlack, look::kMincho, square.fontSize,
                     square.bold, square.caption, topLeft};
     });
     for (int i = 0; i < 4; ++i) {
@@ -174,46 +199,25 @@ void BoardWidget::Sync() {
         const QRect place =
             PlaceOf(piece.left, piece.top, PieceImage::size, PieceImage::size, piece.visible);
         if (place != pieces_[i].rect) {
-            Repaint(pieces_[i].rect);
-            Repaint(place);
+            Repaint(pieces_[i].rect, place);
             pieces_[i].rect = place;
         }
         const RestMarker& marker = screen_.Label6[i];
         Mirror(markers_[i],
                {PlaceOf(marker.left, marker.top, RestMarker::width, RestMarker::height,
                         marker.visible),
-                kTransparent, false, look::ToQColor(MarkerColor(i)), look::kPMincho, 24, false,
+                kTransparent, false, MarkerColor(i), look::kPMincho, 24, false,
                 kRest, topLeft});
     }
-    Mirror(counter_, {ToQRect(kCounterRect), kTransparent, false, Qt::black, look::kMincho, 144,
+    Mirror(counter_, {ToQRect(kCounterRect), kTransparent, false, kBlack, look::kMincho, 144,
                       true, screen_.Label5, Qt::AlignHCenter | Qt::AlignTop});
     MirrorDie();
-}
-
-void BoardWidget::PaintLines(QPainter& painter, QPoint origin, const Label& label) {
-    painter.setFont(label.font);
-    painter.setPen(label.ink);
-    for (const Line& line : label.lines)
-        painter.drawStaticText(QPointF(origin.x(), origin.y() + line.top), line.text);
-}
-
-void BoardWidget::PaintLabel(QPainter& painter, const Label& label) const {
-    if (label.back.isValid()) painter.fillRect(label.rect, label.back);
-    if (label.border) {
-        painter.setPen(Qt::black);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(label.rect.adjusted(0, 0, -1, -1));
-    }
-    if (label.source.empty()) return;
-    const QRect area = TextArea(label.rect, label.border);
-    if (!label.picture.isNull()) {
-        painter.drawPixmap(area.topLeft(), label.picture);
-        return;
-    }
-    // Text that does not fit is cut off at the label's edge.
-    if (label.overflows) painter.setClipRect(area);
-    PaintLines(painter, area.topLeft(), label);
-    if (label.overflows) painter.setClipping(false);
+    if (changed_.empty()) return;
+    QRegion changed;
+    for (const QRect& rect : changed_) changed += rect;
+    update(changed);  // one request: each one costs the widget's repaint bookkeeping
+    pending_ += changed;
+    pendingRects_.insert(pendingRects_.end(), changed_.begin(), changed_.end());
 }
 
 void BoardWidget::PaintDie(QPainter& painter) const {
@@ -239,12 +243,30 @@ void BoardWidget::PaintDie(QPainter& painter) const {
 }
 
 void BoardWidget::paintEvent(QPaintEvent* event) {
-    pending_ = QRegion();
-    const QRegion& region = event->region();
     QPainter painter(this);
-    for (const QRect& r : region) painter.fillRect(r, back_);
+    // One rectangle at a time: a plain rectangle clip keeps copying pixels
+    // on the painter's fast paths. When the repaint is just what Sync()
+    // asked for, its own rectangles are fewer than the region's bands (one
+    // per moved piece, where the bands cut overlapping places apart).
+    const QRegion& region = event->region();
+    const auto paint = [&](const QRect& area) {
+        painter.setClipRect(area);
+        PaintArea(painter, area);
+    };
+    if (region == pending_) {
+        for (const QRect& area : pendingRects_) paint(area);
+    } else {
+        for (const QRect& area : region) paint(area);
+    }
+    pending_ = QRegion();
+    pendingRects_.clear();
+}
+
+void BoardWidget::PaintArea(QPainter& painter, const QRect& area) const {
+    painter.fillRect(area, back_);
     const auto paint = [&](const Label& label) {
-        if (!label.rect.isNull() && region.intersects(label.rect)) PaintLabel(painter, label);
+        if (!label.face.isNull() && Overlap(area, label.rect))
+            painter.drawPixmap(label.rect.topLeft(), label.face);
     };
     // From the bottom up: panels, message line, info box, squares, then each
     // piece under its rest marker with the higher seat in front, then the
@@ -255,12 +277,12 @@ void BoardWidget::paintEvent(QPaintEvent* event) {
     for (const Label& square : squares_) paint(square);
     for (int i = 0; i < 4; ++i) {
         const QRect& place = pieces_[i].rect;
-        if (!place.isNull() && region.intersects(place))
+        if (Overlap(area, place))
             painter.drawPixmap(place.topLeft(), piecePictures_[i]);
         paint(markers_[i]);
     }
     paint(counter_);
-    if (region.intersects(ToQRect(kDieRect))) PaintDie(painter);
+    if (Overlap(area, ToQRect(kDieRect))) PaintDie(painter);
 }
 
 }  // namespace masu

@@ -1,7 +1,8 @@
 // The board: one widget that paints everything of the screen model a player
 // only looks at (squares, panels, message line, info box, step counter,
 // pieces, rest markers, die). It keeps what it painted last and, on Sync(),
-// repaints only the rectangles whose look changed.
+// repaints only the rectangles whose look changed. Each label is kept as a
+// finished picture, so a repaint under moving pieces only copies pixels.
 #pragma once
 
 #include <QColor>
@@ -11,6 +12,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,24 +45,23 @@ private:
     // A label as it was last painted; a hidden label has a null rectangle.
     struct Label {
         QRect rect;
-        QColor back;  // invalid: transparent
+        std::optional<Color> back;  // none: transparent
         bool border = false;
-        QColor ink;
+        Color ink;
         const char* family = nullptr;
         double pt = 0;
         bool bold = false;
         QFont font;
         std::string source;  // the caption as the game wrote it
         std::vector<Line> lines;  // its layout, kept until text, font or width change
-        QPixmap picture;     // the text as a picture, for glyphs too big to cache
-        bool overflows = false;   // the text reaches below the label
+        QPixmap face;             // the label as painted, kept until its look changes
     };
     // What a label should look like now; the caption stays the model's.
     struct Look {
         QRect rect;
-        QColor back;
+        std::optional<Color> back;
         bool border;
-        QColor ink;
+        Color ink;
         const char* family;
         double pt;
         bool bold;
@@ -76,8 +77,10 @@ private:
     void MirrorAll(std::vector<Label>& painted, const std::vector<Model>& model, LookOf lookOf);
     void MirrorDie();
     void Repaint(const QRect& rect);
-    static void PaintLines(QPainter& painter, QPoint origin, const Label& label);
-    void PaintLabel(QPainter& painter, const Label& label) const;
+    void Repaint(const QRect& before, const QRect& after);
+    void Layout(Label& label, const Look& look);
+    void Render(Label& label) const;
+    void PaintArea(QPainter& painter, const QRect& area) const;
     void PaintDie(QPainter& painter) const;
     QPixmap PiecePicture(int player) const;
 
@@ -90,7 +93,9 @@ private:
     std::array<Piece, 4> pieces_;
     std::array<QPixmap, 4> piecePictures_;
     DieSurface die_;
-    QRegion pending_;
+    std::vector<QRect> changed_;  // what the running Sync() found changed
+    QRegion pending_;             // repaints asked for since the last paint,
+    std::vector<QRect> pendingRects_;  // and the rectangles it is made of
 };
 
 }  // namespace masu
