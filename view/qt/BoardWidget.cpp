@@ -93,7 +93,6 @@ void BoardWidget::Repaint(const QRect& before, const QRect& after) {
     }
 }
 
-
 void BoardWidget::Mirror(Label& label, const Look& look) {
     const bool relayout = label.source != look.caption || label.rect.width() != look.rect.width() ||
                           label.family != look.family || label.pt != look.pt ||
