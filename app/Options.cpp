@@ -71,6 +71,9 @@ std::string UsageText() {
         if (left.size() < 16) left.resize(16, ' ');
         text += left + "  " + spec.help + "\n";
     }
+    text += "\n  masumeguri --simulate GAMES [OPTION]...\n"
+            "                  play GAMES games of computer seats without a window and show\n"
+            "                  their figures (masumeguri --simulate --help lists the options)\n";
     return text;
 }
 

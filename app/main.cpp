@@ -8,6 +8,7 @@
 
 #include "app/Options.h"
 #include "engine/Ports.h"
+#include "sim/SimulationCommand.h"
 #include "shell/Look.h"
 #include "shell/QtShell.h"
 #include "view/qt/MainWindow.h"
@@ -58,6 +59,10 @@ void DropQtWarnings(QtMsgType type, const QMessageLogContext& context, const QSt
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Simulated games need no window.
+    if (masu::sim::IsSimulationCommand(argc, argv)) {
+        return masu::sim::RunSimulationCommand(argc, argv, std::cout, std::cerr);
+    }
     const masu::app::ParsedOptions parsed = masu::app::ParseOptions(argc, argv);
     if (!parsed.error.empty()) {
         std::cerr << "masumeguri: " << parsed.error << "\n";

@@ -5,7 +5,7 @@
 # Everything the game, its tests and its tools need from Debian.
 MASU_PACKAGES=(
   g++ cmake ninja-build pkgconf
-  qt6-base-dev qt6-multimedia-dev libqt6svg6-dev qt6-qpa-plugins
+  qt6-base-dev qt6-multimedia-dev libqt6svg6-dev qt6-qpa-plugins libxcb1-dev
   fonts-ipafont-mincho fonts-ipafont-gothic
   libgtest-dev libgmock-dev libbenchmark-dev
   pulseaudio pulseaudio-utils

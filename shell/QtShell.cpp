@@ -4,19 +4,11 @@
 
 #include "shell/Look.h"
 #include "shell/SetupDialog.h"
-#ifdef MASU_HAVE_SOUND
 #include "shell/SoundPlayer.h"
-#endif
 
 namespace masu {
 
-#ifdef MASU_HAVE_SOUND
 QtShell::QtShell() : sound_(std::make_unique<SoundPlayer>()) {}
-#else
-// Built without the sound player: the game plays on silently.
-class SoundPlayer {};
-QtShell::QtShell() = default;
-#endif
 
 QtShell::~QtShell() = default;
 
@@ -38,12 +30,6 @@ void QtShell::CloseMainWindow() {
     if (window_) window_->close();
 }
 
-void QtShell::PlaySound(int id) {
-#ifdef MASU_HAVE_SOUND
-    sound_->Play(id);
-#else
-    (void)id;
-#endif
-}
+void QtShell::PlaySound(int id) { sound_->Play(id); }
 
 }  // namespace masu
