@@ -93,7 +93,13 @@ void BoardWidget::Repaint(const QRect& before, const QRect& after) {
     }
 }
 
-void BoardWidget::Mirror(Label& label, const Look& look) {
+// Inlined into Sync(): nearly every call finds the label as it was, and that
+// answer comes first, each field compared once, so an idle tick costs little.
+[[gnu::always_inline]] inline void BoardWidget::Mirror(Label& label, const Look& look) {
+    if (label.rect == look.rect && label.source == look.caption && label.back == look.back &&
+        label.pt == look.pt && label.bold == look.bold && label.ink == look.ink &&
+        label.family == look.family && label.border == look.border)
+        return;
     const bool relayout = label.source != look.caption || label.rect.width() != look.rect.width() ||
                           label.family != look.family || label.pt != look.pt ||
                           label.bold != look.bold || label.ink != look.ink;
