@@ -9,6 +9,8 @@ MASU_PACKAGES=(
   fonts-ipafont-mincho fonts-ipafont-gothic
   libgtest-dev libgmock-dev libbenchmark-dev
   pulseaudio pulseaudio-utils
+  # the program on a real X server, its desktop files and its Debian package
+  xvfb openbox xdotool x11-apps x11-utils python3 desktop-file-utils appstream dpkg-dev file
 )
 
 masu_root() { cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd; }
