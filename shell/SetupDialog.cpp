@@ -72,6 +72,9 @@ SetupDialog::SetupDialog(GameState& state, QWidget* parent)
         row.name = new QLineEdit(row.frame);
         row.name->setGeometry(136, 0, 97, 19);
         row.name->setFont(nameFont);
+        // A screen reader names the box after its seat's colour, which the
+        // colour word shows only while the seats are not shuffled.
+        row.name->setAccessibleName(look::ToQString(ColorName(i)));
     }
     shuffle_ = new QCheckBox(QStringLiteral("シャッフル"), this);
     shuffle_->setGeometry(256, 168, 73, 17);

@@ -20,6 +20,8 @@
 
 namespace masu {
 
+struct GameState;
+
 class BoardWidget : public QWidget {
     Q_OBJECT
 public:
@@ -32,6 +34,12 @@ public:
 
     // The area repaints are pending for (for tests and benchmarks).
     QRegion PendingRegion() const { return pending_; }
+
+    // What the board shows, read by its accessible interface; the game state
+    // tells it which square each piece stands on (none: not told).
+    const Screen& screen() const { return screen_; }
+    const GameState* gameState() const { return state_; }
+    void SetGameState(const GameState* state) { state_ = state; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -85,6 +93,7 @@ private:
     QPixmap PiecePicture(int player) const;
 
     const Screen& screen_;
+    const GameState* state_ = nullptr;
     QColor back_;
     std::vector<Label> squares_;
     std::vector<Label> panels_;

@@ -30,6 +30,7 @@ MainWindow::MainWindow(RandomSource& random, Shell& shell, QWidget* parent)
     if (!icon.isNull()) setWindowIcon(icon);
 
     board_ = new BoardWidget(game_.screen, this);
+    board_->SetGameState(&game_.state);
     setCentralWidget(board_);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 

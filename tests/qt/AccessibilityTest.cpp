@@ -1,0 +1,265 @@
+// What a screen reader finds on the window: the painted board as one
+// accessible child per thing a player reads, the changes it announces, and
+// the setup dialog's labels, names and tab order.
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+
+#include "shell/SetupDialog.h"
+#include "tests/qt/QtTestSupport.h"
+#include "view/qt/BoardAccessible.h"
+
+namespace masu {
+namespace {
+
+QAccessibleInterface* BoardInterface(MainWindow& window) {
+    return QAccessible::queryAccessibleInterface(window.board());
+}
+
+QString Name(QAccessibleInterface* item) { return item->text(QAccessible::Name); }
+QString Description(QAccessibleInterface* item) { return item->text(QAccessible::Description); }
+
+// An item's place on the board, from its place on the screen.
+QRect OnBoard(BoardWidget& board, QAccessibleInterface* item) {
+    return item->rect().translated(-board.mapToGlobal(QPoint(0, 0)));
+}
+
+// A window on scripted draws and a scripted setup dialog; the test ticks it.
+struct ScriptedDrawsWindow {
+    ScriptedRandom random;
+    ScriptedShell shell;
+    MainWindow window{random, shell};
+    ScriptedDrawsWindow() {
+        window.tickTimer()->stop();
+        qttest::ShowActive(window);
+    }
+    // Starts a game of two people on 15 squares in seat order, every inner
+    // square dealt `event`.
+    void StartTwoPeople(int event) {
+        shell.QueueDialog({true, [](SetupForm& form) {
+                               form.way = "15";
+                               form.playerCount = "2";
+                               form.shuffle = false;
+                           }});
+        for (int i = 1; i < 15; ++i) random.Push(DealDraw(event, 1));
+        random.Push(FaceDraw(3));  // the die face shown at the start
+        QTest::keyClick(&window, Qt::Key_F2);
+    }
+};
+
+TEST(BoardAccessibility, TheIdleBoardListsItsSquaresPanelsLinesAndDie) {
+    qttest::RealWindow w;
+    BoardWidget& board = *w.window.board();
+    QAccessibleInterface* iface = BoardInterface(w.window);
+    ASSERT_NE(iface, nullptr);
+    // 31 squares, 4 panels, message line, info box, step counter, die; no
+    // piece; then the die button, a real widget.
+    ASSERT_EQ(iface->childCount(), 31 + 4 + 4 + 1);
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface* item = iface->child(i);
+        ASSERT_NE(item, nullptr) << i;
+        EXPECT_EQ(iface->indexOfChild(item), i);
+        EXPECT_EQ(item->parent(), iface);
+    }
+    for (int i = 0; i <= 30; ++i) {
+        QAccessibleInterface* square = iface->child(i);
+        EXPECT_EQ(square->role(), QAccessible::StaticText);
+        EXPECT_EQ(Name(square), QString());
+        EXPECT_EQ(Description(square), QString::number(i));
+    }
+    EXPECT_EQ(OnBoard(board, iface->child(0)), QRect(8, 8, 65, 65));
+    EXPECT_EQ(OnBoard(board, iface->child(15)), QRect(304, 128, 48, 48));
+    EXPECT_EQ(OnBoard(board, iface->child(30)), QRect(472, 232, 64, 64));
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(OnBoard(board, iface->child(31 + i)), QRect(8 + 144 * i, 304, 137, 65));
+        EXPECT_EQ(Name(iface->child(31 + i)), QString());
+    }
+    const QRect fixed[] = {{96, 376, 393, 65}, {8, 376, 81, 65}, {192, 128, 201, 193}, {520, 376, 32, 32}};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(OnBoard(board, iface->child(35 + i)), fixed[i]);
+    QAccessibleInterface* die = iface->child(38);
+    EXPECT_EQ(Name(die), QStringLiteral("さいころ"));
+    EXPECT_EQ(Description(die), QString());  // grey until the first draw
+    EXPECT_EQ(iface->child(39)->object(), w.window.dieButton());
+    // The topmost thing under a point: the goal square, then the die button.
+    EXPECT_EQ(iface->childAt(board.mapToGlobal(QPoint(500, 260)).x(), board.mapToGlobal(QPoint(500, 260)).y()),
+              iface->child(30));
+    const QPoint button = board.mapToGlobal(QPoint(530, 420));
+    EXPECT_EQ(iface->childAt(button.x(), button.y())->object(), w.window.dieButton());
+}
+
+TEST(BoardAccessibility, AGameInProgressReadsAsItIsPainted) {
+    ScriptedDrawsWindow w;
+    w.StartTwoPeople(13);
+    ASSERT_TRUE(w.window.game().Playing());
+    QAccessibleInterface* iface = BoardInterface(w.window);
+    // 16 squares, 2 panels, 4 fixed items, 2 pieces, the die button.
+    ASSERT_EQ(iface->childCount(), 16 + 2 + 4 + 2 + 1);
+    EXPECT_EQ(Name(iface->child(0)), QStringLiteral("スタート"));
+    for (int i = 1; i < 15; ++i) EXPECT_EQ(Name(iface->child(i)), QStringLiteral("一回休み")) << i;
+    EXPECT_EQ(Name(iface->child(15)), QStringLiteral("ゴール"));
+    EXPECT_EQ(OnBoard(*w.window.board(), iface->child(15)), QRect(288, 120, 64, 64));
+    // Each line break shown is one LF.
+    EXPECT_EQ(Name(iface->child(16)), QStringLiteral("MAN プレーヤー1\n位置: 0  休: 0"));
+    EXPECT_EQ(Name(iface->child(17)), QStringLiteral("MAN プレーヤー2\n位置: 0  休: 0"));
+    EXPECT_EQ(Name(iface->child(18)), QStringLiteral("プレーヤー1さんの番です。\nサイコロをふって下さい。"));
+    EXPECT_EQ(Name(iface->child(19)), QStringLiteral("難易度: 普通\n1ターン目\n"));
+    EXPECT_EQ(Name(iface->child(20)), QString());
+    EXPECT_EQ(Description(iface->child(21)), QStringLiteral("3"));
+    const QString pieces[] = {QStringLiteral("赤のコマ"), QStringLiteral("青のコマ")};
+    const QRect places[] = {{8, 8, 32, 32}, {40, 8, 32, 32}};
+    for (int i = 0; i < 2; ++i) {
+        QAccessibleInterface* piece = iface->child(22 + i);
+        EXPECT_EQ(piece->role(), QAccessible::Graphic);
+        EXPECT_EQ(Name(piece), pieces[i]);
+        EXPECT_EQ(Description(piece), QStringLiteral("0"));
+        EXPECT_EQ(OnBoard(*w.window.board(), piece), places[i]);
+    }
+    EXPECT_EQ(iface->child(24)->object(), w.window.dieButton());
+}
+
+// What the board would announce after each call into the game. The
+// offscreen platform has no reader to hear the events themselves (the test
+// of the real program does), so the test takes the changes as Sync() takes
+// them while a reader listens.
+struct Announcements {
+    MainWindow& window;
+    std::vector<BoardAccessible::Change> heard;
+
+    BoardAccessible& Board() { return dynamic_cast<BoardAccessible&>(*BoardInterface(window)); }
+    void Take() {
+        for (BoardAccessible::Change& change : Board().TakeChanges()) heard.push_back(std::move(change));
+    }
+    void Ticks(const std::function<bool()>& done) {
+        for (int i = 0; i < 2000 && !done(); ++i) {
+            window.Tick();
+            Take();
+        }
+        ASSERT_TRUE(done());
+    }
+    // The names (or descriptions) heard of one kind.
+    std::vector<QString> Of(QAccessible::Event type, bool descriptions = false) const {
+        std::vector<QString> texts;
+        for (const auto& change : heard)
+            if (change.type == type) texts.push_back(descriptions ? change.texts.description : change.texts.name);
+        return texts;
+    }
+};
+
+TEST(BoardAnnouncements, EveryChangeIsAnnouncedOnceAsItHappens) {
+    ScriptedDrawsWindow w;
+    Announcements said{w.window, {}};
+    said.Take();
+    ASSERT_TRUE(said.heard.empty());
+    w.StartTwoPeople(13);
+    said.Take();
+
+    // Squares 16 to 30 and panels 2 and 3 went; the two pieces came.
+    using Kind = BoardAccessible::Kind;
+    std::vector<BoardAccessible::Key> gone;
+    for (int i = 16; i <= 30; ++i) gone.push_back({Kind::Square, i});
+    gone.insert(gone.end(), {{Kind::Panel, 2}, {Kind::Panel, 3}});
+    std::vector<BoardAccessible::Key> goneHeard;
+    for (const auto& change : said.heard)
+        if (change.type == QAccessible::ObjectDestroyed) goneHeard.push_back(change.key);
+    EXPECT_EQ(goneHeard, gone);
+    EXPECT_EQ(said.Of(QAccessible::ObjectCreated),
+              (std::vector<QString>{QStringLiteral("赤のコマ"), QStringLiteral("青のコマ")}));
+    EXPECT_EQ(said.Of(QAccessible::ObjectCreated, true),
+              (std::vector<QString>{QStringLiteral("0"), QStringLiteral("0")}));
+    std::vector<QString> named{QStringLiteral("スタート")};
+    named.insert(named.end(), 14, QStringLiteral("一回休み"));
+    named.insert(named.end(), {QStringLiteral("ゴール"), QStringLiteral("MAN プレーヤー1\n位置: 0  休: 0"),
+                               QStringLiteral("MAN プレーヤー2\n位置: 0  休: 0"),
+                               QStringLiteral("プレーヤー1さんの番です。\nサイコロをふって下さい。"),
+                               QStringLiteral("難易度: 普通\n1ターン目\n")});
+    EXPECT_EQ(said.Of(QAccessible::NameChanged), named);
+    EXPECT_EQ(said.Of(QAccessible::DescriptionChanged, true), std::vector<QString>{QStringLiteral("3")});
+
+    // A roll of two: the die and the counter, then the piece square by
+    // square, then the landing.
+    said.heard.clear();
+    w.random.Push({FaceDraw(2), kPlainRoll});
+    for (int press = 0; press < 2; ++press) {
+        QTest::keyClick(&w.window, Qt::Key_Return);
+        said.Take();
+    }
+    said.Ticks([&] { return w.window.game().state.OkAction != 0; });
+    EXPECT_EQ(said.Of(QAccessible::DescriptionChanged),
+              (std::vector<QString>{QStringLiteral("さいころ"), QStringLiteral("赤のコマ"), QStringLiteral("赤のコマ")}));
+    EXPECT_EQ(said.Of(QAccessible::DescriptionChanged, true),
+              (std::vector<QString>{QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(said.Of(QAccessible::NameChanged),
+              (std::vector<QString>{QStringLiteral("2"), QStringLiteral("1"),
+                                    QStringLiteral("\"一回休み\"マスに止まりました。"), QStringLiteral("0")}));
+    EXPECT_EQ(said.heard.size(), 7u);
+}
+
+TEST(BoardAnnouncements, NothingIsWorkedOutWhileNoReaderListens) {
+    ASSERT_FALSE(QAccessible::isActive());
+    ScriptedDrawsWindow w;
+    Announcements said{w.window, {}};
+    w.StartTwoPeople(13);
+    // No Sync() compared the board: the changes since it was made are all
+    // still there.
+    said.Take();
+    EXPECT_EQ(said.Of(QAccessible::ObjectCreated).size(), 2u);
+
+    // A reader that starts listening takes the board as it finds it.
+    w.random.Push({FaceDraw(2), kPlainRoll});
+    QTest::keyClick(&w.window, Qt::Key_Return);
+    QTest::keyClick(&w.window, Qt::Key_Return);
+    ASSERT_TRUE(qttest::TickUntil(w.window, [&] { return w.window.game().state.OkAction != 0; }));
+    said.heard.clear();
+    QAccessible::setActive(true);
+    QAccessible::setActive(false);
+    said.Take();
+    EXPECT_TRUE(said.heard.empty());
+    QAccessibleInterface* iface = BoardInterface(w.window);
+    EXPECT_EQ(Name(iface->child(18)), QStringLiteral("\"一回休み\"マスに止まりました。"));
+    EXPECT_EQ(Description(iface->child(22)), QStringLiteral("2"));
+}
+
+TEST(SetupDialogAccessibility, ListsAreLabelledSeatsNamedAndTabReadsInOrder) {
+    GameState state;
+    SetupDialog dialog(state);
+    qttest::ShowActive(dialog);
+    const std::pair<QWidget*, QString> lists[] = {{dialog.wayList(), QStringLiteral("マス数(W):")},
+                                                  {dialog.playerCountList(), QStringLiteral("人数(P):")},
+                                                  {dialog.difficultyList(), QStringLiteral("難易度(D):")}};
+    for (const auto& [list, caption] : lists) {
+        const auto labels = QAccessible::queryAccessibleInterface(list)->relations(QAccessible::Label);
+        ASSERT_EQ(labels.size(), 1) << caption.toStdString();
+        EXPECT_EQ(labels.front().first->text(QAccessible::Name), caption);
+    }
+    const QString colours[] = {QStringLiteral("赤"), QStringLiteral("青"), QStringLiteral("黄"), QStringLiteral("緑")};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(dialog.nameEdit(i))->text(QAccessible::Name), colours[i]);
+
+    // Tab reads the dialog as it is laid out: the lists, the two buttons,
+    // each seat's kind and name, the shuffle box, and round again.
+    std::vector<QWidget*> order{dialog.wayList(), dialog.playerCountList(), dialog.difficultyList()};
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) order.push_back(button);
+    for (int i = 0; i < 4; ++i) {
+        order.push_back(dialog.manButton(i));
+        order.push_back(dialog.nameEdit(i));
+    }
+    order.push_back(dialog.shuffleBox());
+    order.push_back(dialog.wayList());
+    dialog.wayList()->setFocus();
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), order[i]) << i;
+    }
+    ASSERT_EQ(qobject_cast<QPushButton*>(order[3])->text(), QStringLiteral("OK"));
+}
+
+}  // namespace
+}  // namespace masu

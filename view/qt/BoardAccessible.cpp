@@ -1,0 +1,301 @@
+#include "view/qt/BoardAccessible.h"
+
+#include <QWindow>
+
+#include <cmath>
+#include <string>
+
+#include "engine/GameState.h"
+#include "shell/Look.h"
+#include "view/qt/BoardWidget.h"
+
+namespace masu {
+namespace {
+
+using Kind = BoardAccessible::Kind;
+using Key = BoardAccessible::Key;
+using Texts = BoardAccessible::Texts;
+
+// The fixed items after the squares and panels, in reading order.
+constexpr Kind kFixedItems[] = {Kind::Message, Kind::Info, Kind::Counter, Kind::Die};
+constexpr int kFixedCount = 4;
+
+// A label text as it reads on the board: each line break shown is one LF.
+QString Shown(const std::string& text) { return look::ShownLines(text).join(u'\n'); }
+
+QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.width, r.height); }
+
+bool Exists(const BoardWidget& board, const Key& key) {
+    const Screen& screen = board.screen();
+    switch (key.first) {
+    case Kind::Square: return key.second >= 0 && key.second < static_cast<int>(screen.Label1.size());
+    case Kind::Panel: return key.second >= 0 && key.second < static_cast<int>(screen.Label2.size());
+    case Kind::Piece: return key.second >= 0 && key.second < 4 && screen.Image1[key.second].visible;
+    default: return true;
+    }
+}
+
+// What a player reads on the item; the item must exist.
+Texts TextsOf(const BoardWidget& board, const Key& key) {
+    const Screen& screen = board.screen();
+    const int i = key.second;
+    switch (key.first) {
+    case Kind::Square: return {Shown(screen.Label1[i].caption), QString::number(i)};
+    case Kind::Panel: return {Shown(screen.Label2[i].caption), {}};
+    case Kind::Message: return {Shown(screen.Label3), {}};
+    case Kind::Info: return {Shown(screen.Label4), {}};
+    case Kind::Counter: return {Shown(screen.Label5), {}};
+    case Kind::Die: {
+        const DieSurface& die = screen.Picture1;
+        const bool pips = die.drawn && DiePattern(die.face) != nullptr;
+        return {QStringLiteral("さいころ"), pips ? QString::number(die.face) : QString()};
+    }
+    case Kind::Piece: {
+        const GameState* state = board.gameState();
+        const bool seated = state != nullptr && i < static_cast<int>(state->Positions.size());
+        return {look::ToQString(ColorName(i)) + QStringLiteral("のコマ"),
+                seated ? QString::number(state->Positions[i]) : QString()};
+    }
+    }
+    return {};
+}
+
+// The item's place on the board; the item must exist.
+QRect PlaceOf(const BoardWidget& board, const Key& key) {
+    const Screen& screen = board.screen();
+    const int i = key.second;
+    switch (key.first) {
+    case Kind::Square: {
+        const SquareLabel& s = screen.Label1[i];
+        return s.visible ? QRect(s.left, s.top, s.width, s.height) : QRect();
+    }
+    case Kind::Panel: {
+        const PanelLabel& p = screen.Label2[i];
+        return QRect(p.left, p.top, p.width, p.height);
+    }
+    case Kind::Message: return ToQRect(kMessageRect);
+    case Kind::Info: return ToQRect(kInfoRect);
+    case Kind::Counter: return ToQRect(kCounterRect);
+    case Kind::Die: return ToQRect(kDieRect);
+    case Kind::Piece: {
+        const PieceImage& piece = screen.Image1[i];
+        return QRect(static_cast<int>(std::lround(piece.left)), static_cast<int>(std::lround(piece.top)),
+                     PieceImage::size, PieceImage::size);
+    }
+    }
+    return {};
+}
+
+// Everything the board shows now, with its texts.
+std::map<Key, Texts> ShownNow(const BoardWidget& board) {
+    std::map<Key, Texts> shown;
+    const Screen& screen = board.screen();
+    const auto add = [&](Kind kind, int i) { shown.emplace(Key{kind, i}, TextsOf(board, {kind, i})); };
+    for (int i = 0; i < static_cast<int>(screen.Label1.size()); ++i) add(Kind::Square, i);
+    for (int i = 0; i < static_cast<int>(screen.Label2.size()); ++i) add(Kind::Panel, i);
+    for (const Kind kind : kFixedItems) add(kind, 0);
+    for (int i = 0; i < 4; ++i)
+        if (screen.Image1[i].visible) add(Kind::Piece, i);
+    return shown;
+}
+
+// One thing on the board. It has no object of its own: it reads the board's
+// screen model whenever it is asked.
+class BoardItemAccessible final : public QAccessibleInterface {
+public:
+    BoardItemAccessible(BoardWidget* board, Key key) : board_(board), key_(key) {}
+
+    // Called just before the item is deleted, once listeners were told it went.
+    void MarkRemoved() { removed_ = true; }
+
+    bool isValid() const override { return board_ != nullptr && !removed_; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override {
+        return board_ != nullptr ? board_->window()->windowHandle() : nullptr;
+    }
+    QAccessibleInterface* parent() const override {
+        return board_ != nullptr ? QAccessible::queryAccessibleInterface(board_) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QString text(QAccessible::Text t) const override {
+        if (!Shows()) return {};
+        const Texts texts = TextsOf(*board_, key_);
+        if (t == QAccessible::Name) return texts.name;
+        if (t == QAccessible::Description) return texts.description;
+        return {};
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QRect rect() const override {
+        if (!Shows()) return {};
+        const QRect place = PlaceOf(*board_, key_);
+        if (place.isNull()) return {};
+        return QRect(board_->mapToGlobal(place.topLeft()), place.size());
+    }
+
+    QAccessible::Role role() const override {
+        return key_.first == Kind::Die || key_.first == Kind::Piece ? QAccessible::Graphic
+                                                                  : QAccessible::StaticText;
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        s.readOnly = true;
+        if (!Shows() || PlaceOf(*board_, key_).isNull()) s.invisible = true;
+        return s;
+    }
+
+private:
+    bool Shows() const { return isValid() && Exists(*board_, key_); }
+
+    QPointer<BoardWidget> board_;
+    Key key_;
+    bool removed_ = false;
+};
+
+QAccessibleInterface* BoardFactory(const QString&, QObject* object) {
+    if (auto* board = qobject_cast<BoardWidget*>(object)) return new BoardAccessible(board);
+    return nullptr;
+}
+
+}  // namespace
+
+void InstallBoardAccessibility() {
+    static const bool installed = (QAccessible::installFactory(BoardFactory), true);
+    (void)installed;
+}
+
+void AnnounceBoardChanges(BoardWidget& board) {
+    if (!QAccessible::isActive()) return;
+    if (auto* accessible = dynamic_cast<BoardAccessible*>(QAccessible::queryAccessibleInterface(&board)))
+        accessible->Announce();
+}
+
+BoardAccessible::BoardAccessible(BoardWidget* board)
+    : QAccessibleWidget(board, QAccessible::Pane), board_(board), announced_(ShownNow(*board)) {
+    QAccessible::installActivationObserver(this);
+}
+
+BoardAccessible::~BoardAccessible() {
+    QAccessible::removeActivationObserver(this);
+    for (const auto& [key, id] : items_) QAccessible::deleteAccessibleInterface(id);
+}
+
+int BoardAccessible::ItemCount() const {
+    const Screen& screen = board_->screen();
+    int count = static_cast<int>(screen.Label1.size() + screen.Label2.size()) + kFixedCount;
+    for (const PieceImage& piece : screen.Image1) count += piece.visible ? 1 : 0;
+    return count;
+}
+
+BoardAccessible::Key BoardAccessible::KeyAt(int index) const {
+    const Screen& screen = board_->screen();
+    const int squares = static_cast<int>(screen.Label1.size());
+    if (index < squares) return {Kind::Square, index};
+    index -= squares;
+    const int panels = static_cast<int>(screen.Label2.size());
+    if (index < panels) return {Kind::Panel, index};
+    index -= panels;
+    if (index < kFixedCount) return {kFixedItems[index], 0};
+    index -= kFixedCount;
+    for (int i = 0; i < 4; ++i) {
+        if (!screen.Image1[i].visible) continue;
+        if (index-- == 0) return {Kind::Piece, i};
+    }
+    return {Kind::Piece, -1};
+}
+
+int BoardAccessible::childCount() const { return ItemCount() + QAccessibleWidget::childCount(); }
+
+QAccessibleInterface* BoardAccessible::child(int index) const {
+    if (index < 0) return nullptr;
+    const int items = ItemCount();
+    if (index < items) return ItemFor(KeyAt(index));
+    return QAccessibleWidget::child(index - items);
+}
+
+int BoardAccessible::indexOfChild(const QAccessibleInterface* child) const {
+    if (child == nullptr) return -1;
+    const int items = ItemCount();
+    if (child->object() == nullptr) {
+        for (int i = 0; i < items; ++i) {
+            const auto made = items_.find(KeyAt(i));
+            if (made != items_.end() && QAccessible::accessibleInterface(made->second) == child) return i;
+        }
+        return -1;
+    }
+    const int index = QAccessibleWidget::indexOfChild(child);
+    return index < 0 ? -1 : items + index;
+}
+
+QAccessibleInterface* BoardAccessible::childAt(int x, int y) const {
+    // The die button lies over the board; among the items the last one
+    // listed is painted in front (pieces over squares).
+    if (QAccessibleInterface* widget = QAccessibleWidget::childAt(x, y)) return widget;
+    const QPoint point = board_->mapFromGlobal(QPoint(x, y));
+    for (int i = ItemCount() - 1; i >= 0; --i) {
+        const Key key = KeyAt(i);
+        if (PlaceOf(*board_, key).contains(point)) return ItemFor(key);
+    }
+    return nullptr;
+}
+
+QAccessibleInterface* BoardAccessible::ItemFor(const Key& key) const {
+    if (const auto made = items_.find(key); made != items_.end())
+        return QAccessible::accessibleInterface(made->second);
+    auto* item = new BoardItemAccessible(board_, key);
+    items_.emplace(key, QAccessible::registerAccessibleInterface(item));
+    return item;
+}
+
+void BoardAccessible::Raise(const Key& key, QAccessible::Event type) const {
+    QAccessibleEvent event(ItemFor(key), type);
+    QAccessible::updateAccessibility(&event);
+}
+
+void BoardAccessible::Remove(const Key& key) {
+    const auto made = items_.find(key);
+    if (made == items_.end()) return;  // nobody ever saw it
+    Raise(key, QAccessible::ObjectDestroyed);
+    static_cast<BoardItemAccessible*>(QAccessible::accessibleInterface(made->second))->MarkRemoved();
+    QAccessible::deleteAccessibleInterface(made->second);
+    items_.erase(made);
+}
+
+void BoardAccessible::accessibilityActiveChanged(bool active) {
+    if (active) announced_ = ShownNow(*board_);
+}
+
+std::vector<BoardAccessible::Change> BoardAccessible::TakeChanges() {
+    std::map<Key, Texts> now = ShownNow(*board_);
+    std::vector<Change> changes;
+    for (const auto& [key, texts] : announced_)
+        if (!now.contains(key)) changes.push_back({QAccessible::ObjectDestroyed, key, {}});
+    for (const auto& [key, texts] : now) {
+        const auto before = announced_.find(key);
+        if (before == announced_.end()) {
+            changes.push_back({QAccessible::ObjectCreated, key, texts});
+            continue;
+        }
+        if (before->second.name != texts.name) changes.push_back({QAccessible::NameChanged, key, texts});
+        if (before->second.description != texts.description)
+            changes.push_back({QAccessible::DescriptionChanged, key, texts});
+    }
+    announced_ = std::move(now);
+    return changes;
+}
+
+void BoardAccessible::Announce() {
+    for (const Change& change : TakeChanges()) {
+        if (change.type == QAccessible::ObjectDestroyed)
+            Remove(change.key);
+        else
+            Raise(change.key, change.type);
+    }
+}
+
+}  // namespace masu
