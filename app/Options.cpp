@@ -25,6 +25,12 @@ std::vector<OptionSpec>& OptionTable() {
          [](Options& o, const std::string&) { o.version = true; return std::string(); }},
         {"--seed", "N", "seed the dice and the board with N instead of the clock, to play the same game again",
          ParseSeed},
+        {"--draws", "FILE", "take every draw of the dice and the board from FILE, numbers in [0, 1) as --simulate --draws reads them, to play a recorded game again",
+         [](Options& o, const std::string& v) {
+             if (v.empty()) return std::string("--draws needs the path of a draws file");
+             o.drawsPath = v;
+             return std::string();
+         }},
     };
     return table;
 }

@@ -15,6 +15,7 @@ struct Options {
     bool help = false;
     bool version = false;
     std::optional<std::uint64_t> seed;  // none: seed from the clock
+    std::optional<std::string> drawsPath;  // a recorded game's draws to play again
 };
 
 struct OptionSpec {

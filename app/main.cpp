@@ -4,10 +4,13 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Options.h"
 #include "engine/Ports.h"
+#include "sim/DrawsFile.h"
 #include "sim/SimulationCommand.h"
 #include "shell/Look.h"
 #include "shell/QtShell.h"
@@ -45,6 +48,32 @@ std::string DisplayProblem() {
     return {};
 }
 
+// The draws of a recorded game, then fresh ones. The first draw the record
+// cannot give fails, which stops the game it belongs to; a game started
+// after that plays on the fresh draws.
+class RecordedDraws final : public masu::RandomSource {
+public:
+    RecordedDraws(std::string path, std::vector<double> draws, std::uint64_t seed)
+        : path_(std::move(path)), draws_(std::move(draws)), fresh_(seed) {}
+
+    double Next() override {
+        if (next_ < draws_.size()) return draws_[next_++];
+        if (!spent_) {
+            spent_ = true;
+            throw masu::DrawsExhausted("the draws file '" + path_ + "' ran out after all its " +
+                                       std::to_string(draws_.size()) + " draws");
+        }
+        return fresh_.Next();
+    }
+
+private:
+    std::string path_;
+    std::vector<double> draws_;
+    std::size_t next_ = 0;
+    bool spent_ = false;
+    masu::SeededRandom fresh_;
+};
+
 #ifdef NDEBUG
 QtMessageHandler qtHandler = nullptr;
 
@@ -76,6 +105,16 @@ int main(int argc, char** argv) {
         std::cout << masu::app::kVersionText << "\n";
         return 0;
     }
+    const std::uint64_t seed = parsed.options.seed.value_or(masu::SeededRandom::SeedFromClock());
+    std::unique_ptr<masu::RandomSource> random = std::make_unique<masu::SeededRandom>(seed);
+    if (parsed.options.drawsPath) {
+        masu::DrawsFile draws = masu::ReadDrawsFile(*parsed.options.drawsPath);
+        if (!draws.error.empty()) {
+            std::cerr << "masumeguri: " << draws.error << "\n";
+            return 2;
+        }
+        random = std::make_unique<RecordedDraws>(*parsed.options.drawsPath, std::move(draws.draws), seed);
+    }
     if (const std::string problem = DisplayProblem(); !problem.empty()) {
         std::cerr << "masumeguri: the game needs a graphical desktop, but none was found ("
                   << problem << ")\n";
@@ -92,9 +131,8 @@ int main(int argc, char** argv) {
     masu::look::MapTypefaces();
     if (const QIcon icon = masu::look::GameIcon(); !icon.isNull()) QApplication::setWindowIcon(icon);
 
-    masu::SeededRandom random(parsed.options.seed.value_or(masu::SeededRandom::SeedFromClock()));
     masu::QtShell shell;
-    masu::MainWindow window(random, shell);
+    masu::MainWindow window(*random, shell);
     shell.SetMainWindow(&window);
     window.show();
     return QApplication::exec();

@@ -1,18 +1,26 @@
 // What a screen reader finds on the window: the painted board as one
-// accessible child per thing a player reads, the changes it announces, and
-// the setup dialog's labels, names and tab order.
+// accessible child per thing a player reads, the events that announce its
+// changes, the setup dialog's labels and keys; and a recorded game played
+// again in the window, to the end of its draws.
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <sstream>
 
+#include "app/Options.h"
 #include "shell/SetupDialog.h"
 #include "tests/qt/QtTestSupport.h"
 #include "view/qt/BoardAccessible.h"
@@ -259,6 +267,76 @@ TEST(SetupDialogAccessibility, ListsAreLabelledSeatsNamedAndTabReadsInOrder) {
         EXPECT_EQ(QApplication::focusWidget(), order[i]) << i;
     }
     ASSERT_EQ(qobject_cast<QPushButton*>(order[3])->text(), QStringLiteral("OK"));
+}
+
+// Captures what the window writes on standard error.
+struct ErrorOutput {
+    std::ostringstream text;
+    std::streambuf* before = std::cerr.rdbuf(text.rdbuf());
+    ~ErrorOutput() { std::cerr.rdbuf(before); }
+};
+
+TEST(Replay, AGameWhoseDrawsRunOutStopsAndTheWindowGoesOn) {
+    ScriptedDrawsWindow w;
+    w.StartTwoPeople(13);
+    ASSERT_EQ(w.random.Remaining(), 0u);
+    ErrorOutput err;
+    QTest::keyClick(&w.window, Qt::Key_Return);  // the die spins: no draw
+    QTest::keyClick(&w.window, Qt::Key_Return);  // the roll finds none
+    const Game& game = w.window.game();
+    EXPECT_FALSE(game.Playing());
+    EXPECT_EQ(game.screen.Label3, "ゲームは中止されました。");
+    EXPECT_TRUE(w.window.gameAction(0)->isEnabled());
+    EXPECT_FALSE(w.window.dieButton()->isEnabled());
+    EXPECT_EQ(err.text.str(),
+              "masumeguri: the scripted random draws ran out after 15 draws; the game is stopped\n");
+
+    // Out of draws at the start: the game does not start, and says why.
+    err.text.str("");
+    w.shell.QueueDialog({true, nullptr});
+    QTest::keyClick(&w.window, Qt::Key_F2);
+    EXPECT_FALSE(game.Playing());
+    EXPECT_EQ(err.text.str(),
+              "masumeguri: the scripted random draws ran out after 15 draws; the game cannot start\n");
+    w.window.Tick();  // ticks go on harmlessly
+}
+
+TEST(Replay, TheDrawsOptionNamesAFile) {
+    const char* good[] = {"masumeguri", "--draws", "game.draws"};
+    app::ParsedOptions parsed = app::ParseOptions(3, good);
+    EXPECT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.drawsPath, "game.draws");
+    const char* joined[] = {"masumeguri", "--draws=a b"};
+    EXPECT_EQ(app::ParseOptions(2, joined).options.drawsPath, "a b");
+    for (const char* bad : {"--draws", "--draws="}) {
+        const char* argv[] = {"masumeguri", bad};
+        EXPECT_NE(app::ParseOptions(2, argv).error.find("--draws"), std::string::npos) << bad;
+    }
+}
+
+TEST(Replay, ABadDrawsFileIsOneLineAndExitStatusTwoBeforeAnyWindow) {
+    QTemporaryFile bad;
+    ASSERT_TRUE(bad.open());
+    bad.write("0.25 0.5\n0.75 1.5 0.1\n");
+    bad.close();
+    const QString missing = bad.fileName() + QStringLiteral(".none");
+    const std::pair<QString, QString> cases[] = {
+        {bad.fileName(), QStringLiteral("number 4 (line 2) is '1.5'")},
+        {missing, QStringLiteral("cannot read the draws file '") + missing + u'\''},
+    };
+    for (const auto& [path, expected] : cases) {
+        QProcess game;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        game.setProcessEnvironment(environment);  // a window would open and stay
+        game.start(QStringLiteral(MASU_EXECUTABLE), {QStringLiteral("--draws"), path});
+        ASSERT_TRUE(game.waitForFinished(30000)) << path.toStdString();
+        const QString err = QString::fromUtf8(game.readAllStandardError());
+        EXPECT_EQ(game.exitCode(), 2);
+        EXPECT_TRUE(err.startsWith(QStringLiteral("masumeguri: "))) << err.toStdString();
+        EXPECT_TRUE(err.contains(expected)) << err.toStdString();
+        EXPECT_EQ(err.count(u'\n'), 1) << err.toStdString();
+    }
 }
 
 }  // namespace

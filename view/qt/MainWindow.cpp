@@ -9,6 +9,8 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include <iostream>
+
 #include "shell/Look.h"
 #include "view/qt/BoardWidget.h"
 
@@ -99,8 +101,25 @@ void MainWindow::BuildMenus() {
 
 template <class Entry>
 void MainWindow::Run(Entry entry) {
-    entry();
+    try {
+        entry();
+    } catch (const DrawsExhausted& error) {
+        StopForLackOfDraws(error);
+    }
     Sync();
+}
+
+void MainWindow::StopForLackOfDraws(const DrawsExhausted& error) {
+    // A recorded game has been played to its last draw: the game stops as
+    // the Game menu stops it, and the window stays open.
+    const bool playing = game_.Playing();
+    std::cerr << "masumeguri: " << error.what()
+              << (playing ? "; the game is stopped\n" : "; the game cannot start\n");
+    try {
+        if (playing) game_.ClickMenu1S(1);
+    } catch (const DrawsExhausted&) {
+        // The stop needs no draw; nothing may escape into the event loop.
+    }
 }
 
 void MainWindow::Tick() {

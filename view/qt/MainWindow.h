@@ -44,8 +44,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Runs one entry point of the game, then mirrors the screen model.
     template <class Entry>
     void Run(Entry entry);
+    void StopForLackOfDraws(const DrawsExhausted& error);
     void Sync();
     void BuildMenus();
 
