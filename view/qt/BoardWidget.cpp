@@ -10,7 +10,6 @@
 #include <optional>
 
 #include "shell/Look.h"
-#include "view/qt/BoardAccessible.h"
 
 namespace masu {
 namespace {
@@ -29,6 +28,28 @@ bool Overlap(const QRect& a, const QRect& b) {
 // keep a little space on their right, so a line may run up to the right and
 // bottom border lines; "スタート" then fits on one line of the start square.
 QRect TextArea(const QRect& rect, bool border) { return border ? rect.adjusted(1, 1, 0, 0) : rect; }
+
+int Area(const QRect& r) { return r.width() * r.height(); }
+
+// Two rectangles whose union is a rectangle (pieces side by side on a
+// square, gliding together) become that one rectangle, until no such pair is
+// left: their common pixels are painted once, and the region is cheaper to
+// build. The area repainted stays the same.
+void MergeRectangles(std::vector<QRect>& rects) {
+    bool merged = true;
+    while (merged) {
+        merged = false;
+        for (std::size_t i = 0; i < rects.size() && !merged; ++i) {
+            for (std::size_t j = i + 1; j < rects.size() && !merged; ++j) {
+                const QRect around = rects[i] | rects[j];
+                if (Area(around) != Area(rects[i]) + Area(rects[j]) - Area(rects[i] & rects[j])) continue;
+                rects[i] = around;
+                rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+                merged = true;
+            }
+        }
+    }
+}
 
 QRect PlaceOf(float left, float top, int width, int height, bool visible) {
     if (!visible) return QRect();
@@ -72,7 +93,6 @@ BoardWidget::BoardWidget(const Screen& screen, QWidget* parent)
     setFixedSize(kBoardWidth, kBoardHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);  // paintEvent fills every pixel it is given
     setFont(look::PointFont(look::kPMincho, 9));
-    InstallBoardAccessibility();
     for (int i = 0; i < 4; ++i) {
         QPixmap picture =
             LoadPicture(QStringLiteral(":/pieces/piece%1.png").arg(i), devicePixelRatioF());
@@ -86,8 +106,11 @@ void BoardWidget::Repaint(const QRect& rect) {
 }
 
 void BoardWidget::Repaint(const QRect& before, const QRect& after) {
-    // A short move is one rectangle over both places.
-    if (before.intersects(after)) {
+    // A short move is one rectangle over both places; so is a jump that
+    // leaves little between them, as one more rectangle to paint costs more
+    // than those pixels.
+    const int apart = Area(before) + Area(after);
+    if (before.intersects(after) || (!before.isNull() && Area(before | after) * 2 <= apart * 3)) {
         Repaint(before.united(after));
     } else {
         Repaint(before);
@@ -178,7 +201,6 @@ void BoardWidget::MirrorDie() {
 }
 
 void BoardWidget::Sync() {
-    if (QAccessible::isActive()) AnnounceBoardChanges(*this);
     changed_.clear();
     const QColor back = look::ToQColor(screen_.windowBack);
     if (back != back_) {
@@ -221,6 +243,7 @@ void BoardWidget::Sync() {
                       true, screen_.Label5, Qt::AlignHCenter | Qt::AlignTop});
     MirrorDie();
     if (changed_.empty()) return;
+    MergeRectangles(changed_);
     QRegion changed;
     for (const QRect& rect : changed_) changed += rect;
     update(changed);  // one request: each one costs the widget's repaint bookkeeping
@@ -273,7 +296,7 @@ void BoardWidget::paintEvent(QPaintEvent* event) {
 void BoardWidget::PaintArea(QPainter& painter, const QRect& area) const {
     painter.fillRect(area, back_);
     const auto paint = [&](const Label& label) {
-        if (!label.face.isNull() && Overlap(area, label.rect))
+        if (Overlap(area, label.rect) && !label.face.isNull())
             painter.drawPixmap(label.rect.topLeft(), label.face);
     };
     // From the bottom up: panels, message line, info box, squares, then each
