@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "shell/Look.h"
+#include "view/qt/BoardAccessible.h"
 
 namespace masu {
 namespace {
@@ -93,6 +94,7 @@ BoardWidget::BoardWidget(const Screen& screen, QWidget* parent)
     setFixedSize(kBoardWidth, kBoardHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);  // paintEvent fills every pixel it is given
     setFont(look::PointFont(look::kPMincho, 9));
+    InstallBoardAccessibility();
     for (int i = 0; i < 4; ++i) {
         QPixmap picture =
             LoadPicture(QStringLiteral(":/pieces/piece%1.png").arg(i), devicePixelRatioF());
@@ -201,6 +203,7 @@ void BoardWidget::MirrorDie() {
 }
 
 void BoardWidget::Sync() {
+    if (QAccessible::isActive()) AnnounceBoardChanges(*this);
     changed_.clear();
     const QColor back = look::ToQColor(screen_.windowBack);
     if (back != back_) {
