@@ -11,6 +11,8 @@ MASU_PACKAGES=(
   pulseaudio pulseaudio-utils
   # the program on a real X server, its desktop files and its Debian package
   xvfb openbox xdotool x11-apps x11-utils python3 desktop-file-utils appstream dpkg-dev file
+  # the benchmarks (bench/run): instruction counts and peak memory
+  valgrind time
 )
 
 masu_root() { cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd; }
