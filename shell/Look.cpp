@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 
 namespace masu::look {
@@ -32,6 +33,90 @@ QStringList ShownLines(const std::string& text) {
         // LF CR is one break; so is CR LF.
         const QChar next = i + 1 < source.size() ? source[i + 1] : QChar();
         if ((next == u'\n' || next == u'\r') && next != c) ++i;
+    }
+    return lines;
+}
+
+namespace {
+
+constexpr char kLri[] = "\u2066", kRli[] = "\u2067", kFsi[] = "\u2068", kPdi[] = "\u2069";
+
+// More than a label shows of one line, however narrow its letters.
+constexpr qsizetype kLongestShownLine = 2000;
+
+bool TurnsDirection(const std::string& name) {
+    for (const QChar c : QString::fromStdString(name)) {
+        switch (c.direction()) {
+        case QChar::DirR: case QChar::DirAL: case QChar::DirAN: case QChar::DirLRE: case QChar::DirLRO:
+        case QChar::DirRLE: case QChar::DirRLO: case QChar::DirPDF: case QChar::DirLRI: case QChar::DirRLI:
+        case QChar::DirFSI: case QChar::DirPDI:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+int Count(const std::string& text, const char* mark) {
+    int count = 0;
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) ++count;
+    return count;
+}
+
+// A name in isolates that its own marks cannot close or leave open: one
+// opening more than it has closings, and one closing more than it has
+// openings and closings. A line break ends every isolate, so each line of
+// the name is isolated on its own.
+std::string Isolated(const std::string& name) {
+    std::string shown;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = std::min(name.find_first_of("\n\r", start), name.size());
+        const std::string line = name.substr(start, end - start);
+        if (!line.empty()) {
+            const int closings = Count(line, kPdi);
+            const int openings = Count(line, kLri) + Count(line, kRli) + Count(line, kFsi);
+            for (int i = 0; i <= closings; ++i) shown += kFsi;
+            shown += line;
+            for (int i = 0; i <= closings + openings; ++i) shown += kPdi;
+        }
+        if (end == name.size()) return shown;
+        shown += name[end];
+        start = end + 1;
+    }
+}
+
+// The text with every name that could turn its direction isolated; where
+// names overlap, the longest one counts.
+std::string IsolateNames(const std::string& text, const std::vector<std::string>& names) {
+    std::vector<const std::string*> turning;
+    for (const std::string& name : names)
+        if (!name.empty() && TurnsDirection(name)) turning.push_back(&name);
+    if (turning.empty()) return text;
+    std::string shown;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::string* longest = nullptr;
+        for (const std::string* name : turning)
+            if ((longest == nullptr || name->size() > longest->size()) && text.compare(at, name->size(), *name) == 0)
+                longest = name;
+        if (longest == nullptr) {
+            shown += text[at++];
+            continue;
+        }
+        shown += Isolated(*longest);
+        at += longest->size();
+    }
+    return shown;
+}
+
+}  // namespace
+
+QStringList LabelLines(const std::string& text, const std::vector<std::string>& names) {
+    QStringList lines = ShownLines(IsolateNames(text, names));
+    for (QString& line : lines) {
+        if (line.size() <= kLongestShownLine) continue;
+        const bool splitsPair = line[kLongestShownLine - 1].isHighSurrogate();
+        line.truncate(kLongestShownLine - (splitsPair ? 1 : 0));
     }
     return lines;
 }

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <string>
+#include <vector>
 
 #include "view/Screen.h"
 
@@ -35,6 +36,14 @@ inline QString ToQString(const std::string& text) { return QString::fromStdStrin
 // The lines of a label text of the game: it breaks at LF CR, and at a lone
 // LF or CR.
 QStringList ShownLines(const std::string& text);
+
+// The lines a label shows of a game text that may hold players' names:
+// broken as ShownLines breaks them; each name that holds direction marks or
+// right-to-left letters isolated in a direction of its own, so that it
+// cannot turn the fixed text around it; and each line cut where no label
+// could show more of it, so that laying a label out costs the same however
+// long a name is. The game's texts themselves stay as they are.
+QStringList LabelLines(const std::string& text, const std::vector<std::string>& names);
 
 // The window icon; an empty icon while the picture is not built in.
 QIcon GameIcon();

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/GameState.h"
 #include "shell/Look.h"
 #include "view/qt/BoardAccessible.h"
 
@@ -150,11 +151,13 @@ void BoardWidget::Layout(Label& label, const Look& look) {
     label.source = look.caption;
     QTextOption option(look.align);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTextDirection(Qt::LeftToRight);  // the game's texts read left to right, whatever a name holds
     // One layout per line: a static text draws a line separator as a space.
     label.lines.clear();
     qreal top = 0;
     const qreal emptyLine = QFontMetricsF(label.font).height();
-    for (const QString& line : look::ShownLines(look.caption)) {
+    static const std::vector<std::string> kNoNames;
+    for (const QString& line : look::LabelLines(look.caption, state_ ? state_->PlayerNames : kNoNames)) {
         QStaticText text(line);
         text.setTextFormat(Qt::PlainText);
         text.setTextOption(option);
