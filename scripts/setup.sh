@@ -11,6 +11,8 @@ MASU_PACKAGES=(
   pulseaudio pulseaudio-utils
   # the program on a real X server, its desktop files and its Debian package
   xvfb openbox xdotool x11-apps x11-utils python3 desktop-file-utils appstream dpkg-dev file
+  # the window read on the accessibility bus, as a screen reader reads it
+  dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
   # the benchmarks (bench/run): instruction counts and peak memory
   valgrind time
 )
