@@ -128,6 +128,8 @@ int main(int argc, char** argv) {
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("masumeguri"));
     QApplication::setApplicationVersion(QStringLiteral("3.1"));
+    // Lets Wayland desktops match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.masumeguri.Masumeguri"));
     masu::look::MapTypefaces();
     if (const QIcon icon = masu::look::GameIcon(); !icon.isNull()) QApplication::setWindowIcon(icon);
 

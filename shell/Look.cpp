@@ -122,8 +122,13 @@ QStringList LabelLines(const std::string& text, const std::vector<std::string>& 
 }
 
 QIcon GameIcon() {
-    static const QString path = QStringLiteral(":/icon/masumeguri.png");
-    return QFile::exists(path) ? QIcon(path) : QIcon();
+    // Every size the generator draws, so each desktop picks a sharp one.
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString path = QStringLiteral(":/icon/masumeguri-%1.png").arg(size);
+        if (QFile::exists(path)) icon.addFile(path, QSize(size, size));
+    }
+    return icon;
 }
 
 }  // namespace masu::look

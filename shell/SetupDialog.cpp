@@ -68,7 +68,9 @@ SetupDialog::SetupDialog(GameState& state, QWidget* parent)
         row.man = new QRadioButton(QStringLiteral("MAN"), row.frame);
         row.man->setGeometry(24, 0, 57, 17);
         row.com = new QRadioButton(QStringLiteral("COM"), row.frame);
-        row.com->setGeometry(80, 0, 49, 17);
+        // "COM" needs more than 49 pixels in the IPA font: the button
+        // reaches up to the name box so its caption shows whole.
+        row.com->setGeometry(80, 0, 56, 17);
         row.name = new QLineEdit(row.frame);
         row.name->setGeometry(136, 0, 97, 19);
         row.name->setFont(nameFont);
