@@ -2,6 +2,7 @@
 
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPushButton>
@@ -153,8 +154,12 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // No tick may run once the window is gone.
+    // No tick may run once the window is gone, and a dialog still open on
+    // it (the setup, the About box) goes with it as if cancelled, so the
+    // program ends instead of leaving the dialog behind.
     timer_->stop();
+    for (QDialog* dialog : findChildren<QDialog*>())
+        if (dialog->isVisible()) dialog->reject();
     QMainWindow::closeEvent(event);
 }
 
