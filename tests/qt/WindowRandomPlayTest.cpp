@@ -34,7 +34,7 @@ namespace masu {
 namespace {
 
 #ifdef __SANITIZE_ADDRESS__
-constexpr std::size_t kDefaultActions = 6'000;  // the sanitizers make each action several times slower
+constexpr std::size_t kDefaultActions = 10'000;  // the sanitizers make each action about three times slower
 #else
 constexpr std::size_t kDefaultActions = 20'000;
 #endif
