@@ -41,15 +41,15 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
         const std::string argument = argv[i];
         const std::size_t equals = argument.find('=');
         const std::string name = argument.substr(0, equals);
-        const OptionSpec* spec = nullptr;
+        const OptionSpec* entry = nullptr;
         for (const OptionSpec& candidate : OptionTable())
-            if (candidate.name == name) spec = &candidate;
-        if (spec == nullptr) {
+            if (candidate.name == name) entry = &candidate;
+        if (entry == nullptr) {
             parsed.error = "unknown option '" + argument + "' (try --help)";
             return parsed;
         }
         std::string value;
-        if (spec->valueName.empty()) {
+        if (entry->valueName.empty()) {
             if (equals != std::string::npos) {
                 parsed.error = name + " takes no value";
                 return parsed;
@@ -59,10 +59,10 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
         } else if (i + 1 < argc) {
             value = argv[++i];
         } else {
-            parsed.error = name + " needs a value " + spec->valueName;
+            parsed.error = name + " needs a value " + entry->valueName;
             return parsed;
         }
-        parsed.error = spec->apply(parsed.options, value);
+        parsed.error = entry->apply(parsed.options, value);
         if (!parsed.error.empty()) return parsed;
     }
     return parsed;
@@ -72,10 +72,10 @@ std::string UsageText() {
     std::string text =
         "Usage: masumeguri [OPTION]...\n"
         "マスめぐり, a race board game for two to four players, people or computer.\n\nOptions:\n";
-    for (const OptionSpec& spec : OptionTable()) {
-        std::string left = "  " + spec.name + (spec.valueName.empty() ? "" : " " + spec.valueName);
+    for (const OptionSpec& entry : OptionTable()) {
+        std::string left = "  " + entry.name + (entry.valueName.empty() ? "" : " " + entry.valueName);
         if (left.size() < 16) left.resize(16, ' ');
-        text += left + "  " + spec.help + "\n";
+        text += left + "  " + entry.help + "\n";
     }
     text += "\n  masumeguri --simulate GAMES [OPTION]...\n"
             "                  play GAMES games of computer seats without a window and show\n"

@@ -128,10 +128,10 @@ std::string UsageText() {
     std::string text =
         "Usage: masumeguri --simulate GAMES [OPTION]...\n"
         "Plays GAMES games of computer seats without a window and prints what happened.\n\nOptions:\n";
-    for (const OptionSpec& spec : OptionTable()) {
-        std::string left = std::string("  ") + spec.name + (*spec.valueName ? std::string(" ") + spec.valueName : "");
+    for (const OptionSpec& entry : OptionTable()) {
+        std::string left = std::string("  ") + entry.name + (*entry.valueName ? std::string(" ") + entry.valueName : "");
         left.resize(std::max<std::size_t>(left.size(), 22), ' ');
-        text += left + "  " + spec.help + "\n";
+        text += left + "  " + entry.help + "\n";
     }
     return text;
 }
@@ -143,20 +143,20 @@ std::string ParseArguments(int argc, char** argv, CommandOptions& options) {
         const std::size_t equals = argument.find('=');
         const std::string name = argument.substr(0, equals);
         const auto& table = OptionTable();
-        const auto spec = std::find_if(table.begin(), table.end(),
+        const auto entry = std::find_if(table.begin(), table.end(),
                                        [&](const OptionSpec& s) { return name == s.name; });
-        if (spec == table.end()) return "unknown option '" + argument + "' for a simulation (try --simulate --help)";
+        if (entry == table.end()) return "unknown option '" + argument + "' for a simulation (try --simulate --help)";
         std::string value;
-        if (!*spec->valueName) {
+        if (!*entry->valueName) {
             if (equals != std::string::npos) return name + " takes no value";
         } else if (equals != std::string::npos) {
             value = argument.substr(equals + 1);
         } else if (i + 1 < argc) {
             value = argv[++i];
         } else {
-            return name + " needs a value " + spec->valueName + ": " + spec->help;
+            return name + " needs a value " + entry->valueName + ": " + entry->help;
         }
-        if (!spec->apply(options, value)) return name + " takes " + spec->help + ", not '" + value + "'";
+        if (!entry->apply(options, value)) return name + " takes " + entry->help + ", not '" + value + "'";
     }
     return {};
 }
