@@ -8,7 +8,6 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +18,7 @@
 #include "shell/Look.h"
 #include "shell/SetupDialog.h"
 #include "tests/qt/QtTestSupport.h"
+#include "tests/support/CapturedStderr.h"
 
 namespace masu {
 namespace {
@@ -34,28 +34,6 @@ QStringList ErrorLines(const QString& text) {
     return lines;
 }
 
-// Sends this process's standard error into a file while it lives.
-class CapturedStderr {
-public:
-    CapturedStderr() {
-        file_.open();
-        std::fflush(stderr);
-        saved_ = dup(STDERR_FILENO);
-        dup2(file_.handle(), STDERR_FILENO);
-    }
-    QString Text() {
-        std::fflush(stderr);
-        dup2(saved_, STDERR_FILENO);
-        close(saved_);
-        QFile read(file_.fileName());
-        read.open(QIODevice::ReadOnly);
-        return QString::fromUtf8(read.readAll());
-    }
-
-private:
-    QTemporaryFile file_;
-    int saved_ = -1;
-};
 
 TEST(NoSoundServer, AWholeGamePlaysOnSilently) {
     CapturedStderr captured;
@@ -74,7 +52,7 @@ TEST(NoSoundServer, AWholeGamePlaysOnSilently) {
         qttest::TickUntil(w.window, [&] { return !game.Playing(); }, 200'000);
         won = game.screen.Label3.find("さんの優勝です!!") != std::string::npos;
     }
-    const QStringList lines = ErrorLines(captured.Text());
+    const QStringList lines = ErrorLines(QString::fromStdString(captured.Text()));
     std::printf("standard error: %s\n", qPrintable(lines.join(u'|')));
     EXPECT_TRUE(won);
     EXPECT_LE(lines.size(), 1);

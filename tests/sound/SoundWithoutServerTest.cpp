@@ -2,42 +2,19 @@
 // pops up and standard error gets at most one short line for the whole run.
 #include "shell/SoundPlayer.h"
 
+#include "tests/support/CapturedStderr.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryFile>
 #include <QTest>
-
-#include <unistd.h>
 
 #include <cstdio>
 
+using masu::CapturedStderr;
+
 namespace {
-
-// Sends this process's standard error into a file while it lives.
-class CapturedStderr {
-public:
-    CapturedStderr() {
-        file_.open();
-        std::fflush(stderr);
-        saved_ = dup(STDERR_FILENO);
-        dup2(file_.handle(), STDERR_FILENO);
-    }
-    QByteArray Text() {
-        std::fflush(stderr);
-        dup2(saved_, STDERR_FILENO);
-        close(saved_);
-        QFile read(file_.fileName());
-        read.open(QIODevice::ReadOnly);
-        return read.readAll();
-    }
-
-private:
-    QTemporaryFile file_;
-    int saved_ = -1;
-};
 
 TEST(SoundWithoutServer, PlaysOnSilentlyWithOneLineAtMost) {
     CapturedStderr captured;
@@ -52,7 +29,7 @@ TEST(SoundWithoutServer, PlaysOnSilentlyWithOneLineAtMost) {
             QTest::qWait(50);
         }
     }
-    const QByteArray text = captured.Text();
+    const QByteArray text = QByteArray::fromStdString(captured.Text());
     std::printf("slowest Play %.2f ms; standard error: \"%s\"\n", slowestMs, text.constData());
     EXPECT_LE(text.count('\n'), 1);
     EXPECT_LT(text.size(), 100);
