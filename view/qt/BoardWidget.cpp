@@ -101,6 +101,8 @@ BoardWidget::BoardWidget(const Screen& screen, QWidget* parent)
             LoadPicture(QStringLiteral(":/pieces/piece%1.png").arg(i), devicePixelRatioF());
         piecePictures_[i] = picture.isNull() ? PlaceholderPiece(i, devicePixelRatioF()) : picture;
     }
+    dieFace_ = DiePicture();
+    counter_.keepsCaptions = true;
     Sync();
 }
 
@@ -135,11 +137,40 @@ void BoardWidget::Repaint(const QRect& before, const QRect& after) {
                           label.back != look.back || label.border != look.border;
     if (!restyled && label.rect == look.rect) return;
     Repaint(label.rect, look.rect);
+    if (relayout && label.keepsCaptions && TakeKept(label, look)) return;
     label.rect = look.rect;
     label.back = look.back;
     label.border = look.border;
     if (relayout) Layout(label, look);
     if (restyled) Render(label);
+}
+
+// Drawing the step counter's big digits costs many times a whole tick of
+// moving pieces, and it counts the same few numbers down on every move: the
+// pictures of its last few captions are kept, standing for their caption
+// while the rest of its look stays the same. Takes the kept picture of the
+// new caption, if there is one, and keeps the one shown so far.
+bool BoardWidget::TakeKept(Label& label, const Look& look) {
+    constexpr std::size_t kKeptCaptions = 8;
+    const bool captionOnly = label.rect == look.rect && label.back == look.back &&
+                             label.border == look.border && label.ink == look.ink &&
+                             label.family == look.family && label.pt == look.pt && label.bold == look.bold;
+    if (!captionOnly) {
+        label.kept.clear();
+        return false;
+    }
+    if (!label.source.empty()) {
+        if (label.kept.size() >= kKeptCaptions) label.kept.erase(label.kept.begin());
+        label.kept.push_back({std::move(label.source), std::move(label.lines), std::move(label.face)});
+    }
+    const auto found = std::find_if(label.kept.begin(), label.kept.end(),
+                                    [&](const Kept& kept) { return kept.source == look.caption; });
+    if (found == label.kept.end()) return false;
+    label.source = std::move(found->source);
+    label.lines = std::move(found->lines);
+    label.face = std::move(found->face);
+    label.kept.erase(found);
+    return true;
 }
 
 void BoardWidget::Layout(Label& label, const Look& look) {
@@ -202,6 +233,7 @@ void BoardWidget::MirrorDie() {
     const DieSurface& die = screen_.Picture1;
     if (die.drawn == die_.drawn && die.face == die_.face && die.pipColor == die_.pipColor) return;
     die_ = die;
+    dieFace_ = DiePicture();
     Repaint(ToQRect(kDieRect));
 }
 
@@ -257,26 +289,27 @@ void BoardWidget::Sync() {
     pendingRects_.insert(pendingRects_.end(), changed_.begin(), changed_.end());
 }
 
-void BoardWidget::PaintDie(QPainter& painter) const {
-    const QRect area = ToQRect(kDieRect);
-    if (!die_.drawn) {
-        painter.fillRect(area, look::ToQColor(kGrey));
-        return;
+QPixmap BoardWidget::DiePicture() {
+    for (const auto& [die, picture] : dieFaces_)
+        if (die.drawn == die_.drawn && die.face == die_.face && die.pipColor == die_.pipColor) return picture;
+    const qreal ratio = devicePixelRatioF();
+    QPixmap picture(ToQRect(kDieRect).size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(die_.drawn ? QColor(Qt::white) : look::ToQColor(kGrey));
+    if (die_.drawn) {
+        QPainter painter(&picture);
+        painter.setPen(Qt::black);
+        painter.drawRect(0, 0, 31, 31);
+        if (const char* pattern = DiePattern(die_.face)) {
+            const QColor pip = die_.face == 1 ? look::ToQColor(die_.pipColor) : QColor(Qt::black);
+            painter.setPen(pip);
+            painter.setBrush(pip);
+            for (int i = 0; i < 9; ++i)
+                if (pattern[i] == '1') painter.drawEllipse(QPoint((i / 3) * 10 + 6, (i % 3) * 10 + 6), 3, 3);
+        }
     }
-    painter.fillRect(area, Qt::white);
-    painter.setPen(Qt::black);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(area.left(), area.top(), 31, 31);
-    const char* pattern = DiePattern(die_.face);
-    if (pattern == nullptr) return;
-    const QColor pip = die_.face == 1 ? look::ToQColor(die_.pipColor) : QColor(Qt::black);
-    painter.setPen(pip);
-    painter.setBrush(pip);
-    for (int i = 0; i < 9; ++i) {
-        if (pattern[i] != '1') continue;
-        const QPoint centre(area.left() + (i / 3) * 10 + 6, area.top() + (i % 3) * 10 + 6);
-        painter.drawEllipse(centre, 3, 3);
-    }
+    dieFaces_.emplace_back(die_, picture);
+    return picture;
 }
 
 void BoardWidget::paintEvent(QPaintEvent* event) {
@@ -319,7 +352,8 @@ void BoardWidget::PaintArea(QPainter& painter, const QRect& area) const {
         paint(markers_[i]);
     }
     paint(counter_);
-    if (Overlap(area, ToQRect(kDieRect))) PaintDie(painter);
+    const QRect die = ToQRect(kDieRect);
+    if (Overlap(area, die)) painter.drawPixmap(die.topLeft(), dieFace_);
 }
 
 }  // namespace masu

@@ -14,6 +14,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "view/Screen.h"
@@ -50,6 +51,12 @@ private:
         qreal top;
         QStaticText text;
     };
+    // A caption's layout and finished picture.
+    struct Kept {
+        std::string source;
+        std::vector<Line> lines;
+        QPixmap face;
+    };
     // A label as it was last painted; a hidden label has a null rectangle.
     struct Label {
         QRect rect;
@@ -63,6 +70,10 @@ private:
         std::string source;  // the caption as the game wrote it
         std::vector<Line> lines;  // its layout, kept until text, font or width change
         QPixmap face;             // the label as painted, kept until its look changes
+        // Whether the pictures of its last few captions are kept too, for a
+        // label that shows the same few captions again and again.
+        bool keepsCaptions = false;
+        std::vector<Kept> kept;
     };
     // What a label should look like now; the caption stays the model's.
     struct Look {
@@ -81,6 +92,7 @@ private:
     };
 
     void Mirror(Label& label, const Look& look);
+    bool TakeKept(Label& label, const Look& look);
     template <class Model, class LookOf>
     void MirrorAll(std::vector<Label>& painted, const std::vector<Model>& model, LookOf lookOf);
     void MirrorDie();
@@ -89,7 +101,7 @@ private:
     void Layout(Label& label, const Look& look);
     void Render(Label& label) const;
     void PaintArea(QPainter& painter, const QRect& area) const;
-    void PaintDie(QPainter& painter) const;
+    QPixmap DiePicture();
     QPixmap PiecePicture(int player) const;
 
     const Screen& screen_;
@@ -102,6 +114,9 @@ private:
     std::array<Piece, 4> pieces_;
     std::array<QPixmap, 4> piecePictures_;
     DieSurface die_;
+    // The die's faces as drawn so far (a handful): it turns every tick while rolling.
+    std::vector<std::pair<DieSurface, QPixmap>> dieFaces_;
+    QPixmap dieFace_;  // the face shown now
     std::vector<QRect> changed_;  // what the running Sync() found changed
     QRegion pending_;             // repaints asked for since the last paint,
     std::vector<QRect> pendingRects_;  // and the rectangles it is made of
