@@ -17,8 +17,8 @@ std::string ParseSeed(Options& options, const std::string& value) {
 
 }  // namespace
 
-std::vector<OptionSpec>& OptionTable() {
-    static std::vector<OptionSpec> table{
+const std::vector<Option>& OptionTable() {
+    static const std::vector<Option> table{
         {"--help", "", "show this help and exit",
          [](Options& o, const std::string&) { o.help = true; return std::string(); }},
         {"--version", "", "show the version and exit",
@@ -37,50 +37,17 @@ std::vector<OptionSpec>& OptionTable() {
 
 ParsedOptions ParseOptions(int argc, const char* const* argv) {
     ParsedOptions parsed;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        const std::size_t equals = argument.find('=');
-        const std::string name = argument.substr(0, equals);
-        const OptionSpec* entry = nullptr;
-        for (const OptionSpec& candidate : OptionTable())
-            if (candidate.name == name) entry = &candidate;
-        if (entry == nullptr) {
-            parsed.error = "unknown option '" + argument + "' (try --help)";
-            return parsed;
-        }
-        std::string value;
-        if (entry->valueName.empty()) {
-            if (equals != std::string::npos) {
-                parsed.error = name + " takes no value";
-                return parsed;
-            }
-        } else if (equals != std::string::npos) {
-            value = argument.substr(equals + 1);
-        } else if (i + 1 < argc) {
-            value = argv[++i];
-        } else {
-            parsed.error = name + " needs a value " + entry->valueName;
-            return parsed;
-        }
-        parsed.error = entry->apply(parsed.options, value);
-        if (!parsed.error.empty()) return parsed;
-    }
+    parsed.error = cli::Parse(argc, argv, OptionTable(), parsed.options, "(try --help)");
     return parsed;
 }
 
 std::string UsageText() {
-    std::string text =
-        "Usage: masumeguri [OPTION]...\n"
-        "マスめぐり, a race board game for two to four players, people or computer.\n\nOptions:\n";
-    for (const OptionSpec& entry : OptionTable()) {
-        std::string left = "  " + entry.name + (entry.valueName.empty() ? "" : " " + entry.valueName);
-        if (left.size() < 16) left.resize(16, ' ');
-        text += left + "  " + entry.help + "\n";
-    }
-    text += "\n  masumeguri --simulate GAMES [OPTION]...\n"
-            "                  play GAMES games of computer seats without a window and show\n"
-            "                  their figures (masumeguri --simulate --help lists the options)\n";
-    return text;
+    return "Usage: masumeguri [OPTION]...\n"
+           "マスめぐり, a race board game for two to four players, people or computer.\n\nOptions:\n" +
+           cli::HelpLines(OptionTable(), 16) +
+           "\n  masumeguri --simulate GAMES [OPTION]...\n"
+           "                  play GAMES games of computer seats without a window and show\n"
+           "                  their figures (masumeguri --simulate --help lists the options)\n";
 }
 
 }  // namespace masu::app

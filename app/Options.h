@@ -3,8 +3,9 @@
 // and what it sets.
 #pragma once
 
+#include "cli/CommandLine.h"
+
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,17 +19,10 @@ struct Options {
     std::optional<std::string> drawsPath;  // a recorded game's draws to play again
 };
 
-struct OptionSpec {
-    std::string name;       // "--seed"
-    std::string valueName;  // "N", or empty for a switch
-    std::string help;
-    // Applies the option; returns an error message, or empty when the value
-    // is fine. Switches get an empty value.
-    std::function<std::string(Options&, const std::string& value)> apply;
-};
+using Option = cli::Option<Options>;
 
 // The options the game knows, in the order the help lists them.
-std::vector<OptionSpec>& OptionTable();
+const std::vector<Option>& OptionTable();
 
 struct ParsedOptions {
     Options options;

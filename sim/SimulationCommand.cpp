@@ -1,5 +1,6 @@
 #include "sim/SimulationCommand.h"
 
+#include "cli/CommandLine.h"
 #include "sim/DrawsFile.h"
 #include "sim/GameLog.h"
 #include "sim/Json.h"
@@ -44,41 +45,46 @@ std::optional<Number> WholeNumber(const std::string& text, Number low, Number hi
     return value;
 }
 
-struct OptionSpec {
-    const char* name;
-    const char* valueName;  // empty for a switch
-    const char* help;       // also what the value must be, for its error
-    // Applies the value; false when the value is not one the option takes.
-    std::function<bool(CommandOptions&, const std::string&)> apply;
-};
+using Option = cli::Option<CommandOptions>;
 
-const std::vector<OptionSpec>& OptionTable() {
-    static const std::vector<OptionSpec> table{
-        {"--simulate", "GAMES", "a whole number of games from 1 up",
+// An option whose value must be what its help says; a bad value is named
+// together with that help.
+Option Rule(const char* name, const char* valueName, const char* help,
+            std::function<bool(CommandOptions&, const std::string&)> accept) {
+    return {name, valueName, help,
+            [name = std::string(name), help = std::string(help), accept](CommandOptions& o, const std::string& v) {
+                return accept(o, v) ? std::string() : name + " takes " + help + ", not '" + v + "'";
+            },
+            help};
+}
+
+const std::vector<Option>& OptionTable() {
+    static const std::vector<Option> table{
+        Rule("--simulate", "GAMES", "a whole number of games from 1 up",
          [](CommandOptions& o, const std::string& v) {
              const auto games = WholeNumber<long long>(v, 1, 1'000'000'000'000LL);
              if (games) o.games = *games;
              return games.has_value();
-         }},
-        {"--seed", "N", "a whole number from 0 to 18446744073709551615",
+         }),
+        Rule("--seed", "N", "a whole number from 0 to 18446744073709551615",
          [](CommandOptions& o, const std::string& v) {
              o.seed = WholeNumber<std::uint64_t>(v, 0, UINT64_MAX);
              return o.seed.has_value();
-         }},
-        {"--players", "N", "2, 3 or 4",
+         }),
+        Rule("--players", "N", "2, 3 or 4",
          [](CommandOptions& o, const std::string& v) {
              const auto players = WholeNumber<int>(v, 2, 4);
              if (players) o.setup.players = *players;
              return players.has_value();
-         }},
-        {"--squares", "N", "15, 20, 25 or 30",
+         }),
+        Rule("--squares", "N", "15, 20, 25 or 30",
          [](CommandOptions& o, const std::string& v) {
              const auto squares = WholeNumber<int>(v, 15, 30);
              if (!squares || *squares % 5 != 0) return false;
              o.setup.squares = *squares;
              return true;
-         }},
-        {"--difficulty", "LEVEL", "easy, normal or hard (or 0, 1, 2)",
+         }),
+        Rule("--difficulty", "LEVEL", "easy, normal or hard (or 0, 1, 2)",
          [](CommandOptions& o, const std::string& v) {
              for (int d = 0; d < 3; ++d) {
                  if (v == kDifficultyWords[d] || v == std::to_string(d)) {
@@ -87,78 +93,52 @@ const std::vector<OptionSpec>& OptionTable() {
                  }
              }
              return false;
-         }},
-        {"--shuffle", "", "shuffle the seats before the game (the default)",
+         }),
+        Rule("--shuffle", "", "shuffle the seats before the game (the default)",
          [](CommandOptions& o, const std::string&) {
              o.setup.shuffle = true;
              return true;
-         }},
-        {"--no-shuffle", "", "keep the seats in order",
+         }),
+        Rule("--no-shuffle", "", "keep the seats in order",
          [](CommandOptions& o, const std::string&) {
              o.setup.shuffle = false;
              return true;
-         }},
-        {"--jobs", "N", "a whole number of threads from 1 to 1024 (default: one per core)",
+         }),
+        Rule("--jobs", "N", "a whole number of threads from 1 to 1024 (default: one per core)",
          [](CommandOptions& o, const std::string& v) {
              const auto jobs = WholeNumber<int>(v, 1, 1024);
              if (jobs) o.jobs = *jobs;
              return jobs.has_value();
-         }},
-        {"--json", "", "print the results as one JSON document",
+         }),
+        Rule("--json", "", "print the results as one JSON document",
          [](CommandOptions& o, const std::string&) {
              o.json = true;
              return true;
-         }},
-        {"--trace", "", "print the log of game 0 as JSON Lines instead of the results",
+         }),
+        Rule("--trace", "", "print the log of game 0 as JSON Lines instead of the results",
          [](CommandOptions& o, const std::string&) {
              o.trace = true;
              return true;
-         }},
-        {"--draws", "FILE", "the path of a file of draws in [0, 1); plays that one game",
+         }),
+        Rule("--draws", "FILE", "the path of a file of draws in [0, 1); plays that one game",
          [](CommandOptions& o, const std::string& v) {
              o.drawsPath = v;
              return !v.empty();
-         }},
-        {"--help", "", "show this help", [](CommandOptions&, const std::string&) { return true; }},
+         }),
+        Rule("--help", "", "show this help", [](CommandOptions&, const std::string&) { return true; }),
     };
     return table;
 }
 
 std::string UsageText() {
-    std::string text =
-        "Usage: masumeguri --simulate GAMES [OPTION]...\n"
-        "Plays GAMES games of computer seats without a window and prints what happened.\n\nOptions:\n";
-    for (const OptionSpec& entry : OptionTable()) {
-        std::string left = std::string("  ") + entry.name + (*entry.valueName ? std::string(" ") + entry.valueName : "");
-        left.resize(std::max<std::size_t>(left.size(), 22), ' ');
-        text += left + "  " + entry.help + "\n";
-    }
-    return text;
+    return "Usage: masumeguri --simulate GAMES [OPTION]...\n"
+           "Plays GAMES games of computer seats without a window and prints what happened.\n\nOptions:\n" +
+           cli::HelpLines(OptionTable(), 22);
 }
 
 // Reads the arguments; returns the one line that names a bad one, or empty.
 std::string ParseArguments(int argc, char** argv, CommandOptions& options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        const std::size_t equals = argument.find('=');
-        const std::string name = argument.substr(0, equals);
-        const auto& table = OptionTable();
-        const auto entry = std::find_if(table.begin(), table.end(),
-                                       [&](const OptionSpec& s) { return name == s.name; });
-        if (entry == table.end()) return "unknown option '" + argument + "' for a simulation (try --simulate --help)";
-        std::string value;
-        if (!*entry->valueName) {
-            if (equals != std::string::npos) return name + " takes no value";
-        } else if (equals != std::string::npos) {
-            value = argument.substr(equals + 1);
-        } else if (i + 1 < argc) {
-            value = argv[++i];
-        } else {
-            return name + " needs a value " + entry->valueName + ": " + entry->help;
-        }
-        if (!entry->apply(options, value)) return name + " takes " + entry->help + ", not '" + value + "'";
-    }
-    return {};
+    return cli::Parse(argc, argv, OptionTable(), options, "for a simulation (try --simulate --help)");
 }
 
 // The k-th smallest turn count (0-based) of the finished games.

@@ -1,0 +1,64 @@
+// Command lines as tables: each option is one row with its name, the name of
+// its value, a line of help and what it does with the value. The game and its
+// simulation read their arguments through the same rules.
+#pragma once
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace masu::cli {
+
+template <class Options>
+struct Option {
+    std::string name;       // "--seed"
+    std::string valueName;  // "N", or empty for a switch
+    std::string help;
+    // Applies the value (empty for a switch): an error message, or empty
+    // when the value is fine.
+    std::function<std::string(Options&, const std::string& value)> apply;
+    std::string takes = {};  // what the value must be, told when it is missing
+};
+
+// Reads argv[1..argc-1] into options. A value follows its option as the next
+// argument or after '=' ("--seed 7", "--seed=7"). Returns one line naming the
+// first bad argument, or empty when all is well.
+template <class Options>
+std::string Parse(int argc, const char* const* argv, const std::vector<Option<Options>>& table,
+                  Options& options, const std::string& unknownHint) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        const std::size_t equals = argument.find('=');
+        const std::string name = argument.substr(0, equals);
+        const auto entry = std::find_if(table.begin(), table.end(),
+                                        [&](const Option<Options>& option) { return option.name == name; });
+        if (entry == table.end()) return "unknown option '" + argument + "' " + unknownHint;
+        std::string value;
+        if (entry->valueName.empty()) {
+            if (equals != std::string::npos) return name + " takes no value";
+        } else if (equals != std::string::npos) {
+            value = argument.substr(equals + 1);
+        } else if (i + 1 < argc) {
+            value = argv[++i];
+        } else {
+            return name + " needs a value " + entry->valueName + (entry->takes.empty() ? "" : ": " + entry->takes);
+        }
+        if (std::string error = entry->apply(options, value); !error.empty()) return error;
+    }
+    return {};
+}
+
+// One line per option: its name and value, padded to `width`, then its help.
+template <class Options>
+std::string HelpLines(const std::vector<Option<Options>>& table, std::size_t width) {
+    std::string text;
+    for (const Option<Options>& option : table) {
+        std::string left = "  " + option.name + (option.valueName.empty() ? "" : " " + option.valueName);
+        left.resize(std::max(left.size(), width), ' ');
+        text += left + "  " + option.help + "\n";
+    }
+    return text;
+}
+
+}  // namespace masu::cli
