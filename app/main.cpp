@@ -124,6 +124,11 @@ int main(int argc, char** argv) {
     qtHandler = qInstallMessageHandler(DropQtWarnings);
 #endif
 
+    // The board repaints a few small rectangles on every tick. Sent over the
+    // X connection they cost less than through shared memory, where Qt waits
+    // for the X server before each repaint of what it just showed.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+
     int qtArgc = 1;  // every argument is the game's own
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("masumeguri"));

@@ -197,6 +197,9 @@ int main(int argc, char** argv) {
     const double seconds = argc > 2 ? std::atof(argv[2]) : 0;
     const bool timed = mode == "idle" || mode == "game" || mode == "intervals";
     if (timed && !(seconds > 0)) return Usage();
+    // As the game's main() does: the board's small repaints go over the X
+    // connection, not through shared memory.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     masu::look::MapTypefaces();
