@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
@@ -29,6 +30,15 @@ inline long long WallClockNs() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
+}
+
+// Where the memory is: with MASU_BENCH_SMAPS=FILE set, copies the program's
+// mappings and their sizes (/proc/self/smaps) to FILE.
+inline void SaveMappings() {
+    const char* path = std::getenv("MASU_BENCH_SMAPS");
+    if (path == nullptr) return;
+    std::ifstream mappings("/proc/self/smaps");
+    std::ofstream(path) << mappings.rdbuf();
 }
 
 // Prints "first_frame_ms N" after the first paint of `window` has been handed
@@ -50,7 +60,10 @@ protected:
                 const long long start = t0 != nullptr ? std::atoll(t0) : 0;
                 std::printf("first_frame_ms %.2f\n", static_cast<double>(WallClockNs() - start) / 1e6);
                 std::fflush(stdout);
-                QTimer::singleShot(300, qApp, &QApplication::quit);
+                QTimer::singleShot(300, qApp, [] {
+                    SaveMappings();
+                    QApplication::quit();
+                });
             });
         }
         return false;
