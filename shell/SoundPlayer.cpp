@@ -1,12 +1,12 @@
 #include "shell/SoundPlayer.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QBuffer>
+#include "shell/audio/AudioOutput.h"
+
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
-#include <QMediaDevices>
+#include <QLibrary>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <cstdint>
@@ -38,13 +38,14 @@ QByteArray SampleData(const QByteArray& wav) {
     return {};
 }
 
-// All three sounds are 8-bit unsigned mono at 11025 Hz.
-QAudioFormat SoundFormat() {
-    QAudioFormat format;
-    format.setSampleRate(11025);
-    format.setChannelCount(1);
-    format.setSampleFormat(QAudioFormat::UInt8);
-    return format;
+// Where the audio module may be: installed beside the program, else in the
+// build tree the program (or a test) was built in.
+QStringList AudioModulePaths() {
+    QStringList paths;
+    if (QCoreApplication::instance())
+        paths << QCoreApplication::applicationDirPath() + QStringLiteral("/" MASU_AUDIO_MODULE_FROM_BINDIR);
+    paths << QStringLiteral(MASU_AUDIO_MODULE_BUILD_PATH);
+    return paths;
 }
 
 // Qt's PulseAudio backend reports a missing sound server itself, in words a
@@ -61,15 +62,26 @@ void DropSoundServerNoise(QtMsgType type, const QMessageLogContext& context, con
 struct SoundPlayer::Impl {
     std::map<int, QByteArray> samples;
     bool muted = false;  // no way to play sound here; said once on stderr
-    // The sound now playing. Each sound gets its own sink and buffer: a new
-    // one throws away whatever the old one had not played yet. The sink
-    // reads the buffer, so it goes first.
-    std::unique_ptr<QBuffer> buffer;
-    std::unique_ptr<QAudioSink> sink;
+    // The audio module, loaded on the first sound and never unloaded; the
+    // output it made is destroyed first.
+    QLibrary module;
+    std::unique_ptr<AudioOutput> output;
 
     void Mute(const char* why) {
         if (!muted) std::fprintf(stderr, "masumeguri: %s, playing without sound\n", why);
         muted = true;
+    }
+
+    // Loads the audio module; false when none of its places holds one.
+    bool LoadOutput() {
+        for (const QString& path : AudioModulePaths()) {
+            module.setFileName(path);
+            if (!module.load()) continue;
+            const auto create = reinterpret_cast<AudioOutputFactory>(module.resolve(kAudioOutputFactory));
+            if (create) output.reset(create());
+            if (output) return true;
+        }
+        return false;
     }
 };
 
@@ -89,17 +101,8 @@ void SoundPlayer::Play(int id) {
     if (found == impl_->samples.end() || impl_->muted) return;
     if (found->second.isEmpty()) return impl_->Mute("a sound is missing from the program");
 
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull()) return impl_->Mute("no audio output found");
-
-    if (impl_->sink) impl_->sink->stop();
-    impl_->sink.reset();
-    impl_->buffer = std::make_unique<QBuffer>();
-    impl_->buffer->setData(found->second);
-    impl_->buffer->open(QIODevice::ReadOnly);
-    impl_->sink = std::make_unique<QAudioSink>(device, SoundFormat());
-    impl_->sink->start(impl_->buffer.get());
-    if (impl_->sink->error() == QAudio::OpenError) impl_->Mute("the audio output cannot be opened");
+    if (!impl_->output && !impl_->LoadOutput()) return impl_->Mute("the audio module cannot be loaded");
+    if (const char* why = impl_->output->Play(found->second)) impl_->Mute(why);
 }
 
 }  // namespace masu

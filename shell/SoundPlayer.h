@@ -1,7 +1,8 @@
 // Plays the game's three sound effects (101 good, 102 bad, 103 neutral)
-// through Qt Multimedia, without waiting: a new sound cuts off the one still
-// playing, also when it is the same sound again. Without a sound server or
-// audio device the game plays on silently.
+// without waiting: a new sound cuts off the one still playing, also when it
+// is the same sound again. The audio back end (shell/audio) is loaded when
+// the first sound plays. Without it, a sound server or an audio device the
+// game plays on silently.
 #pragma once
 
 #include <QObject>
