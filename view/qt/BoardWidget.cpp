@@ -103,7 +103,34 @@ BoardWidget::BoardWidget(const Screen& screen, QWidget* parent)
     }
     dieFace_ = DiePicture();
     counter_.keepsCaptions = true;
+    frameEnd_.setSingleShot(true);
+    frameEnd_.setTimerType(Qt::PreciseTimer);
+    connect(&frameEnd_, &QTimer::timeout, this, &BoardWidget::AskForPending);
     Sync();
+}
+
+namespace {
+constexpr qint64 kFrameMs = 16;  // one display frame
+}  // namespace
+
+// A change after a quiet frame is painted at once. One within a frame of the
+// last request waits: for the next tick that comes a frame or more after that
+// request, or, when no tick does, a frame from now. So at the fast speed every
+// second tick is painted, with no wake-up of its own, and what the board shows
+// never lags the game by more than a frame.
+void BoardWidget::AskForPaint() {
+    if (sinceAsked_.isValid() && sinceAsked_.elapsed() < kFrameMs) {
+        if (!frameEnd_.isActive()) frameEnd_.start(kFrameMs);
+        return;
+    }
+    AskForPending();
+}
+
+void BoardWidget::AskForPending() {
+    frameEnd_.stop();
+    if (pending_.isEmpty()) return;  // painted meanwhile
+    update(pending_);  // one request: each one costs the widget's repaint bookkeeping
+    sinceAsked_.start();
 }
 
 void BoardWidget::Repaint(const QRect& rect) {
@@ -284,9 +311,9 @@ void BoardWidget::Sync() {
     MergeRectangles(changed_);
     QRegion changed;
     for (const QRect& rect : changed_) changed += rect;
-    update(changed);  // one request: each one costs the widget's repaint bookkeeping
     pending_ += changed;
     pendingRects_.insert(pendingRects_.end(), changed_.begin(), changed_.end());
+    AskForPaint();
 }
 
 QPixmap BoardWidget::DiePicture() {
@@ -325,11 +352,16 @@ void BoardWidget::paintEvent(QPaintEvent* event) {
     };
     if (region == pending_) {
         for (const QRect& area : pendingRects_) paint(area);
-    } else {
-        for (const QRect& area : region) paint(area);
+        pending_ = QRegion();
+        pendingRects_.clear();
+        return;
     }
-    pending_ = QRegion();
-    pendingRects_.clear();
+    for (const QRect& area : region) paint(area);
+    // What changed outside this repaint (waiting for the frame's end) is
+    // still to be painted.
+    if (pending_.isEmpty()) return;
+    pending_ -= region;
+    pendingRects_.assign(pending_.begin(), pending_.end());
 }
 
 void BoardWidget::PaintArea(QPainter& painter, const QRect& area) const {
