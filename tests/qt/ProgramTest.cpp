@@ -1,5 +1,6 @@
 // The command line of the game: its options, and the real program started
 // with them, also where there is no desktop.
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -91,8 +92,17 @@ TEST(Program, BadOptionGivesOneLineAndStatusTwo) {
     }
 }
 
+// An X display number that no server on this machine answers.
+QString UnusedDisplay() {
+    int n = 97;
+    while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
+           QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+        ++n;
+    return QStringLiteral("DISPLAY=:%1").arg(n);
+}
+
 TEST(Program, WithoutADesktopSaysSoInOneLine) {
-    for (const QStringList& env : {QStringList{}, QStringList{"DISPLAY=:97"}, QStringList{"QT_QPA_PLATFORM=xcb"}}) {
+    for (const QStringList& env : {QStringList{}, QStringList{UnusedDisplay()}, QStringList{"QT_QPA_PLATFORM=xcb"}}) {
         SCOPED_TRACE(env.join(' ').toStdString());
         const Finished run = RunGame({"--seed", "1"}, env);
         EXPECT_EQ(run.status, 1);
