@@ -299,18 +299,29 @@ def keyboard_roll(s):
         s.board()), 20, "a person's turn")
     equal(len(b["squares"]), 31, "squares of the new game")
     equal(b["button"].get_name(), "さいころ", "the die button before the roll")
+    # The landing message stands only until the automatic OK applies the
+    # square's event, so it is taken from what the message line announces,
+    # with the piece's square read as it is heard.
+    landing = []
+
+    def on_name(event):
+        if event.source.path == b["message"].path and event.source.get_name().endswith("止まりました。"):
+            red = next(p for p in s.board()["pieces"] if p.get_name() == "赤のコマ")
+            landing.append((event.source.get_name(), red.get_description()))
+    listener = s.listen("object:property-change:accessible-name", on_name)
     s.keys("Return")
     s.wait(lambda: b["button"].get_name() == "停止", 10, "the die to spin")
     s.keys("Return")
     s.wait(lambda: b["button"].get_name() == "さいころ", 10, "the roll")
     face = b["die"].get_description()
     check(face in [str(f) for f in range(1, 8)], "the face rolled: %r" % face)
-    s.wait(lambda: b["message"].get_name().endswith("止まりました。"), 20, "the piece to land")
-    red = next(p for p in s.board()["pieces"] if p.get_name() == "赤のコマ")
-    equal(red.get_description(), face, "the square of the piece that rolled")
+    s.wait(lambda: landing, 20, "the piece to land")
+    del listener
+    message, square = landing[0]
+    equal(square, face, "the square of the piece that rolled")
     landed = b["squares"][int(face)].get_name()
     expected = "\"%s\"マスに止まりました。" % landed if landed else "空白マスに止まりました。"
-    equal(b["message"].get_name(), expected, "the landing message")
+    equal(message, expected, "the landing message")
     return face
 
 
