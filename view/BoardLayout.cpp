@@ -71,18 +71,26 @@ void Game::SetSquareCount(int last) {
     PlaceGoalSquare(last);
 }
 
+namespace {
+
+// Which way the track runs where a track of this length ends: -1 leftwards
+// (the middle row, lengths 15 and 20), +1 rightwards (the bottom row, 25 and
+// 30), 0 for lengths whose end square is left as it is.
+int EndDirection(int length) {
+    if (length == 15 || length == 20) return -1;
+    if (length == 25 || length == 30) return 1;
+    return 0;
+}
+
+}  // namespace
+
 void Game::ResetEndSquare(int index) {
     auto& squares = screen.Label1;
-    if (index < 1 || index >= static_cast<int>(squares.size())) return;
+    const int direction = EndDirection(index);
+    if (direction == 0 || index >= static_cast<int>(squares.size())) return;
     const SquareLabel& before = squares[index - 1];
     SquareLabel& end = squares[index];
-    if (index == 15 || index == 20) {
-        end.left = before.left - kRowStep;
-    } else if (index == 25 || index == 30) {
-        end.left = before.left + kRowStep;
-    } else {
-        return;
-    }
+    end.left = before.left + direction * kRowStep;
     end.top = before.top;
     end.width = kMadeSquareSize;
     end.height = kMadeSquareSize;
@@ -90,16 +98,13 @@ void Game::ResetEndSquare(int index) {
 
 void Game::PlaceGoalSquare(int index) {
     auto& squares = screen.Label1;
-    if (index < 1 || index >= static_cast<int>(squares.size())) return;
+    const int direction = EndDirection(index);
+    if (direction == 0 || index >= static_cast<int>(squares.size())) return;
     const SquareLabel& before = squares[index - 1];
     SquareLabel& goal = squares[index];
-    if (index == 15 || index == 20) {
-        goal.left = before.left - 72;
-    } else if (index == 25 || index == 30) {
-        goal.left = before.left + kRowStep;
-    } else {
-        return;
-    }
+    // The goal keeps the 8-pixel gap to the square before it and grows away
+    // from it, 8 pixels above and below the row.
+    goal.left = direction < 0 ? before.left - 72 : before.left + kRowStep;
     goal.top = before.top - 8;
     goal.width = kGoalSize;
     goal.height = kGoalSize;
