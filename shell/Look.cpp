@@ -1,6 +1,7 @@
 #include "shell/Look.h"
 
 #include <QFile>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -122,6 +123,9 @@ QStringList LabelLines(const std::string& text, const std::vector<std::string>& 
 }
 
 QIcon GameIcon() {
+    // Reading the pictures takes a noticeable part of start-up: once the
+    // program has set the application's icon, every window shares it.
+    if (const QIcon shared = QGuiApplication::windowIcon(); !shared.isNull()) return shared;
     // Every size the generator draws, so each desktop picks a sharp one.
     QIcon icon;
     for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {

@@ -212,17 +212,26 @@ void BoardWidget::Layout(Label& label, const Look& look) {
     option.setTextDirection(Qt::LeftToRight);  // the game's texts read left to right, whatever a name holds
     // One layout per line: a static text draws a line separator as a space.
     label.lines.clear();
+    // A hidden or empty label shows no text: its font is not even loaded
+    // (the step counter's and the rest markers' big faces wait for their
+    // first showing, which keeps start-up short).
+    if (look.rect.isNull() || look.caption.empty()) return;
     qreal top = 0;
-    const qreal emptyLine = QFontMetricsF(label.font).height();
+    std::optional<qreal> emptyLine;
     static const std::vector<std::string> kNoNames;
     for (const QString& line : look::LabelLines(look.caption, state_ ? state_->PlayerNames : kNoNames)) {
+        if (line.isEmpty()) {
+            if (!emptyLine) emptyLine = QFontMetricsF(label.font).height();
+            top += *emptyLine;
+            continue;
+        }
         QStaticText text(line);
         text.setTextFormat(Qt::PlainText);
         text.setTextOption(option);
         text.setTextWidth(TextArea(look.rect, look.border).width());
         text.prepare(QTransform(), label.font);
         label.lines.push_back({top, text});
-        top += line.isEmpty() ? emptyLine : text.size().height();
+        top += text.size().height();
     }
 }
 
