@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/qt/QtTestSupport.h"
+#include "view/qt/DieButton.h"
 
 namespace masu {
 namespace {
@@ -122,6 +123,75 @@ TEST_F(Board, RepaintsOnlyTheRectanglesThatChanged) {
 
     w.window.board()->Sync();  // nothing changed
     EXPECT_TRUE(w.window.board()->PendingRegion().isEmpty());
+}
+
+// The board keeps the faces of labels that changed, for when a label comes
+// to look the same again. Whatever a label has been before, the board paints
+// as a board that has only ever shown the model as it is now.
+TEST_F(Board, KeptFacesPaintAsANewBoardWould) {
+    const auto expectLikeANewBoard = [&](const char* step) {
+        SCOPED_TRACE(step);
+        qttest::ScriptedWindow fresh;
+        fresh.window.game().state.PlayerNames = w.window.game().state.PlayerNames;
+        fresh.window.game().screen = screen();
+        fresh.window.board()->Sync();
+        EXPECT_EQ(Paint(), qttest::Painted(*fresh.window.board()));
+    };
+    std::vector<std::string>& names = w.window.game().state.PlayerNames;
+    names = {"あい", "\u05D0\u05D1c", "x", "y"};
+    screen().Label2[0].caption = "MAN あい";
+    screen().Label3 = "\u05D0\u05D1cさんの番です。";
+    screen().Label5 = "5";
+    expectLikeANewBoard("first looks");
+
+    screen().Label1[3].caption = screen().Label1[4].caption;  // another square's face
+    screen().Label2[0].back = PlayerColor(0, true);              // the turn's strong colour
+    screen().Label3 = "一マス進みました。";
+    screen().Label5 = "4";
+    screen().Label6[2] = {80.0f, 16.0f, true};
+    expectLikeANewBoard("changed");
+
+    screen().Label2[0].back = PlayerColor(0, false);  // back to looks shown before
+    screen().Label3 = "\u05D0\u05D1cさんの番です。";
+    screen().Label5 = "5";
+    screen().Label6[2].visible = false;
+    expectLikeANewBoard("back again");
+
+    // The same caption, now that the name in it is no player's: laid out
+    // anew, not taken from before.
+    names[1] = "z";
+    expectLikeANewBoard("other names");
+    screen().Label3 = "一マス進みました。";
+    screen().Label6[2].visible = true;
+    expectLikeANewBoard("shown again");
+}
+
+// The die button keeps the pictures of its looks: each look, shown first or
+// again, is the one a plain push button draws.
+TEST(DieButton, PaintsAsAPlainButtonInEachLook) {
+    QWidget parent;
+    DieButton die(&parent);
+    QPushButton plain(&parent);
+    for (QPushButton* button : {static_cast<QPushButton*>(&die), &plain}) {
+        button->setGeometry(10, 10, 81, 25);
+        button->setDefault(true);
+    }
+    struct Look {
+        const char* caption;
+        bool enabled, down;
+    };
+    const Look looks[] = {{"さいころ", true, false}, {"停止", true, false},  {"停止", true, true},
+                          {"さいころ", false, false}, {"OK", false, false}, {"OK", true, false},
+                          {"さいころ", true, false}, {"停止", true, true}};
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.caption);
+        for (QPushButton* button : {static_cast<QPushButton*>(&die), &plain}) {
+            button->setText(QString::fromUtf8(look.caption));
+            button->setEnabled(look.enabled);
+            button->setDown(look.down);
+        }
+        EXPECT_EQ(die.grab().toImage(), plain.grab().toImage());
+    }
 }
 
 }  // namespace

@@ -251,8 +251,11 @@ struct HostileNames : testing::Test {
             // The winner is the player who reached the goal; the game has
             // stopped by the time its message shows.
             const std::string& current = game.Playing() ? names[game.state.CurrentPlayer] : lander;
-            for (const char* fixed : kNameMessages)
-                if (EndsWith(message, fixed)) EXPECT_EQ(message, current + fixed);
+            for (const char* fixed : kNameMessages) {
+                if (EndsWith(message, fixed)) {
+                    EXPECT_EQ(message, current + fixed);
+                }
+            }
             if (message == current + kNameMessages[0]) {
                 ++turns;
                 if (!turnMessages.count(current)) {

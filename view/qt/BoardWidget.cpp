@@ -102,7 +102,6 @@ BoardWidget::BoardWidget(const Screen& screen, QWidget* parent)
         piecePictures_[i] = picture.isNull() ? PlaceholderPiece(i, devicePixelRatioF()) : picture;
     }
     dieFace_ = DiePicture();
-    counter_.keepsCaptions = true;
     frameEnd_.setSingleShot(true);
     frameEnd_.setTimerType(Qt::PreciseTimer);
     connect(&frameEnd_, &QTimer::timeout, this, &BoardWidget::AskForPending);
@@ -155,48 +154,59 @@ void BoardWidget::Repaint(const QRect& before, const QRect& after) {
 [[gnu::always_inline]] inline void BoardWidget::Mirror(Label& label, const Look& look) {
     if (label.rect == look.rect && label.source == look.caption && label.back == look.back &&
         label.pt == look.pt && label.bold == look.bold && label.ink == look.ink &&
-        label.family == look.family && label.border == look.border)
+        label.family == look.family && label.border == look.border && label.align == look.align &&
+        !namesChanged_)
         return;
     const bool relayout = label.source != look.caption || label.rect.width() != look.rect.width() ||
                           label.family != look.family || label.pt != look.pt ||
-                          label.bold != look.bold || label.ink != look.ink;
+                          label.bold != look.bold || label.ink != look.ink || label.align != look.align ||
+                          (namesChanged_ && !look.caption.empty());
     const bool restyled = relayout || label.rect.size() != look.rect.size() ||
                           label.back != look.back || label.border != look.border;
-    if (!restyled && label.rect == look.rect) return;
     Repaint(label.rect, look.rect);
-    if (relayout && label.keepsCaptions && TakeKept(label, look)) return;
+    if (!restyled) {  // moved only
+        label.rect = look.rect;
+        return;
+    }
+    if (!namesChanged_) KeepFace(label);
+    if (TakeFace(label, look)) return;
     label.rect = look.rect;
     label.back = look.back;
     label.border = look.border;
     if (relayout) Layout(label, look);
-    if (restyled) Render(label);
+    Render(label);
 }
 
-// Drawing the step counter's big digits costs many times a whole tick of
-// moving pieces, and it counts the same few numbers down on every move: the
-// pictures of its last few captions are kept, standing for their caption
-// while the rest of its look stays the same. Takes the kept picture of the
-// new caption, if there is one, and keeps the one shown so far.
-bool BoardWidget::TakeKept(Label& label, const Look& look) {
-    constexpr std::size_t kKeptCaptions = 8;
-    const bool captionOnly = label.rect == look.rect && label.back == look.back &&
-                             label.border == look.border && label.ink == look.ink &&
-                             label.family == look.family && label.pt == look.pt && label.bold == look.bold;
-    if (!captionOnly) {
-        label.kept.clear();
-        return false;
+// Keeps a copy of the label's face as it is now (pictures and laid-out text
+// are shared, so the copy is cheap). The oldest faces go first, once there
+// are more than a board of labels or they hold more than a few megabytes.
+void BoardWidget::KeepFace(const Label& label) {
+    constexpr std::size_t kMostFaces = 128;
+    constexpr qint64 kMostBytes = 4 * 1024 * 1024;
+    if (label.face.isNull()) return;
+    faces_.push_back(label);
+    qint64 bytes = 0;
+    std::size_t kept = 0;
+    for (auto face = faces_.rbegin(); face != faces_.rend(); ++face) {
+        bytes += static_cast<qint64>(face->face.width()) * face->face.height() * 4;
+        if (++kept > kMostFaces || bytes > kMostBytes) {
+            faces_.erase(faces_.begin(), face.base());
+            return;
+        }
     }
-    if (!label.source.empty()) {
-        if (label.kept.size() >= kKeptCaptions) label.kept.erase(label.kept.begin());
-        label.kept.push_back({std::move(label.source), std::move(label.lines), std::move(label.face)});
-    }
-    const auto found = std::find_if(label.kept.begin(), label.kept.end(),
-                                    [&](const Kept& kept) { return kept.source == look.caption; });
-    if (found == label.kept.end()) return false;
-    label.source = std::move(found->source);
-    label.lines = std::move(found->lines);
-    label.face = std::move(found->face);
-    label.kept.erase(found);
+}
+
+// Gives the label a kept face that looks as `look` asks, if there is one.
+bool BoardWidget::TakeFace(Label& label, const Look& look) {
+    const auto found = std::find_if(faces_.rbegin(), faces_.rend(), [&](const Label& kept) {
+        return kept.rect.size() == look.rect.size() && kept.back == look.back && kept.border == look.border &&
+               kept.ink == look.ink && kept.family == look.family && kept.pt == look.pt &&
+               kept.bold == look.bold && kept.align == look.align && kept.source == look.caption;
+    });
+    if (found == faces_.rend()) return false;
+    label = std::move(*found);
+    label.rect = look.rect;
+    faces_.erase(std::next(found).base());
     return true;
 }
 
@@ -205,6 +215,7 @@ void BoardWidget::Layout(Label& label, const Look& look) {
     label.family = look.family;
     label.pt = look.pt;
     label.bold = look.bold;
+    label.align = look.align;
     label.font = look::PointFont(look.family, look.pt, look.bold);
     label.source = look.caption;
     QTextOption option(look.align);
@@ -276,6 +287,13 @@ void BoardWidget::MirrorDie() {
 void BoardWidget::Sync() {
     if (QAccessible::isActive()) AnnounceBoardChanges(*this);
     changed_.clear();
+    // A name in a caption is laid out knowing it is a name: with other names,
+    // every caption is laid out again and no face kept before is used.
+    namesChanged_ = state_ && state_->PlayerNames != facesNames_;
+    if (namesChanged_) {
+        faces_.clear();
+        facesNames_ = state_->PlayerNames;
+    }
     const QColor back = look::ToQColor(screen_.windowBack);
     if (back != back_) {
         back_ = back;

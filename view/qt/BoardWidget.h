@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <array>
+#include <list>
 #include <optional>
 #include <string>
 #include <utility>
@@ -55,12 +56,6 @@ private:
         qreal top;
         QStaticText text;
     };
-    // A caption's layout and finished picture.
-    struct Kept {
-        std::string source;
-        std::vector<Line> lines;
-        QPixmap face;
-    };
     // A label as it was last painted; a hidden label has a null rectangle.
     struct Label {
         QRect rect;
@@ -70,14 +65,11 @@ private:
         const char* family = nullptr;
         double pt = 0;
         bool bold = false;
+        Qt::Alignment align;
         QFont font;
         std::string source;  // the caption as the game wrote it
         std::vector<Line> lines;  // its layout, kept until text, font or width change
         QPixmap face;             // the label as painted, kept until its look changes
-        // Whether the pictures of its last few captions are kept too, for a
-        // label that shows the same few captions again and again.
-        bool keepsCaptions = false;
-        std::vector<Kept> kept;
     };
     // What a label should look like now; the caption stays the model's.
     struct Look {
@@ -96,7 +88,8 @@ private:
     };
 
     void Mirror(Label& label, const Look& look);
-    bool TakeKept(Label& label, const Look& look);
+    void KeepFace(const Label& label);
+    bool TakeFace(Label& label, const Look& look);
     template <class Model, class LookOf>
     void MirrorAll(std::vector<Label>& painted, const std::vector<Model>& model, LookOf lookOf);
     void MirrorDie();
@@ -119,6 +112,13 @@ private:
     std::array<Label, 4> markers_;
     std::array<Piece, 4> pieces_;
     std::array<QPixmap, 4> piecePictures_;
+    // Faces of labels as they looked before, newest last, for any label that
+    // comes to look like one of them again (the step counter's numbers, a
+    // panel's turn colour, the same message next round, the squares of the
+    // next deal), with the names they were laid out with.
+    std::list<Label> faces_;
+    std::vector<std::string> facesNames_;
+    bool namesChanged_ = false;  // in the running Sync()
     DieSurface die_;
     // The die's faces as drawn so far (a handful): it turns every tick while rolling.
     std::vector<std::pair<DieSurface, QPixmap>> dieFaces_;

@@ -14,6 +14,7 @@
 
 #include "shell/Look.h"
 #include "view/qt/BoardWidget.h"
+#include "view/qt/DieButton.h"
 
 namespace masu {
 namespace {
@@ -37,7 +38,7 @@ MainWindow::MainWindow(RandomSource& random, Shell& shell, QWidget* parent)
     setCentralWidget(board_);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    dieButton_ = new QPushButton(board_);
+    dieButton_ = new DieButton(board_);
     dieButton_->setGeometry(kButtonRect.left, kButtonRect.top, kButtonRect.width,
                             kButtonRect.height);
     dieButton_->setDefault(true);
@@ -134,11 +135,17 @@ void MainWindow::Sync() {
         buttonCaption_ = screen.Command1.caption;
         dieButton_->setText(PlainCaption(buttonCaption_));
     }
-    dieButton_->setEnabled(screen.Command1.enabled);
+    // Set only what differs: this runs on every tick, and each setter costs
+    // more than the look at what is shown.
+    if (dieButton_->isEnabled() != screen.Command1.enabled) dieButton_->setEnabled(screen.Command1.enabled);
+    const auto show = [](QAction* action, bool enabled, bool checked) {
+        if (action->isEnabled() != enabled) action->setEnabled(enabled);
+        if (action->isChecked() != checked) action->setChecked(checked);
+    };
     for (int i = 0; i < 5; ++i)
-        if (i != 3) gameActions_[i]->setEnabled(screen.menus.game[i]);
-    for (int i = 0; i < 3; ++i) speedActions_[i]->setChecked(screen.menus.speedChecked[i]);
-    soundAction_->setChecked(screen.menus.soundChecked);
+        if (i != 3) show(gameActions_[i], screen.menus.game[i], false);
+    for (int i = 0; i < 3; ++i) show(speedActions_[i], true, screen.menus.speedChecked[i]);
+    show(soundAction_, true, screen.menus.soundChecked);
     if (timer_->interval() != screen.timerInterval) timer_->setInterval(screen.timerInterval);
 }
 
