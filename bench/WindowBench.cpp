@@ -41,6 +41,7 @@ namespace {
 
 const sim::GameSetup kFourComputers{4, 30, 1, true};
 constexpr int kFastSpeed = 0;
+constexpr int kNormalSpeed = 1;
 
 int Usage() {
     std::fputs("usage: masu_window_bench startup | idle SECONDS | game SECONDS | intervals SECONDS |"
@@ -68,8 +69,8 @@ struct BenchWindow {
     sim::SimulatedShell shell{kFourComputers};
     MainWindow window{random, shell};
 
-    void StartFastGame() {
-        window.speedAction(kFastSpeed)->trigger();
+    void StartGame(int speed = kFastSpeed) {
+        window.speedAction(speed)->trigger();
         window.gameAction(0)->trigger();
     }
     // A new game whenever one has been won.
@@ -86,7 +87,7 @@ int CpuShare(bool playing, double seconds) {
         if (playing) bench.KeepPlaying();
     });
     bench.window.show();
-    if (playing) bench.StartFastGame();
+    if (playing) bench.StartGame();
     const int code = RunAndMeasureCpu(1.0, seconds);
     std::printf("ticks %lld\n", ticks);
     return code;
@@ -103,7 +104,7 @@ int Intervals(double seconds) {
         bench.KeepPlaying();
     });
     bench.window.show();
-    bench.StartFastGame();
+    bench.StartGame();
     for (int speed = 0; speed < 3; ++speed) {
         bench.window.speedAction(speed)->trigger();
         const int interval = bench.window.tickTimer()->interval();
@@ -143,7 +144,8 @@ bool FourPiecesMoveNext(const GameState& state) {
 }
 
 // Counts the frames in which all four pieces glide together (an event
-// moving everyone), over the first games of a fixed seed.
+// moving everyone), over the first games of a fixed seed, at the normal
+// speed: there every tick is a frame (at the fast speed a frame is two).
 int Frames() {
     constexpr int kWanted = 24;
     constexpr long long kTickLimit = 2'000'000;
@@ -151,7 +153,7 @@ int Frames() {
     bench.window.tickTimer()->stop();  // the loop below is the only ticker
     bench.window.show();
     QApplication::processEvents();
-    bench.StartFastGame();
+    bench.StartGame(kNormalSpeed);
     QApplication::processEvents();
     StartCounting();
     int counted = 0;

@@ -125,6 +125,33 @@ TEST_F(Board, RepaintsOnlyTheRectanglesThatChanged) {
     EXPECT_TRUE(w.window.board()->PendingRegion().isEmpty());
 }
 
+// Ticks at the fast speed come faster than frames: the board catches up on
+// every second one, and at once on anything a player does.
+TEST_F(Board, AtTheFastSpeedCatchesUpEverySecondTickAndAtOnceOnAnAction) {
+    const auto pieceShown = [&](QPoint place) {
+        return qttest::PieceShownAt(qttest::Painted(*w.window.board()), 0, place);
+    };
+    screen().timerInterval = 10;
+    screen().Image1[0] = {81.0f, 17.0f, true};
+    w.window.Tick();
+    EXPECT_FALSE(pieceShown({81, 17})) << "a tick behind";
+    w.window.Tick();
+    EXPECT_TRUE(pieceShown({81, 17}));
+
+    screen().Image1[0] = {137.0f, 17.0f, true};
+    w.window.Tick();
+    EXPECT_TRUE(pieceShown({81, 17}));
+    w.window.soundAction()->trigger();
+    EXPECT_TRUE(pieceShown({137, 17})) << "a player's action shows at once";
+
+    screen().timerInterval = 30;  // the normal speed: a frame a tick
+    for (const float left : {193.0f, 249.0f}) {
+        screen().Image1[0].left = left;
+        w.window.Tick();
+        EXPECT_TRUE(pieceShown({static_cast<int>(left), 17}));
+    }
+}
+
 // The board keeps the faces of labels that changed, for when a label comes
 // to look the same again. Whatever a label has been before, the board paints
 // as a board that has only ever shown the model as it is now.

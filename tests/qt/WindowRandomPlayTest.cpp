@@ -116,6 +116,9 @@ private:
         if (const auto broken = CheckInvariants(game()); !broken.empty()) Fail(broken.front());
     }
     void CheckWindow() {
+        // At the fast speed the board may be a tick behind: it shows the
+        // game once the next tick has brought it up to date.
+        if (window_.boardBehind()) Ticks(1);
         QApplication::processEvents();  // the board paints what Sync() asked for
         CloseMenus();
         CheckRules();

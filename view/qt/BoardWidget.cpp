@@ -108,10 +108,6 @@ BoardWidget::BoardWidget(const Screen& screen, QWidget* parent)
     Sync();
 }
 
-namespace {
-constexpr qint64 kFrameMs = 16;  // one display frame
-}  // namespace
-
 // A change after a quiet frame is painted at once. One within a frame of the
 // last request waits: for the next tick that comes a frame or more after that
 // request, or, when no tick does, a frame from now. So at the fast speed every

@@ -34,6 +34,8 @@ public:
     // The screen model must outlive the widget.
     explicit BoardWidget(const Screen& screen, QWidget* parent = nullptr);
 
+    static constexpr int kFrameMs = 16;  // one display frame
+
     // Brings the painted board up to date with the model: schedules a repaint
     // of every rectangle that changed since the last call, within a frame.
     void Sync();

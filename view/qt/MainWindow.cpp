@@ -102,13 +102,13 @@ void MainWindow::BuildMenus() {
 }
 
 template <class Entry>
-void MainWindow::Run(Entry entry) {
+void MainWindow::Run(Entry entry, Pace pace) {
     try {
         entry();
     } catch (const DrawsExhausted& error) {
         StopForLackOfDraws(error);
     }
-    Sync();
+    Sync(pace);
 }
 
 void MainWindow::StopForLackOfDraws(const DrawsExhausted& error) {
@@ -125,12 +125,20 @@ void MainWindow::StopForLackOfDraws(const DrawsExhausted& error) {
 }
 
 void MainWindow::Tick() {
-    Run([this] { game_.Tick(); });
+    Run([this] { game_.Tick(); }, Pace::Tick);
 }
 
-void MainWindow::Sync() {
+void MainWindow::Sync(Pace pace) {
     const Screen& screen = game_.screen;
-    board_->Sync();
+    // At the fast speed ticks come faster than the screen shows frames: the
+    // board is brought up to date on every second tick, which shows the same
+    // frames for half the work. A player's action always shows at once.
+    if (pace == Pace::Tick && screen.timerInterval < BoardWidget::kFrameMs && !boardBehind_) {
+        boardBehind_ = true;
+    } else {
+        board_->Sync();
+        boardBehind_ = false;
+    }
     if (screen.Command1.caption != buttonCaption_) {
         buttonCaption_ = screen.Command1.caption;
         dieButton_->setText(PlainCaption(buttonCaption_));

@@ -38,17 +38,22 @@ public:
 
     // One tick of the game loop, as the timer runs it.
     void Tick();
+    // Whether the last tick left the board a tick behind the game (at the
+    // fast speed, every other tick does).
+    bool boardBehind() const { return boardBehind_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Runs one entry point of the game, then mirrors the screen model.
+    // Runs one entry point of the game, then mirrors the screen model; a
+    // tick may leave the board a tick behind (see Sync).
+    enum class Pace { Now, Tick };
     template <class Entry>
-    void Run(Entry entry);
+    void Run(Entry entry, Pace pace = Pace::Now);
     void StopForLackOfDraws(const DrawsExhausted& error);
-    void Sync();
+    void Sync(Pace pace = Pace::Now);
     void BuildMenus();
 
     Game game_;
@@ -60,6 +65,7 @@ private:
     QAction* soundAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
     std::string buttonCaption_;  // the die button's caption as last shown
+    bool boardBehind_ = false;   // the last tick left the board as it was
     bool centred_ = false;
 };
 
