@@ -145,14 +145,18 @@ void BoardWidget::Repaint(const QRect& before, const QRect& after) {
     }
 }
 
+// Whether a label shows what `look` asks for, wherever it stands and
+// whatever its size: caption first, the field that differs most often.
+[[gnu::always_inline]] inline bool BoardWidget::SameStyle(const Label& label, const Look& look) {
+    return label.source == look.caption && label.back == look.back && label.pt == look.pt &&
+           label.bold == look.bold && label.ink == look.ink && label.family == look.family &&
+           label.border == look.border && label.align == look.align;
+}
+
 // Inlined into Sync(): nearly every call finds the label as it was, and that
 // answer comes first, each field compared once, so an idle tick costs little.
 [[gnu::always_inline]] inline void BoardWidget::Mirror(Label& label, const Look& look) {
-    if (label.rect == look.rect && label.source == look.caption && label.back == look.back &&
-        label.pt == look.pt && label.bold == look.bold && label.ink == look.ink &&
-        label.family == look.family && label.border == look.border && label.align == look.align &&
-        !namesChanged_)
-        return;
+    if (label.rect == look.rect && SameStyle(label, look) && !namesChanged_) return;
     const bool relayout = label.source != look.caption || label.rect.width() != look.rect.width() ||
                           label.family != look.family || label.pt != look.pt ||
                           label.bold != look.bold || label.ink != look.ink || label.align != look.align ||
@@ -195,9 +199,7 @@ void BoardWidget::KeepFace(const Label& label) {
 // Gives the label a kept face that looks as `look` asks, if there is one.
 bool BoardWidget::TakeFace(Label& label, const Look& look) {
     const auto found = std::find_if(faces_.rbegin(), faces_.rend(), [&](const Label& kept) {
-        return kept.rect.size() == look.rect.size() && kept.back == look.back && kept.border == look.border &&
-               kept.ink == look.ink && kept.family == look.family && kept.pt == look.pt &&
-               kept.bold == look.bold && kept.align == look.align && kept.source == look.caption;
+        return kept.rect.size() == look.rect.size() && SameStyle(kept, look);
     });
     if (found == faces_.rend()) return false;
     label = std::move(*found);

@@ -89,6 +89,7 @@ private:
         QRect rect;
     };
 
+    static bool SameStyle(const Label& label, const Look& look);
     void Mirror(Label& label, const Look& look);
     void KeepFace(const Label& label);
     bool TakeFace(Label& label, const Look& look);

@@ -13,32 +13,21 @@ void DieButton::paintEvent(QPaintEvent*) {
     QStyleOptionButton option;
     initStyleOption(&option);
     const qreal ratio = devicePixelRatioF();
-    // Everything the style draws the button from, so a kept picture is used
-    // only where the style would draw the very same one.
-    Picture key{option.text,
-                static_cast<int>(option.state),
-                static_cast<int>(option.features),
-                option.rect.size(),
-                option.palette.cacheKey(),
-                font().key(),
-                ratio,
-                {}};
-    const auto same = [&](const Picture& kept) {
-        return kept.text == key.text && kept.state == key.state && kept.features == key.features &&
-               kept.size == key.size && kept.palette == key.palette && kept.font == key.font &&
-               kept.ratio == key.ratio;
-    };
-    auto found = std::find_if(pictures_.begin(), pictures_.end(), same);
+    // A kept picture is used only where the style would draw the very same one.
+    const Look look{option.text, static_cast<int>(option.state), static_cast<int>(option.features),
+                    option.rect.size(), option.palette.cacheKey(), font().key(), ratio};
+    auto found = std::find_if(pictures_.begin(), pictures_.end(),
+                              [&](const Picture& kept) { return kept.look == look; });
     if (found == pictures_.end()) {
         if (pictures_.size() >= kMostPictures) pictures_.erase(pictures_.begin());
-        key.picture = QPixmap(option.rect.size() * ratio);
-        key.picture.setDevicePixelRatio(ratio);
-        key.picture.fill(Qt::transparent);
-        QPainter onPicture(&key.picture);
+        QPixmap picture(option.rect.size() * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter onPicture(&picture);
         onPicture.setFont(font());
         style()->drawControl(QStyle::CE_PushButton, &option, &onPicture, this);
         onPicture.end();
-        pictures_.push_back(std::move(key));
+        pictures_.push_back({look, std::move(picture)});
         found = std::prev(pictures_.end());
     }
     QPainter painter(this);

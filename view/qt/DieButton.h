@@ -21,7 +21,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    struct Picture {
+    // Everything the style draws the button from.
+    struct Look {
         QString text;
         int state;
         int features;
@@ -29,6 +30,10 @@ private:
         qint64 palette;
         QString font;
         qreal ratio;
+        friend bool operator==(const Look&, const Look&) = default;
+    };
+    struct Picture {
+        Look look;
         QPixmap picture;
     };
     std::vector<Picture> pictures_;  // newest last
