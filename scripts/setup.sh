@@ -1,28 +1,63 @@
-# Shared by scripts/play and scripts/test: installs what is missing on a
-# Debian 12 machine and builds a preset. Safe to run again at any time: it
-# installs only missing packages and rebuilds only what changed.
+# Shared by scripts/play, scripts/test and the other scripts: installs what is
+# missing on a Debian 12 machine and builds a preset. Safe to run again at any
+# time: it installs only missing packages and rebuilds only what changed.
 
-# Everything the game, its tests and its tools need from Debian.
-MASU_PACKAGES=(
+# What building and playing the game need.
+MASU_PLAY_PACKAGES=(
   g++ cmake ninja-build pkgconf
   qt6-base-dev qt6-multimedia-dev libqt6svg6-dev qt6-qpa-plugins libxcb1-dev
-  fonts-ipafont-mincho fonts-ipafont-gothic
+  # sound goes to the sound server through libpulse, which PulseAudio and
+  # PipeWire's PulseAudio service both answer (Qt 6.4's audio sink uses it
+  # too, with no GStreamer or FFmpeg plugin)
+  libpulse-dev
+  fonts-ipafont-mincho fonts-ipafont-gothic fonts-dejavu-core
+)
+
+# What only the tests, the benchmarks and the tools around them need.
+MASU_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
+  # sound heard through a private PulseAudio null sink
   pulseaudio pulseaudio-utils
   # the program on a real X server, its desktop files and its Debian package
   xvfb openbox xdotool x11-apps x11-utils python3 desktop-file-utils appstream dpkg-dev file
+  fontconfig
   # the window read on the accessibility bus, as a screen reader reads it
   dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
-  # the benchmarks (bench/run): instruction counts and peak memory
+  # memcheck runs, instruction counts and peak memory
   valgrind time
 )
 
 masu_root() { cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd; }
 
+# masu_jobs: how many jobs to run at once. The CPUs this process may run on
+# (nproc reads its affinity mask), fewer when a cgroup v2 CPU quota
+# ("QUOTA PERIOD" in cpu.max, of this cgroup or one above it) allows less;
+# at least 1.
+masu_jobs() {
+  local jobs quota period dir="" line
+  jobs=$(nproc)
+  while IFS= read -r line; do
+    [[ $line == 0::* ]] && dir=${line#0::}
+  done 2>/dev/null </proc/self/cgroup
+  dir=/sys/fs/cgroup${dir%/}
+  while :; do
+    if read -r quota period 2>/dev/null <"$dir/cpu.max" && [[ $quota =~ ^[0-9]+$ && $period =~ ^[1-9][0-9]*$ ]]; then
+      ((quota / period < jobs)) && jobs=$((quota / period))
+    fi
+    [ "$dir" = /sys/fs/cgroup ] && break
+    dir=${dir%/*}
+  done
+  echo $((jobs > 0 ? jobs : 1))
+}
+
+# masu_install_packages [play|test]: installs what is missing of the play
+# list, or of both lists (test, the default).
 masu_install_packages() {
+  local wanted=("${MASU_PLAY_PACKAGES[@]}")
+  [ "${1:-test}" = play ] || wanted+=("${MASU_TEST_PACKAGES[@]}")
   local missing=()
   local pkg
-  for pkg in "${MASU_PACKAGES[@]}"; do
+  for pkg in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -41,5 +76,5 @@ masu_build() {
   if [ ! -f "build/$preset/build.ninja" ]; then
     cmake --preset "$preset" >/dev/null || return 1
   fi
-  cmake --build --preset "$preset" -j "$(nproc)"
+  cmake --build --preset "$preset" -j "$(masu_jobs)"
 }
