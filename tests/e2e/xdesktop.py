@@ -16,6 +16,10 @@ import tempfile
 import time
 import zlib
 
+# Only the fonts the project's set-up installs, so what is drawn is the same
+# on any machine.
+PROJECT_FONTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fonts.conf")
+
 # The game's own windows and keys.
 TITLE = "マスめぐり"
 SETUP_TITLE = "ゲーム開始"
@@ -119,7 +123,7 @@ class Desktop:
             self.close()
             raise RuntimeError("Xvfb did not start")
         self.env = dict(os.environ, DISPLAY=":" + number, HOME=self.home, XDG_RUNTIME_DIR=self.home,
-                        LC_ALL="C.UTF-8", LANG="C.UTF-8")
+                        LC_ALL="C.UTF-8", LANG="C.UTF-8", FONTCONFIG_FILE=PROJECT_FONTS)
         for name in ("QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "WAYLAND_DISPLAY", "XAUTHORITY", "QT_FONT_DPI"):
             self.env.pop(name, None)
         ready = os.path.join(self.home, "wm-ready")

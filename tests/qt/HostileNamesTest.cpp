@@ -25,6 +25,7 @@
 #include <thread>
 
 #include "shell/SetupDialog.h"
+#include "tests/qt/ImageDiff.h"
 #include "tests/qt/QtTestSupport.h"
 #include "tests/qt/WindowAgreement.h"
 
@@ -110,12 +111,24 @@ std::vector<std::array<Name, 4>> Games(const Bait& bait) {
     };
 }
 
-// Names whose painted turn message must equal another's: an override in a
-// name turns the name, never the fixed text after it.
+// Names whose painted turn message must read as another text: an override
+// in a name turns the name, never the fixed text after it. The board isolates
+// such a name, so the look-alike is isolated the same way, with invisible
+// marks where the name has them, and painted through the same board.
 const std::pair<const char*, const char*> kSameLook[] = {
-    {"\u202Eevil", "live"},
-    {"x\u2069\u202Eabc", "xcba"},
+    {"\u202Eevil", "\u2068live\u2069"},
+    {"x\u2069\u202Eabc", "\u2068\u2068x\u2069\u2069\u2068cba\u2069"},
 };
+
+// The message line of a board that shows text and knows no names.
+QImage PaintedMessage(const std::string& text) {
+    Screen screen;
+    screen.Label3 = text;
+    BoardWidget board(screen);
+    board.resize(kBoardWidth, kBoardHeight);
+    board.Sync();
+    return qttest::Painted(board).copy(kMessage);
+}
 
 void Type(QWidget* widget, const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -298,9 +311,9 @@ TEST_F(HostileNames, AreShownLiterallyAsPlainTextAndMoveNothing) {
     // NUL reached the game as the line edit held them (checked above).
     EXPECT_EQ(tried, 28);
     for (const auto& [name, look] : kSameLook) {
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(turnMessages.count(name) && turnMessages.count(look));
-        EXPECT_EQ(turnMessages[name], turnMessages[look]);
+        ASSERT_TRUE(turnMessages.count(name)) << name;
+        EXPECT_TRUE(qttest::SameImage(turnMessages[name], PaintedMessage(look + std::string(kNameMessages[0])),
+                                      "turn of " + std::string(look)));
     }
     std::printf("hostile names: %d tried in %zu games, no file opened\n", tried, Games(bait).size());
 }

@@ -8,6 +8,8 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include "tests/qt/ImageDiff.h"
+
 namespace {
 
 const QString kCommitted = QStringLiteral(MASU_RESOURCE_DIR);
@@ -43,8 +45,8 @@ TEST(LinkedResources, PicturesComeSharpOnA2xScreen) {
     const QIcon icon(":/icon/masumeguri.png");
     const QPixmap window = icon.pixmap(QSize(32, 32));
     EXPECT_EQ(window.size(), QSize(64, 64));
-    EXPECT_TRUE(window.toImage().convertToFormat(QImage::Format_ARGB32) ==
-                QImage(kCommitted + "/icon/masumeguri@2x.png").convertToFormat(QImage::Format_ARGB32));
+    EXPECT_TRUE(masu::qttest::SameImage(window.toImage(), QImage(kCommitted + "/icon/masumeguri@2x.png"),
+                                        "window icon at 2x"));
 }
 
 }  // namespace
