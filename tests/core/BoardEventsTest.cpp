@@ -2,6 +2,7 @@
 // anew, and the blank turn in which every square reads as blank.
 #include "engine/Game.h"
 #include "tests/support/ScriptedShell.h"
+#include "tests/support/TrackPlaces.h"
 
 #include <gtest/gtest.h>
 
@@ -140,21 +141,15 @@ TEST(SquareRemoval, ThirtySquaresShrinkOneByOneToFifteenAndTheSixteenthIsRefused
     g.Check("next game");
     ASSERT_TRUE(game.Playing());
     ASSERT_EQ(game.state.SquareCount, 30);
-    const std::vector<std::pair<int, int>> places{
-        {8, 8},     {80, 16},   {136, 16},  {192, 16},  {248, 16},  {304, 16},  {360, 16},  {416, 16},
-        {472, 16},  {528, 16},  {528, 72},  {528, 128}, {472, 128}, {416, 128}, {360, 128}, {304, 128},
-        {248, 128}, {192, 128}, {136, 128}, {80, 128},  {24, 128},  {24, 184},  {24, 240},  {80, 240},
-        {136, 240}, {192, 240}, {248, 240}, {304, 240}, {360, 240}, {416, 240}, {472, 232},
-    };
-    ASSERT_EQ(game.screen.Label1.size(), places.size());
+    ASSERT_EQ(game.screen.Label1.size(), 31u);
     for (int k = 0; k <= 30; ++k) {
         const SquareLabel& square = game.screen.Label1[k];
-        const int size = k == 0 ? 65 : k == 30 ? 64 : k < 15 ? 49 : 48;
+        const SquarePlace place = ExpectedSquare(30, k);
         const bool large = k == 0 || k == 30;
-        EXPECT_EQ(square.left, places[k].first) << "square " << k;
-        EXPECT_EQ(square.top, places[k].second) << "square " << k;
-        EXPECT_EQ(square.width, size) << "square " << k;
-        EXPECT_EQ(square.height, size) << "square " << k;
+        EXPECT_EQ(square.left, place.left) << "square " << k;
+        EXPECT_EQ(square.top, place.top) << "square " << k;
+        EXPECT_EQ(square.width, place.size) << "square " << k;
+        EXPECT_EQ(square.height, place.size) << "square " << k;
         EXPECT_EQ(square.fontSize, large ? 12.0 : 8.25) << "square " << k;
         EXPECT_EQ(square.bold, large) << "square " << k;
         EXPECT_EQ(square.caption, k == 0 ? "スタート" : k == 30 ? "ゴール" : "") << "square " << k;

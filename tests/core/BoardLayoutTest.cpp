@@ -1,32 +1,12 @@
 // The track for every length, the goal square, where pieces stand on a
 // square, the player panels and the square highlight.
 #include "tests/core/RulesHold.h"
+#include "tests/support/TrackPlaces.h"
 
 #include <gtest/gtest.h>
 
 namespace masu {
 namespace {
-
-struct Place {
-    int left, top;
-};
-
-// Places of every square of the full track.
-constexpr Place kTrack[31] = {
-    {8, 8},     {80, 16},   {136, 16},  {192, 16},  {248, 16},  {304, 16},  {360, 16},  {416, 16},
-    {472, 16},  {528, 16},  {528, 72},  {528, 128}, {472, 128}, {416, 128}, {360, 128}, {304, 128},
-    {248, 128}, {192, 128}, {136, 128}, {80, 128},  {24, 128},  {24, 184},  {24, 240},  {80, 240},
-    {136, 240}, {192, 240}, {248, 240}, {304, 240}, {360, 240}, {416, 240}, {472, 240},
-};
-
-Place GoalPlace(int length) {
-    switch (length) {
-    case 15: return {288, 120};
-    case 20: return {8, 120};
-    case 25: return {192, 232};
-    default: return {472, 232};
-    }
-}
 
 // The whole track as it must stand for a length of 15, 20, 25 or 30.
 void ExpectTrack(const Game& game, int length) {
@@ -35,12 +15,11 @@ void ExpectTrack(const Game& game, int length) {
     for (int k = 0; k <= length; ++k) {
         const SquareLabel& square = squares[k];
         SCOPED_TRACE("square " + std::to_string(k) + " of " + std::to_string(length));
-        const Place place = k == length ? GoalPlace(length) : kTrack[k];
-        const int size = k == 0 ? 65 : k == length ? 64 : k < 15 ? 49 : 48;
+        const SquarePlace place = ExpectedSquare(length, k);
         EXPECT_EQ(square.left, place.left);
         EXPECT_EQ(square.top, place.top);
-        EXPECT_EQ(square.width, size);
-        EXPECT_EQ(square.height, size);
+        EXPECT_EQ(square.width, place.size);
+        EXPECT_EQ(square.height, place.size);
         EXPECT_TRUE(square.visible);
     }
 }
@@ -81,9 +60,9 @@ TEST(BoardLayout, OnlyTheFourTrackLengthsGetAnEndOrGoalSquare) {
     EXPECT_EQ(after.width, before.width);
     EXPECT_EQ(after.height, before.height);
     g.game.ResetEndSquare(25);
-    EXPECT_EQ(g.game.screen.Label1[25].left, 192);
-    EXPECT_EQ(g.game.screen.Label1[25].top, 240);
-    EXPECT_EQ(g.game.screen.Label1[25].width, 48);
+    EXPECT_EQ(g.game.screen.Label1[25].left, ExpectedSquare(30, 25).left);
+    EXPECT_EQ(g.game.screen.Label1[25].top, ExpectedSquare(30, 25).top);
+    EXPECT_EQ(g.game.screen.Label1[25].width, ExpectedSquare(30, 25).size);
 }
 
 TEST(BoardLayout, TheTrackTableHoldsAgainAfterManySquaresVanished) {

@@ -10,26 +10,12 @@
 
 #include "shell/Look.h"
 #include "tests/qt/QtTestSupport.h"
+#include "tests/support/TrackPlaces.h"
 
 namespace masu {
 namespace {
 
 using qttest::PixelAt;
-
-struct Place {
-    int left, top, size;
-};
-
-// The idle track of 30 squares.
-const Place kIdleSquares[31] = {
-    {8, 8, 65},     {80, 16, 49},   {136, 16, 49},  {192, 16, 49},  {248, 16, 49},
-    {304, 16, 49},  {360, 16, 49},  {416, 16, 49},  {472, 16, 49},  {528, 16, 49},
-    {528, 72, 49},  {528, 128, 49}, {472, 128, 49}, {416, 128, 49}, {360, 128, 49},
-    {304, 128, 48}, {248, 128, 48}, {192, 128, 48}, {136, 128, 48}, {80, 128, 48},
-    {24, 128, 48},  {24, 184, 48},  {24, 240, 48},  {80, 240, 48},  {136, 240, 48},
-    {192, 240, 48}, {248, 240, 48}, {304, 240, 48}, {360, 240, 48}, {416, 240, 48},
-    {472, 232, 64},
-};
 
 TEST(IdleWindow, HasItsTitleFixedSizeAndFonts) {
     qttest::ScriptedWindow w;
@@ -48,7 +34,7 @@ TEST(IdleWindow, PaintsGreyBoardWithThirtyOneWhiteSquares) {
     const QColor grey(128, 128, 128), white(Qt::white), black(Qt::black);
     for (int i = 0; i < 31; ++i) {
         SCOPED_TRACE(i);
-        const Place& s = kIdleSquares[i];
+        const SquarePlace s = ExpectedSquare(30, i);  // the idle track
         const int last = s.size - 1;
         EXPECT_EQ(PixelAt(board, s.left, s.top), black);  // border
         EXPECT_EQ(PixelAt(board, s.left + last, s.top + last), black);
