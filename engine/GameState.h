@@ -50,6 +50,8 @@ struct GameState {
     int TurnNumber = 0;
     bool BlankTurn = false;
     int BlankTurnOwner = 0;  // -1 while not fixed yet
+
+    bool operator==(const GameState&) const = default;
 };
 
 }  // namespace masu

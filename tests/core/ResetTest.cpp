@@ -1,8 +1,14 @@
 // Stopping a game, clearing the board, forgetting the setup, and the
 // playing and idle states of the Game menu and the pieces.
 #include "tests/core/RulesHold.h"
+#include "tests/support/TrackPlaces.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ranges>
+#include <string>
+#include <type_traits>
 
 namespace masu {
 namespace {
@@ -15,6 +21,102 @@ void Roll(ScriptedGame& g, int face) {
     g.QueueRoll(face);
     g.game.ClickCommand1();
     g.game.ClickCommand1();
+}
+
+template <class T>
+std::string Show(const T& value) {
+    if constexpr (std::is_same_v<T, std::string>) return "\"" + value + "\"";
+    else return testing::PrintToString(value);
+}
+
+// Adds to `out` how the field `name` differs, entry by entry for a list.
+template <class T>
+void CompareField(const char* name, const T& actual, const T& expected, std::string& out) {
+    if (actual == expected) return;
+    const std::string at = std::string("\n  ") + name;
+    if constexpr (std::ranges::range<T> && !std::is_same_v<T, std::string>) {
+        using Entry = std::ranges::range_value_t<T>;
+        for (std::size_t i = 0; i < std::min(actual.size(), expected.size()); ++i) {
+            if (actual[i] == expected[i]) continue;
+            out += at + "[" + std::to_string(i) + "]: " + Show<Entry>(actual[i]) + ", expected " +
+                   Show<Entry>(expected[i]);
+        }
+        if (actual.size() != expected.size())
+            out += at + ": " + std::to_string(actual.size()) + " entries, expected " + std::to_string(expected.size());
+    } else {
+        out += at + ": " + Show(actual) + ", expected " + Show(expected);
+    }
+}
+
+// Compares whole states; a failure names each field that differs.
+testing::AssertionResult SameState(const GameState& actual, const GameState& expected) {
+    if (actual == expected) return testing::AssertionSuccess();
+    std::string differences;
+#define MASU_COMPARE(field) CompareField(#field, actual.field, expected.field, differences)
+    MASU_COMPARE(DialogMode);
+    MASU_COMPARE(Backward);
+    MASU_COMPARE(AutoStopTicks);
+    MASU_COMPARE(AutoPressTicks);
+    MASU_COMPARE(Rolling);
+    MASU_COMPARE(DieFace);
+    MASU_COMPARE(Difficulty);
+    MASU_COMPARE(ShuffleOrder);
+    MASU_COMPARE(SurprisePending);
+    MASU_COMPARE(SurpriseEvent);
+    MASU_COMPARE(EventMoving);
+    MASU_COMPARE(OkAction);
+    MASU_COMPARE(PendingMessage);
+    MASU_COMPARE(StepsLeft);
+    MASU_COMPARE(StepDX);
+    MASU_COMPARE(StepDY);
+    MASU_COMPARE(ExtraTurn);
+    MASU_COMPARE(RestAck);
+    MASU_COMPARE(PlayerCount);
+    MASU_COMPARE(TargetX);
+    MASU_COMPARE(TargetY);
+    MASU_COMPARE(SquareCount);
+    MASU_COMPARE(ChosenSquareCount);
+    MASU_COMPARE(IsCom);
+    MASU_COMPARE(PlayerNames);
+    MASU_COMPARE(Positions);
+    MASU_COMPARE(EventWeights);
+    MASU_COMPARE(EventNames);
+    MASU_COMPARE(FramesPerStep);
+    MASU_COMPARE(FramesLeft);
+    MASU_COMPARE(Rests);
+    MASU_COMPARE(CurrentPlayer);
+    MASU_COMPARE(TurnNumber);
+    MASU_COMPARE(BlankTurn);
+    MASU_COMPARE(BlankTurnOwner);
+#undef MASU_COMPARE
+    if (differences.empty()) differences = " a field missing from this comparison";
+    return testing::AssertionFailure() << "the state differs in" << differences;
+}
+
+// The setup the dialog writes, kept for a start under the same conditions.
+void CopySetup(const GameState& from, GameState& to) {
+    to.PlayerCount = from.PlayerCount;
+    to.IsCom = from.IsCom;
+    to.PlayerNames = from.PlayerNames;
+    to.SquareCount = from.SquareCount;
+    to.ChosenSquareCount = from.ChosenSquareCount;
+    to.Difficulty = from.Difficulty;
+    to.ShuffleOrder = from.ShuffleOrder;
+}
+
+// What a stop leaves of `before`: a fresh state holding only the setup, the
+// positions, the turn count, the blank turn's owner and the event table,
+// besides the frames of a move, which only the load sets.
+GameState AfterAStop(const GameState& before) {
+    GameState kept;
+    CopySetup(before, kept);
+    kept.Positions = before.Positions;
+    kept.TurnNumber = before.TurnNumber;
+    kept.BlankTurnOwner = before.BlankTurnOwner;
+    kept.EventWeights = before.EventWeights;
+    kept.EventNames = before.EventNames;
+    kept.FramesPerStep = before.FramesPerStep;
+    return kept;
 }
 
 struct StopCase {
@@ -70,26 +172,24 @@ TEST(StopGame, LeavesTheBoardAndTheSetupAndNothingRunsAfterwards) {
         ASSERT_TRUE(g.game.Playing());
         const bool spinning = g.game.state.Rolling;
         if (spinning) g.random.Push({FaceDraw(4), kPlainRoll});
-        const std::vector<int> positions = g.game.state.Positions;
+        const GameState before = g.game.state;
         const std::vector<std::string> captions = [&] {
             std::vector<std::string> all;
             for (const auto& square : g.game.screen.Label1) all.push_back(square.caption);
             return all;
         }();
-        const int turn = g.game.state.TurnNumber;
 
         g.game.ClickMenu1S(1);
 
         const GameState& s = g.game.state;
         const Screen& screen = g.game.screen;
+        EXPECT_TRUE(SameState(s, AfterAStop(before)));
         EXPECT_FALSE(g.game.Playing());
         EXPECT_EQ(screen.menus.game, (std::array<bool, 5>{true, false, true, true, true}));
         EXPECT_EQ(screen.Command1.caption, "さいころ");
         EXPECT_FALSE(screen.Command1.enabled);
         EXPECT_EQ(screen.Label3, kStopped);
         EXPECT_EQ(screen.Label5, "");
-        EXPECT_EQ(s.Positions, positions);
-        EXPECT_EQ(s.TurnNumber, turn);
         EXPECT_EQ(g.random.Remaining(), 0u) << "a spinning die is stopped by a roll";
         if (spinning) {
             EXPECT_EQ(screen.Picture1.face, 4) << "the freshly rolled face stays on the die";
@@ -100,16 +200,14 @@ TEST(StopGame, LeavesTheBoardAndTheSetupAndNothingRunsAfterwards) {
         }
         for (int i = 0; i < kMaxPlayers; ++i) {
             EXPECT_FALSE(screen.Label6[i].visible);
-            EXPECT_EQ(s.Rests[i], 0);
-            EXPECT_EQ(s.StepDX[i], 0);
-            EXPECT_EQ(s.StepDY[i], 0);
             EXPECT_EQ(screen.Image1[i].visible, i < 2);
         }
+        const GameState stopped = s;
         const std::array<float, 4> lefts{screen.Image1[0].left, screen.Image1[1].left, screen.Image1[2].left,
                                          screen.Image1[3].left};
         ASSERT_TRUE(TicksKeepRules(g, 300));
         EXPECT_EQ(screen.Label3, kStopped) << "no automatic press follows";
-        EXPECT_EQ(s.Positions, positions);
+        EXPECT_TRUE(SameState(s, stopped)) << "nothing runs after a stop";
         for (int i = 0; i < kMaxPlayers; ++i) EXPECT_EQ(screen.Image1[i].left, lefts[i]) << "no piece moves";
     }
 }
@@ -121,19 +219,13 @@ TEST(StopGame, WhileTheDieSpinsTheRolledMoveIsCancelled) {
     g.game.ClickCommand1();
     g.game.state.AutoStopTicks = 3;
     g.random.Push({FaceDraw(5), RareDraw(1)});  // the rare step back, drawn blue
+    const GameState before = g.game.state;
     g.game.ClickMenu1S(1);
-    const GameState& s = g.game.state;
-    EXPECT_FALSE(s.Rolling);
+    EXPECT_TRUE(SameState(g.game.state, AfterAStop(before))) << "nothing of the move is left";
     EXPECT_EQ(g.game.screen.Picture1.face, 1);
     EXPECT_EQ(g.game.screen.Picture1.pipColor, (Color{0, 0, 255}));
-    EXPECT_EQ(s.DieFace, 0);
-    EXPECT_EQ(s.StepsLeft, 0);
-    EXPECT_EQ(s.FramesLeft, 0);
-    EXPECT_FALSE(s.Backward);
-    EXPECT_EQ(s.AutoStopTicks, 0);
-    EXPECT_EQ(s.TargetX, 0);
-    EXPECT_EQ(s.TargetY, 0);
     EXPECT_EQ(g.game.screen.Label5, "");
+    EXPECT_EQ(g.random.Remaining(), 0u);
 }
 
 TEST(ResetGame, StopClearsTheTurnsFieldsAndKeepsTheSetup) {
@@ -141,6 +233,8 @@ TEST(ResetGame, StopClearsTheTurnsFieldsAndKeepsTheSetup) {
     g.StartDealt(Seats({false, true, false}, "25"), kBlank);
     GameState& s = g.game.state;
     Screen& screen = g.game.screen;
+    // Every field the game can hold away from its fresh value (a spinning die
+    // is the stop tests' business).
     PutPiece(g.game, 1, 7);
     s.Backward = true;
     s.AutoStopTicks = 3;
@@ -150,19 +244,20 @@ TEST(ResetGame, StopClearsTheTurnsFieldsAndKeepsTheSetup) {
     s.SurpriseEvent = 29;
     s.EventMoving = true;
     s.OkAction = 2;
+    s.PendingMessage = "x";
     s.StepsLeft = 2;
+    s.StepDX = {1, 2, 3, 4};
+    s.StepDY = {4, 3, 2, 1};
     s.ExtraTurn = true;
     s.RestAck = true;
     s.TargetX = 11;
     s.TargetY = 12;
     s.FramesLeft = 6;
+    s.Rests = {1, 0, 2, 0};
     s.CurrentPlayer = 2;
+    s.TurnNumber = 9;
     s.BlankTurn = true;
     s.BlankTurnOwner = 1;
-    s.TurnNumber = 9;
-    s.PendingMessage = "x";
-    s.StepDX = {1, 2, 3, 4};
-    s.StepDY = {4, 3, 2, 1};
     screen.Label5 = "2";
     screen.Label3 = "message";
     const GameState before = s;
@@ -170,39 +265,8 @@ TEST(ResetGame, StopClearsTheTurnsFieldsAndKeepsTheSetup) {
 
     g.game.ResetGame(0);
 
-    EXPECT_FALSE(s.Backward);
-    EXPECT_EQ(s.AutoStopTicks, 0);
-    EXPECT_EQ(s.AutoPressTicks, 0);
-    EXPECT_EQ(s.DieFace, 0);
-    EXPECT_FALSE(s.SurprisePending);
-    EXPECT_EQ(s.SurpriseEvent, 0);
-    EXPECT_FALSE(s.EventMoving);
-    EXPECT_EQ(s.OkAction, 0);
-    EXPECT_EQ(s.StepsLeft, 0);
-    EXPECT_FALSE(s.ExtraTurn);
-    EXPECT_FALSE(s.RestAck);
-    EXPECT_EQ(s.TargetX, 0);
-    EXPECT_EQ(s.TargetY, 0);
-    EXPECT_EQ(s.FramesLeft, 0);
-    EXPECT_EQ(s.CurrentPlayer, 0);
-    EXPECT_FALSE(s.BlankTurn);
-    EXPECT_EQ(s.PendingMessage, "");
-    EXPECT_EQ(s.StepDX, (std::array<int, 4>{}));
-    EXPECT_EQ(s.StepDY, (std::array<int, 4>{}));
+    EXPECT_TRUE(SameState(s, AfterAStop(before)));
     EXPECT_EQ(screen.Label5, "");
-    // Kept: the setup, positions, turn number, blank-turn owner, the event table.
-    EXPECT_EQ(s.PlayerCount, 3);
-    EXPECT_EQ(s.IsCom, before.IsCom);
-    EXPECT_EQ(s.PlayerNames, before.PlayerNames);
-    EXPECT_EQ(s.SquareCount, 25);
-    EXPECT_EQ(s.ChosenSquareCount, 25);
-    EXPECT_EQ(s.Difficulty, 1);
-    EXPECT_TRUE(s.ShuffleOrder);
-    EXPECT_EQ(s.Positions, before.Positions);
-    EXPECT_EQ(s.TurnNumber, 9);
-    EXPECT_EQ(s.BlankTurnOwner, 1);
-    EXPECT_EQ(s.EventWeights, before.EventWeights);
-    EXPECT_EQ(s.EventNames, before.EventNames);
     // Kept on screen: pieces, panels, message line, info box, background.
     EXPECT_EQ(screen.Label3, "message") << "the callers write the message line";
     EXPECT_EQ(screen.Label4, shown.Label4);
@@ -261,10 +325,10 @@ TEST(ResetGame, ClearBoardWithoutASetupOnlyLaysTheIdleSquares) {
     g.game.ResetGame(1);
     const Screen& screen = g.game.screen;
     ASSERT_EQ(screen.Label1.size(), 16u) << "squares 16 and up are destroyed and not made again";
-    EXPECT_EQ(screen.Label1[15].left, 304);
-    EXPECT_EQ(screen.Label1[15].top, 128);
-    EXPECT_EQ(screen.Label1[10].left, 528);
-    EXPECT_EQ(screen.Label1[10].top, 72);
+    for (int k = 1; k <= 15; ++k) {
+        EXPECT_EQ(screen.Label1[k].left, ExpectedSquare(30, k).left) << "square " << k;
+        EXPECT_EQ(screen.Label1[k].top, ExpectedSquare(30, k).top) << "square " << k;
+    }
     EXPECT_EQ(screen.Image1[2].left, 100) << "no piece is touched";
     EXPECT_EQ(screen.Label2.size(), 4u);
     EXPECT_EQ(screen.Label2[3].caption, "kept") << "no panel is touched";
@@ -280,9 +344,9 @@ TEST(ResetGame, ClearBoardAfterAFifteenSquareGameGivesSquareFifteenItsNormalFont
     ASSERT_EQ(g.game.screen.Label1.size(), 16u);
     EXPECT_EQ(square.fontSize, kSquareFontPt);
     EXPECT_FALSE(square.bold);
-    EXPECT_EQ(square.left, 288) << "and it is the goal of the rebuilt track again";
-    EXPECT_EQ(square.top, 120);
-    EXPECT_EQ(square.width, 64);
+    EXPECT_EQ(square.left, ExpectedSquare(15, 15).left) << "and it is the goal of the rebuilt track again";
+    EXPECT_EQ(square.top, ExpectedSquare(15, 15).top);
+    EXPECT_EQ(square.width, ExpectedSquare(15, 15).size);
 }
 
 TEST(ResetGame, ClearBoardAfterRemovedSquaresBuildsTheFullTrackAgain) {
@@ -294,34 +358,37 @@ TEST(ResetGame, ClearBoardAfterRemovedSquaresBuildsTheFullTrackAgain) {
     g.game.ResetGame(1);
     EXPECT_EQ(g.game.state.SquareCount, 25);
     ASSERT_EQ(g.game.screen.Label1.size(), 26u);
-    EXPECT_EQ(g.game.screen.Label1[25].left, 192);
-    EXPECT_EQ(g.game.screen.Label1[25].top, 232);
+    EXPECT_EQ(g.game.screen.Label1[25].left, ExpectedSquare(25, 25).left);
+    EXPECT_EQ(g.game.screen.Label1[25].top, ExpectedSquare(25, 25).top);
 }
 
 TEST(ResetGame, ForgetSetupLeavesAThirtySquareTrackFourPanelsAndNoSameConditions) {
-    ScriptedGame g;
-    g.StartDealt([](SetupForm& form) {
-        Seats({true, false}, "15")(form);
-        form.difficulty = "難しい";
-        form.shuffle = false;
-    }, 5);
-    g.game.ClickMenu1S(1);
-    ASSERT_TRUE(g.game.screen.menus.game[2]);
-    g.game.ResetGame(1);
-    g.game.ResetGame(2);
-    const GameState& s = g.game.state;
-    EXPECT_TRUE(s.PlayerNames.empty());
-    EXPECT_TRUE(s.IsCom.empty());
-    EXPECT_EQ(s.PlayerCount, 0);
-    EXPECT_EQ(s.SquareCount, 0);
-    EXPECT_EQ(s.ChosenSquareCount, 0);
-    EXPECT_EQ(s.Difficulty, 0);
-    EXPECT_FALSE(s.ShuffleOrder) << "no reset clears the shuffle choice";
-    EXPECT_EQ(g.game.screen.Label2.size(), 4u);
-    ASSERT_EQ(g.game.screen.Label1.size(), 31u);
-    EXPECT_EQ(g.game.screen.Label1[30].left, 472);
-    EXPECT_EQ(g.game.screen.Label1[30].top, 232);
-    EXPECT_FALSE(g.game.screen.menus.game[2]);
+    for (const bool shuffle : {false, true}) {
+        SCOPED_TRACE(shuffle ? "shuffled seats" : "seats in order");
+        ScriptedGame g;
+        g.StartDealt([shuffle](SetupForm& form) {
+            Seats({true, false}, "15")(form);
+            form.difficulty = "難しい";
+            form.shuffle = shuffle;
+        }, 5);
+        g.game.ClickMenu1S(1);
+        ASSERT_TRUE(g.game.screen.menus.game[2]);
+        g.game.ResetGame(1);
+        const GameState before = g.game.state;
+
+        g.game.ResetGame(2);
+
+        // The setup is forgotten, all but the shuffle choice.
+        GameState forgotten = before;
+        CopySetup(GameState{}, forgotten);
+        forgotten.ShuffleOrder = shuffle;
+        EXPECT_TRUE(SameState(g.game.state, forgotten));
+        EXPECT_EQ(g.game.screen.Label2.size(), 4u);
+        ASSERT_EQ(g.game.screen.Label1.size(), 31u);
+        EXPECT_EQ(g.game.screen.Label1[30].left, ExpectedSquare(30, 30).left);
+        EXPECT_EQ(g.game.screen.Label1[30].top, ExpectedSquare(30, 30).top);
+        EXPECT_FALSE(g.game.screen.menus.game[2]);
+    }
 }
 
 TEST(ResetGame, ModesOutsideZeroToTwoAndGroupsOutsideZeroToOneDoNothing) {
@@ -335,6 +402,7 @@ TEST(ResetGame, ModesOutsideZeroToTwoAndGroupsOutsideZeroToOneDoNothing) {
         g.game.SetGameControls(true, group);
     }
     const Screen& screen = g.game.screen;
+    EXPECT_TRUE(SameState(g.game.state, before));
     EXPECT_EQ(screen.menus.game, shown.menus.game);
     for (int i = 0; i < kMaxPlayers; ++i) EXPECT_EQ(screen.Image1[i].visible, shown.Image1[i].visible);
     EXPECT_EQ(screen.Label1.size(), shown.Label1.size());
@@ -345,9 +413,6 @@ TEST(ResetGame, ModesOutsideZeroToTwoAndGroupsOutsideZeroToOneDoNothing) {
     EXPECT_EQ(screen.Command1.caption, shown.Command1.caption);
     EXPECT_EQ(screen.Command1.enabled, shown.Command1.enabled);
     EXPECT_EQ(screen.Label3, shown.Label3);
-    EXPECT_EQ(g.game.state.PlayerCount, before.PlayerCount);
-    EXPECT_EQ(g.game.state.Positions, before.Positions);
-    EXPECT_EQ(g.game.state.PlayerNames, before.PlayerNames);
     EXPECT_TRUE(g.game.Playing());
     ASSERT_TRUE(RulesHold(g.game));
 }
