@@ -22,6 +22,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <string>
 
 #include "shell/SetupDialog.h"
@@ -417,29 +418,42 @@ TEST(WindowRandomPlay, KeysAndClicksKeepTheWindowTrueToTheGame) {
     const std::size_t total = EnvNumber("MASU_WINDOW_ACTIONS", replay ? kStreamLength : kDefaultActions);
     std::size_t actions = 0;
     std::uint64_t ticks = 0;
-    int started = 0, won = 0, dialogs = 0, violations = 0;
+    int started = 0, won = 0, dialogs = 0, crashes = 0, violations = 0;
     for (std::uint64_t stream = seed; actions < total; ++stream) {
         WindowPlayer player(stream);
-        player.Run(std::min(kStreamLength, total - actions));
+        // An exception out of the window is the crash a player would see; a
+        // stream ends at its first crash or broken rule.
+        bool crashed = true;
+        try {
+            player.Run(std::min(kStreamLength, total - actions));
+            crashed = false;
+        } catch (const std::exception& e) {
+            player.failure = std::string("crashed: ") + e.what();
+        } catch (...) {
+            player.failure = "crashed";
+        }
         actions += player.actions;
         ticks += player.ticks;
         started += player.started;
         won += player.won;
         dialogs += player.dialogs;
-        if (!player.failure.empty()) {
-            ++violations;
-            std::string sequence;
-            for (const std::string& action : player.log) sequence += "  " + action + "\n";
-            ADD_FAILURE() << player.failure << "\nreplay: MASU_WINDOW_SEED=" << stream
-                          << " MASU_WINDOW_ACTIONS=" << player.actions << "\nactions:\n"
-                          << sequence;
-            break;
-        }
+        if (player.failure.empty()) continue;
+        ++(crashed ? crashes : violations);
+        if (crashes + violations > 1) continue;  // the first failure is the one to replay
+        std::string sequence;
+        for (const std::string& action : player.log) sequence += "  " + action + "\n";
+        ADD_FAILURE() << player.failure << "\nreplay: MASU_WINDOW_SEED=" << stream
+                      << " MASU_WINDOW_ACTIONS=" << player.actions << "\nactions:\n" << sequence;
     }
     std::printf("window random play: seed %llu, %zu actions, %llu ticks, %d dialogs, %d games started, "
-                "%d won, 0 crashes, %d violations\n",
+                "%d won, %d crashes, %d violations\n",
                 static_cast<unsigned long long>(seed), actions, static_cast<unsigned long long>(ticks), dialogs,
-                started, won, violations);
+                started, won, crashes, violations);
+    // The full run must play games to their winner; a replay may stop anywhere.
+    if (!replay && total >= kDefaultActions) {
+        EXPECT_GT(started, 0) << "no game was started";
+        EXPECT_GT(won, 0) << "no game was played to its winner";
+    }
 }
 
 }  // namespace
