@@ -4,15 +4,15 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLibrary>
 #include <QStringList>
-#include <QtGlobal>
 
 #include <cstdint>
 #include <cstdio>
 #include <map>
-#include <mutex>
 
 namespace masu {
 namespace {
@@ -38,24 +38,7 @@ QByteArray SampleData(const QByteArray& wav) {
     return {};
 }
 
-// Where the audio module may be: installed beside the program, else in the
-// build tree the program (or a test) was built in.
-QStringList AudioModulePaths() {
-    QStringList paths;
-    if (QCoreApplication::instance())
-        paths << QCoreApplication::applicationDirPath() + QStringLiteral("/" MASU_AUDIO_MODULE_FROM_BINDIR);
-    paths << QStringLiteral(MASU_AUDIO_MODULE_BUILD_PATH);
-    return paths;
-}
-
-// Qt's PulseAudio backend reports a missing sound server itself, in words a
-// player would not understand; the player says it once in its own words.
-QtMessageHandler previousHandler = nullptr;
-
-void DropSoundServerNoise(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (text.startsWith(QLatin1String("PulseAudioService:"))) return;
-    previousHandler(type, context, text);
-}
+void Say(const char* line) { std::fprintf(stderr, "masumeguri: %s\n", line); }
 
 }  // namespace
 
@@ -68,17 +51,22 @@ struct SoundPlayer::Impl {
     std::unique_ptr<AudioOutput> output;
 
     void Mute(const char* why) {
-        if (!muted) std::fprintf(stderr, "masumeguri: %s, playing without sound\n", why);
+        if (!muted) Say(why);
         muted = true;
     }
 
     // Loads the audio module; false when none of its places holds one.
     bool LoadOutput() {
-        for (const QString& path : AudioModulePaths()) {
+        if (!QCoreApplication::instance()) return false;  // no program to look beside
+        const QStringList places = AudioModulePlaces(QCoreApplication::applicationDirPath(),
+                                                     QStringLiteral(MASU_AUDIO_MODULE_FROM_BINDIR),
+                                                     QStringLiteral(MASU_BUILD_DIR),
+                                                     QStringLiteral(MASU_AUDIO_MODULE_BUILD_PATH));
+        for (const QString& path : places) {
             module.setFileName(path);
             if (!module.load()) continue;
             const auto create = reinterpret_cast<AudioOutputFactory>(module.resolve(kAudioOutputFactory));
-            if (create) output.reset(create());
+            if (create) output.reset(create(Say));
             if (output) return true;
         }
         return false;
@@ -86,8 +74,6 @@ struct SoundPlayer::Impl {
 };
 
 SoundPlayer::SoundPlayer(QObject* parent) : QObject(parent), impl_(std::make_unique<Impl>()) {
-    static std::once_flag quieted;
-    std::call_once(quieted, [] { previousHandler = qInstallMessageHandler(DropSoundServerNoise); });
     for (int id : kSoundIds) {
         QFile file(QStringLiteral(":/sounds/%1.wav").arg(id));
         if (file.open(QIODevice::ReadOnly)) impl_->samples[id] = SampleData(file.readAll());
@@ -99,10 +85,22 @@ SoundPlayer::~SoundPlayer() = default;
 void SoundPlayer::Play(int id) {
     const auto found = impl_->samples.find(id);
     if (found == impl_->samples.end() || impl_->muted) return;
-    if (found->second.isEmpty()) return impl_->Mute("a sound is missing from the program");
+    if (found->second.isEmpty()) return impl_->Mute("a sound is missing from the program, playing without sound");
+    if (!impl_->output && !impl_->LoadOutput())
+        return impl_->Mute("the audio module cannot be loaded, playing without sound");
+    impl_->output->Play(found->second);
+}
 
-    if (!impl_->output && !impl_->LoadOutput()) return impl_->Mute("the audio module cannot be loaded");
-    if (const char* why = impl_->output->Play(found->second)) impl_->Mute(why);
+QStringList AudioModulePlaces(const QString& programDir, const QString& moduleFromProgram,
+                              const QString& buildDir, const QString& builtModule) {
+    QStringList places{QDir::cleanPath(programDir + u'/' + moduleFromProgram)};
+    // Compared as the files are, whatever links lead to them; a build tree
+    // that is gone holds nothing.
+    const QString program = QFileInfo(programDir).canonicalFilePath();
+    const QString build = QFileInfo(buildDir).canonicalFilePath();
+    if (!program.isEmpty() && !build.isEmpty() && (program == build || program.startsWith(build + u'/')))
+        places << builtModule;
+    return places;
 }
 
 }  // namespace masu

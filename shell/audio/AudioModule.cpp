@@ -1,54 +1,199 @@
-// The audio back end: Qt Multimedia's audio sink on the default output.
+// The audio back end: one playback stream on the PulseAudio server (which
+// PipeWire also serves), run by a thread of its own. The game's thread only
+// leaves the samples of the next sound for it, so a sound server that stalls
+// or goes away never holds up the game. Every wait here is bounded: a sound
+// that cannot start soon is dropped, a server that answers nothing for a
+// while is given up, and the next sound connects afresh.
 #include "shell/audio/AudioOutput.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QBuffer>
-#include <QMediaDevices>
+#include <pulse/context.h>
+#include <pulse/mainloop.h>
+#include <pulse/proplist.h>
+#include <pulse/stream.h>
+
 #include <QtGlobal>
 
-#include <memory>
+#include <chrono>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 namespace masu {
 namespace {
 
-QAudioFormat SoundFormat() {
-    QAudioFormat format;
-    format.setSampleRate(11025);
-    format.setChannelCount(1);
-    format.setSampleFormat(QAudioFormat::UInt8);
-    return format;
-}
+using Clock = std::chrono::steady_clock;
 
-class SinkOutput final : public AudioOutput {
+// A sound that has not started this long after it was asked for is dropped.
+constexpr auto kStartWithin = std::chrono::milliseconds(500);
+// A server that has not answered for this long is taken for gone.
+constexpr auto kGiveUpAfter = std::chrono::seconds(2);
+// How long the thread sleeps when nothing wakes it, to look at the clock.
+constexpr int kPollMicroseconds = 50'000;
+
+constexpr pa_sample_spec kFormat{PA_SAMPLE_U8, 11025, 1};
+
+class PulseOutput final : public AudioOutput {
 public:
-    const char* Play(const QByteArray& samples) override {
-        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-        if (device.isNull()) return "no audio output found";
+    explicit PulseOutput(AudioReport report)
+        : report_(report), loop_(pa_mainloop_new()), thread_([this] { Run(); }) {}
 
-        // Each sound gets its own sink and buffer: a new one throws away
-        // whatever the old one had not played yet. The sink reads the
-        // buffer, so it goes first.
-        if (sink_) sink_->stop();
-        sink_.reset();
-        buffer_ = std::make_unique<QBuffer>();
-        buffer_->setData(samples);
-        buffer_->open(QIODevice::ReadOnly);
-        sink_ = std::make_unique<QAudioSink>(device, SoundFormat());
-        sink_->start(buffer_.get());
-        if (sink_->error() == QAudio::OpenError) return "the audio output cannot be opened";
-        return nullptr;
+    ~PulseOutput() override {
+        {
+            std::lock_guard lock(mutex_);
+            quit_ = true;
+        }
+        pa_mainloop_wakeup(loop_);
+        thread_.join();
+        pa_mainloop_free(loop_);
+    }
+
+    void Play(const QByteArray& samples) override {
+        {
+            std::lock_guard lock(mutex_);
+            asked_ = Sound{samples, Clock::now()};
+        }
+        pa_mainloop_wakeup(loop_);
     }
 
 private:
-    std::unique_ptr<QBuffer> buffer_;
-    std::unique_ptr<QAudioSink> sink_;
+    struct Sound {
+        QByteArray samples;
+        Clock::time_point askedAt;
+    };
+
+    // The output's thread: takes the latest sound asked for, moves the
+    // connection along, and sleeps until the server or Play wakes it.
+    void Run() {
+        for (;;) {
+            {
+                std::lock_guard lock(mutex_);
+                if (quit_) break;
+                if (asked_) wanted_ = std::move(asked_);
+                asked_.reset();
+            }
+            Step(Clock::now());
+            if (pa_mainloop_prepare(loop_, kPollMicroseconds) < 0 || pa_mainloop_poll(loop_) < 0 ||
+                pa_mainloop_dispatch(loop_) < 0)
+                break;
+        }
+        Close();
+    }
+
+    void Step(Clock::time_point now) {
+        if (context_) {
+            const pa_context_state_t state = pa_context_get_state(context_);
+            if (!PA_CONTEXT_IS_GOOD(state)) return Lose();
+            if (state != PA_CONTEXT_READY && now - connectedAt_ > kGiveUpAfter) return Lose();
+            if (state == PA_CONTEXT_READY && !stream_ && !OpenStream()) return Lose();
+        }
+        if (stream_ && !PA_STREAM_IS_GOOD(pa_stream_get_state(stream_))) return Lose();
+        if (flush_ && pa_operation_get_state(flush_) != PA_OPERATION_RUNNING) {
+            pa_operation_unref(flush_);
+            flush_ = nullptr;
+        }
+        // The server has not yet taken the last sound's start: it stalls.
+        if (flush_ && now - startedAt_ > kGiveUpAfter) return Lose();
+
+        if (!wanted_) return;
+        if (now - wanted_->askedAt > kStartWithin) {
+            wanted_.reset();
+        } else if (!context_) {
+            Connect(now);
+        } else if (stream_ && pa_stream_get_state(stream_) == PA_STREAM_READY && !flush_) {
+            Start(now);
+        }
+    }
+
+    void Connect(Clock::time_point now) {
+        context_ = pa_context_new(pa_mainloop_get_api(loop_), "masumeguri");
+        connectedAt_ = now;
+        // Never start a sound server of our own: the desktop runs one or not.
+        if (!context_ || pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+            Lose();
+    }
+
+    bool OpenStream() {
+        heard_ = true;
+        silent_ = false;  // the server is there (again)
+        pa_proplist* properties = pa_proplist_new();
+        pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "game");
+        stream_ = pa_stream_new_with_proplist(context_, "effect", &kFormat, nullptr, properties);
+        pa_proplist_free(properties);
+        if (!stream_) return false;
+        // A short target latency, so that a new sound cuts the old one at
+        // once, and playback that starts with the first byte of a sound
+        // (each sound is written whole, far more than the target).
+        pa_buffer_attr buffer{};
+        buffer.maxlength = static_cast<std::uint32_t>(-1);
+        buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(50'000, &kFormat));
+        buffer.prebuf = 1;
+        buffer.minreq = static_cast<std::uint32_t>(-1);
+        buffer.fragsize = static_cast<std::uint32_t>(-1);
+        return pa_stream_connect_playback(stream_, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr,
+                                          nullptr) == 0;
+    }
+
+    // Throws away what the stream still holds and writes the new sound.
+    void Start(Clock::time_point now) {
+        flush_ = pa_stream_flush(stream_, nullptr, nullptr);
+        startedAt_ = now;
+        const QByteArray& samples = wanted_->samples;
+        if (!flush_ || pa_stream_write(stream_, samples.constData(), static_cast<std::size_t>(samples.size()),
+                                       nullptr, 0, PA_SEEK_RELATIVE) < 0)
+            return Lose();
+        wanted_.reset();
+    }
+
+    // No server to play on: says so once, drops the sound waiting, and
+    // leaves the next sound to connect afresh.
+    void Lose() {
+        Close();
+        wanted_.reset();
+        if (silent_) return;
+        silent_ = true;
+        report_(heard_ ? "the sound server went away, playing without sound until it is back"
+                       : "no audio output found, playing without sound");
+    }
+
+    void Close() {
+        if (flush_) pa_operation_unref(flush_);
+        flush_ = nullptr;
+        if (stream_) {
+            pa_stream_disconnect(stream_);
+            pa_stream_unref(stream_);
+        }
+        stream_ = nullptr;
+        if (context_) {
+            pa_context_disconnect(context_);
+            pa_context_unref(context_);
+        }
+        context_ = nullptr;
+    }
+
+    const AudioReport report_;
+
+    // Shared with the game's thread.
+    std::mutex mutex_;
+    std::optional<Sound> asked_;
+    bool quit_ = false;
+
+    // The output's thread alone.
+    pa_mainloop* const loop_;
+    pa_context* context_ = nullptr;
+    pa_stream* stream_ = nullptr;
+    pa_operation* flush_ = nullptr;  // the last sound's start, until the server has taken it
+    std::optional<Sound> wanted_;
+    Clock::time_point connectedAt_;
+    Clock::time_point startedAt_;
+    bool heard_ = false;   // a server has been connected to
+    bool silent_ = false;  // the lack of a server has been reported
+
+    std::thread thread_;  // last: starts once everything above is set up
 };
 
 }  // namespace
 }  // namespace masu
 
-extern "C" Q_DECL_EXPORT masu::AudioOutput* masu_create_audio_output() {
-    return new masu::SinkOutput;
+extern "C" Q_DECL_EXPORT masu::AudioOutput* masu_create_audio_output(masu::AudioReport report) {
+    return new masu::PulseOutput(report);
 }

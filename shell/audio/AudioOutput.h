@@ -1,7 +1,7 @@
 // The audio back end the sound player loads when the first sound plays, so
-// the game starts without Qt Multimedia and the libraries it brings along.
-// The module (masu_audio) holds the one implementation and hands it out
-// through kAudioOutputFactory.
+// the game starts without the sound server's client library. The module
+// (masu_audio) holds the one implementation and hands it out through
+// kAudioOutputFactory.
 #pragma once
 
 #include <QByteArray>
@@ -11,14 +11,18 @@ namespace masu {
 class AudioOutput {
 public:
     virtual ~AudioOutput() = default;
-    // Starts 8-bit unsigned mono samples at 11025 Hz without waiting, cutting
-    // off the sound still playing. Returns why nothing can be played here
-    // (for the player to read), or nullptr when the sound started.
-    virtual const char* Play(const QByteArray& samples) = 0;
+    // Hands 8-bit unsigned mono samples at 11025 Hz to the output and returns
+    // at once. The output starts them soon, cutting off the sound still
+    // playing, or drops them when the sound server cannot take them in time.
+    virtual void Play(const QByteArray& samples) = 0;
 };
 
+// Called from the output's own thread with a line for the player, such as
+// "the sound server went away, playing without sound until it is back".
+using AudioReport = void (*)(const char* line);
+
 // The module's one exported function: a new output, owned by the caller.
-using AudioOutputFactory = AudioOutput* (*)();
+using AudioOutputFactory = AudioOutput* (*)(AudioReport report);
 inline constexpr char kAudioOutputFactory[] = "masu_create_audio_output";
 
 }  // namespace masu

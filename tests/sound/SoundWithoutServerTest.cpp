@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -34,6 +36,34 @@ TEST(SoundWithoutServer, PlaysOnSilentlyWithOneLineAtMost) {
     EXPECT_LE(text.count('\n'), 1);
     EXPECT_LT(text.size(), 100);
     EXPECT_LT(slowestMs, 500) << "Play waited";
+}
+
+// The installed program takes its audio module only from under its own
+// prefix; the module built in a build tree is for programs run from there.
+TEST(AudioModulePlaces, TheBuildTreeOnlyForProgramsInsideIt) {
+    QTemporaryDir root;
+    const QString build = root.filePath(QStringLiteral("build"));
+    for (const char* dir : {"build/app", "build/tests/sound", "build-other/app", "usr/bin"})
+        ASSERT_TRUE(QDir(root.path()).mkpath(QString::fromLatin1(dir)));
+    const QString built = build + QStringLiteral("/audio/masu_audio.so");
+    const QString installed = QStringLiteral("../lib/masumeguri/masu_audio.so");
+    struct Case {
+        const char* programDir;
+        bool takesBuilt;
+    };
+    for (const Case& c : {Case{"build/app", true}, Case{"build/tests/sound", true}, Case{"build", true},
+                          Case{"build-other/app", false}, Case{"usr/bin", false}}) {
+        const QString programDir = root.filePath(QString::fromLatin1(c.programDir));
+        QStringList expected{QDir::cleanPath(programDir + QStringLiteral("/") + installed)};
+        if (c.takesBuilt) expected << built;
+        EXPECT_EQ(masu::AudioModulePlaces(programDir, installed, build, built), expected) << c.programDir;
+    }
+    // A build tree that is gone, and a program whose folder is not known.
+    EXPECT_EQ(masu::AudioModulePlaces(root.filePath(QStringLiteral("build/app")), installed,
+                                      root.filePath(QStringLiteral("gone")), built)
+                  .size(),
+              1);
+    EXPECT_EQ(masu::AudioModulePlaces(QString(), installed, build, built).size(), 1);
 }
 
 }  // namespace

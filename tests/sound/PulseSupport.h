@@ -1,0 +1,100 @@
+// For the sound tests: a PulseAudio server of the test's own with a null
+// sink, a recording of what comes out of it, and reading that recording as
+// the game's sounds.
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+namespace masu::soundtest {
+
+inline constexpr int kRate = 11025;
+inline constexpr int kSoundLength = 11025;  // samples in each sound
+inline constexpr int kSkip = 77;            // ctest's SKIP_RETURN_CODE for these tests
+
+// The recording as levels: each sample is high, low or silent.
+enum class Level : char { Silent, Low, High };
+std::vector<Level> Levels(const QByteArray& samples);
+// The samples of a sound as the game ships it.
+std::vector<Level> SoundLevels(int id);
+
+// A helper program that dies with the test, even when the test crashes.
+std::unique_ptr<QProcess> StartChild(const QString& program, const QStringList& args,
+                                     const QProcessEnvironment& env, const QString& input = {});
+void StopChild(QProcess& process);
+
+// A PulseAudio daemon with one null sink, "masu", in a folder of its own,
+// and a stream of silence that keeps the sink running so that its monitor
+// delivers at once. Started again, it listens on the same socket.
+class PulseServer {
+public:
+    bool Start();
+    void Stop();
+    // Ends the daemon at once, as a crash would.
+    void Kill();
+    // Stops and continues the daemon (SIGSTOP, SIGCONT): a server that hangs.
+    void Pause();
+    void Resume();
+    ~PulseServer() { Stop(); }
+
+    const QProcessEnvironment& Environment() const { return env_; }
+    QString Log() const;
+
+private:
+    bool Run(const QString& program, const QStringList& args);
+    bool WaitUntilAnswering();
+    void Signal(int signal);
+
+    QTemporaryDir home_;
+    QProcessEnvironment env_;
+    std::unique_ptr<QProcess> daemon_;
+    std::unique_ptr<QProcess> silence_;
+};
+
+// Records the sink's monitor in the sounds' own format while it lives.
+class Recording {
+public:
+    // Returns once the monitor delivers.
+    explicit Recording(const PulseServer& server);
+    bool Running() const { return running_; }
+    std::vector<Level> Stop();
+
+private:
+    std::unique_ptr<QProcess> parec_;
+    bool running_ = false;
+};
+
+// One sound as heard in the recording: it came in at sample `at`, missing
+// its first `skipped` samples, and then ran as made for `length` samples.
+// PulseAudio may drop a few milliseconds at the start of a stream that joins
+// a running sink; the rest must arrive sample for sample.
+struct Heard {
+    int at = 0;
+    int skipped = 0;
+    int length = 0;
+    int End() const { return skipped + length; }  // where in the sound it stopped
+};
+
+// Where the first sound at or after `from` begins; the end when none does.
+int FirstSound(const std::vector<Level>& rec, int from);
+
+// Reads the recording as the given sounds one after the other, each taking
+// over where the one before stopped or after silence. A sound that is not
+// found leaves length 0.
+std::vector<Heard> Parse(const std::vector<Level>& rec, const std::vector<std::vector<Level>>& sounds);
+
+inline double Ms(int samples) { return samples * 1000.0 / kRate; }
+
+// Starts a server, points the sound player at it (server) and runs every
+// test: their result, kSkip when PulseAudio's programs are missing, or 1
+// when the server does not start.
+int RunAllTestsOnAServer(PulseServer*& server);
+
+}  // namespace masu::soundtest
