@@ -16,6 +16,15 @@
 #include "shell/QtShell.h"
 #include "view/qt/MainWindow.h"
 
+#include <QDir>
+#include <QLibraryInfo>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+
 #ifdef MASU_HAVE_XCB
 #include <xcb/xcb.h>
 #endif
@@ -27,25 +36,88 @@ std::string Env(const char* name) {
     return value != nullptr ? value : "";
 }
 
-// Why no window can be opened, or empty when a desktop is there. Checked
-// before Qt starts, which would otherwise abort with a message about its
-// platform plugins.
-std::string DisplayProblem() {
-    const std::string platform = Env("QT_QPA_PLATFORM");
-    const std::string first = platform.substr(0, platform.find_first_of(";:"));
-    const bool wayland = first.rfind("wayland", 0) == 0;
-    if (!platform.empty() && first != "xcb" && !wayland) return {};  // offscreen, vnc, ...
-    if (wayland || (platform.empty() && !Env("WAYLAND_DISPLAY").empty()))
-        return Env("WAYLAND_DISPLAY").empty() ? "WAYLAND_DISPLAY is not set" : "";
+// Whether Qt's Wayland platform plugin is installed where Qt looks for it.
+bool QtHasWayland() {
+    QStringList dirs{QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms")};
+    for (const QString& dir : qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH").split(u':', Qt::SkipEmptyParts))
+        dirs << dir;
+    for (const QString& dir : qEnvironmentVariable("QT_PLUGIN_PATH").split(u':', Qt::SkipEmptyParts))
+        dirs << dir + QStringLiteral("/platforms");
+    return std::any_of(dirs.begin(), dirs.end(), [](const QString& dir) {
+        return !QDir(dir).entryList({QStringLiteral("libqwayland*.so")}, QDir::Files).isEmpty();
+    });
+}
+
+// The platforms Qt will try, in order, as Qt 6 on Linux picks them: those
+// named in QT_QPA_PLATFORM, else Wayland first in a Wayland session, then X.
+std::vector<std::string> QtPlatforms() {
+    std::string list = Env("QT_QPA_PLATFORM");
+    if (list.empty()) list = Env("XDG_SESSION_TYPE") == "wayland" ? "wayland;xcb" : "xcb";
+    std::vector<std::string> platforms;
+    for (std::size_t at = 0; at <= list.size();) {
+        const std::size_t end = std::min(list.find(';', at), list.size());
+        const std::string entry = list.substr(at, end - at);
+        platforms.push_back(entry.substr(0, entry.find(':')));  // without the platform's options
+        at = end + 1;
+    }
+    return platforms;
+}
+
+// Why the X display cannot be used, or empty when it can.
+std::string XProblem() {
     const std::string display = Env("DISPLAY");
     if (display.empty()) return "DISPLAY is not set";
 #ifdef MASU_HAVE_XCB
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool failed = xcb_connection_has_error(connection) != 0;
+    int screen = 0;
+    xcb_connection_t* connection = xcb_connect(nullptr, &screen);
+    std::string problem;
+    const int error = xcb_connection_has_error(connection);
+    if (error == XCB_CONN_CLOSED_INVALID_SCREEN ||
+        (error == 0 && (screen < 0 || screen >= xcb_setup_roots_length(xcb_get_setup(connection)))))
+        problem = "the display " + display + " has no such screen";
+    else if (error != 0)
+        problem = "the display " + display + " cannot be opened";
     xcb_disconnect(connection);
-    if (failed) return "the display " + display + " cannot be opened";
-#endif
+    return problem;
+#else
     return {};
+#endif
+}
+
+// Why no Wayland compositor can be used, or empty when one answers. The
+// socket is found as libwayland finds it.
+std::string WaylandProblem() {
+    if (!Env("WAYLAND_SOCKET").empty()) return {};  // handed over by the compositor
+    if (!QtHasWayland()) return "Qt's Wayland platform, Debian package qt6-wayland, is not installed";
+    std::string path = Env("WAYLAND_DISPLAY");
+    if (path.empty()) path = "wayland-0";
+    if (path.front() != '/') {
+        if (Env("XDG_RUNTIME_DIR").empty()) return "XDG_RUNTIME_DIR is not set";
+        path = Env("XDG_RUNTIME_DIR") + "/" + path;
+    }
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) return "the Wayland socket's path is too long";
+    path.copy(address.sun_path, path.size());
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool answered = fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0) close(fd);
+    return answered ? "" : "no Wayland compositor answers at " + path;
+}
+
+// Why no window can be opened, or empty when a desktop is there: the first
+// platform Qt tries that works is enough. Checked before Qt starts, which
+// would otherwise abort.
+std::string DisplayProblem() {
+    std::string problems;
+    for (const std::string& platform : QtPlatforms()) {
+        std::string problem;
+        if (platform == "xcb") problem = XProblem();
+        else if (platform.rfind("wayland", 0) == 0) problem = WaylandProblem();
+        if (problem.empty()) return {};  // also offscreen, vnc, ...: nothing to check
+        problems += (problems.empty() ? "" : "; ") + problem;
+    }
+    return problems;
 }
 
 // The draws of a recorded game, then fresh ones. The first draw the record
@@ -74,16 +146,30 @@ private:
     masu::SeededRandom fresh_;
 };
 
-#ifdef NDEBUG
 QtMessageHandler qtHandler = nullptr;
 
-// Qt's debug notes and warnings mean nothing to a player; real errors still
-// reach the terminal.
-void DropQtWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+// Qt's own words when the X server or the Wayland compositor goes away, just
+// before it ends the program with status 1.
+bool DisplayLost(const QString& message) {
+    return message.startsWith(QLatin1String("The X11 connection broke")) ||
+           message.startsWith(QLatin1String("The Wayland connection broke"));
+}
+
+// A lost display is told in the game's words, once. In a release build Qt's
+// debug notes and warnings, which mean nothing to a player, are dropped;
+// real errors still reach the terminal.
+void PlayersMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (DisplayLost(message)) {
+        static bool told = false;
+        if (!told) std::cerr << "masumeguri: the connection to the desktop was lost, the game ends" << std::endl;
+        told = true;
+        return;
+    }
+#ifdef NDEBUG
     if (type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg) return;
+#endif
     qtHandler(type, context, message);
 }
-#endif
 
 }  // namespace
 
@@ -120,9 +206,7 @@ int main(int argc, char** argv) {
                   << problem << ")\n";
         return 1;
     }
-#ifdef NDEBUG
-    qtHandler = qInstallMessageHandler(DropQtWarnings);
-#endif
+    qtHandler = qInstallMessageHandler(PlayersMessages);
 
     // The board repaints a few small rectangles on every tick. Sent over the
     // X connection they cost less than through shared memory, where Qt waits
