@@ -49,10 +49,12 @@ bool QtHasWayland() {
 }
 
 // The platforms Qt will try, in order, as Qt 6 on Linux picks them: those
-// named in QT_QPA_PLATFORM, else Wayland first in a Wayland session, then X.
+// named in QT_QPA_PLATFORM, else Wayland first where a Wayland display or
+// session is announced, then X.
 std::vector<std::string> QtPlatforms() {
     std::string list = Env("QT_QPA_PLATFORM");
-    if (list.empty()) list = Env("XDG_SESSION_TYPE") == "wayland" ? "wayland;xcb" : "xcb";
+    const bool wayland = !Env("WAYLAND_DISPLAY").empty() || Env("XDG_SESSION_TYPE") == "wayland";
+    if (list.empty()) list = wayland ? "wayland;xcb" : "xcb";
     std::vector<std::string> platforms;
     for (std::size_t at = 0; at <= list.size();) {
         const std::size_t end = std::min(list.find(';', at), list.size());

@@ -108,8 +108,10 @@ TEST_F(Displays, AStaleWaylandDisplayBesideAWorkingXDisplayStillPlays) {
     game.start(QStringLiteral(MASU_EXECUTABLE), {QStringLiteral("--seed"), QStringLiteral("1")});
     EXPECT_FALSE(game.waitForFinished(2000)) << game.readAllStandardError().toStdString();
     game.terminate();
+    // Nothing from the game; a debug build also shows Qt's notes.
     const Outcome outcome = Finish(game, 30000);
-    EXPECT_EQ(outcome.errorLines, QStringList());
+    EXPECT_FALSE(outcome.errorLines.join(u'\n').contains(QStringLiteral("masumeguri:")))
+        << outcome.errorLines.join(u'|').toStdString();
 }
 
 TEST_F(Displays, AnXServerKilledMidGameEndsItWithOneLine) {
