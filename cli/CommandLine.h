@@ -3,8 +3,12 @@
 // simulation read their arguments through the same rules.
 #pragma once
 
+#include "cli/Text.h"
+
 #include <algorithm>
+#include <charconv>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,9 +25,32 @@ struct Option {
     std::string takes = {};  // what the value must be, told when it is missing
 };
 
+// A whole decimal number in [low, high], or nothing.
+template <typename Number>
+std::optional<Number> WholeNumber(const std::string& text, Number low, Number high) {
+    Number value{};
+    const char* end = text.data() + text.size();
+    const auto [last, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || last != end || value < low || value > high) return {};
+    return value;
+}
+
+// An option's own message about its value, with the value as messages show
+// it: where the message quotes it ('value'), the quote is made printable and
+// cut; anything else unprintable in the line is escaped too.
+inline std::string ShowingValue(std::string message, const std::string& value) {
+    const std::string quoted = "'" + value + "'";
+    if (const std::size_t at = message.find(quoted); !value.empty() && at != std::string::npos) {
+        return Printable(message.substr(0, at)) + "'" + Shown(value) + "'" +
+               Printable(message.substr(at + quoted.size()));
+    }
+    return Printable(message);
+}
+
 // Reads argv[1..argc-1] into options. A value follows its option as the next
 // argument or after '=' ("--seed 7", "--seed=7"). Returns one line naming the
-// first bad argument, or empty when all is well.
+// first bad argument, or empty when all is well; whatever the line quotes of
+// the arguments is printable and cut short.
 template <class Options>
 std::string Parse(int argc, const char* const* argv, const std::vector<Option<Options>>& table,
                   Options& options, const std::string& unknownHint) {
@@ -33,7 +60,7 @@ std::string Parse(int argc, const char* const* argv, const std::vector<Option<Op
         const std::string name = argument.substr(0, equals);
         const auto entry = std::find_if(table.begin(), table.end(),
                                         [&](const Option<Options>& option) { return option.name == name; });
-        if (entry == table.end()) return "unknown option '" + argument + "' " + unknownHint;
+        if (entry == table.end()) return "unknown option '" + Shown(argument) + "' " + unknownHint;
         std::string value;
         if (entry->valueName.empty()) {
             if (equals != std::string::npos) return name + " takes no value";
@@ -44,7 +71,7 @@ std::string Parse(int argc, const char* const* argv, const std::vector<Option<Op
         } else {
             return name + " needs a value " + entry->valueName + (entry->takes.empty() ? "" : ": " + entry->takes);
         }
-        if (std::string error = entry->apply(options, value); !error.empty()) return error;
+        if (std::string error = entry->apply(options, value); !error.empty()) return ShowingValue(error, value);
     }
     return {};
 }

@@ -3,11 +3,21 @@
 // play a game again exactly, or to set up a game a test wants.
 #pragma once
 
+#include "engine/Ports.h"
+
+#include <cstdint>
 #include <istream>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace masu {
+
+// Far more draws than any game makes; a longer file is refused.
+inline constexpr std::uint64_t kMostDraws = 10'000'000;
+// Longer than any draw needs to be written: a longer word is refused as
+// soon as it is read.
+inline constexpr std::size_t kLongestDraw = 64;
 
 struct DrawsFile {
     std::vector<double> draws;
@@ -15,11 +25,23 @@ struct DrawsFile {
 };
 
 // Reads the draws from text; the error names the first bad number by its
-// place (1-based) and line.
-DrawsFile ParseDraws(std::istream& text);
+// place (1-based) and line, or says that there are more than `mostDraws`.
+DrawsFile ParseDraws(std::istream& text, std::uint64_t mostDraws = kMostDraws);
 
-// Reads the draws from the file at path; the error also covers a file that
-// cannot be read.
-DrawsFile ReadDrawsFile(const std::string& path);
+// Reads the draws from the file at path (a pipe will do); the error also
+// covers a file that cannot be opened or read.
+DrawsFile ReadDrawsFile(const std::string& path, std::uint64_t mostDraws = kMostDraws);
+
+// Hands out the draws of a file in order, without a copy of them, and
+// fails with DrawsExhausted after the last.
+class DrawsInOrder final : public RandomSource {
+public:
+    explicit DrawsInOrder(std::span<const double> draws) : draws_(draws) {}
+    double Next() override;
+
+private:
+    std::span<const double> draws_;
+    std::size_t next_ = 0;
+};
 
 }  // namespace masu

@@ -23,7 +23,7 @@ std::string Field(const char* key, long long value) { return Field(key, std::to_
 }  // namespace
 
 void GameLog::Line(const char* event, const std::string& fields) {
-    out_ << "{\"t\":" << tick_ << ",\"e\":\"" << event << '"' << fields << "}\n";
+    out_.Write("{\"t\":" + std::to_string(tick_) + ",\"e\":\"" + event + '"' + fields + "}\n");
 }
 
 void GameLog::OnSeats(const GameState& state) {

@@ -4,9 +4,9 @@
 // wherever they changed.
 #pragma once
 
+#include "sim/Output.h"
 #include "sim/Simulation.h"
 
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,7 +14,7 @@ namespace masu::sim {
 
 class GameLog final : public GameObserver, public CallWatcher {
 public:
-    explicit GameLog(std::ostream& out) : out_(out) {}
+    explicit GameLog(CheckedOutput& out) : out_(out) {}
 
     void BeginCall(long long tick) override { tick_ = tick; }
     void EndCall(const Game& game) override;
@@ -33,7 +33,7 @@ private:
     // Writes {"t":tick,"e":"event"} with `fields` (",\"key\":value...") inside.
     void Line(const char* event, const std::string& fields);
 
-    std::ostream& out_;
+    CheckedOutput& out_;
     long long tick_ = 0;
     // As they were at the end of the previous call.
     std::string message_;

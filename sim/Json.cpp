@@ -1,5 +1,7 @@
 #include "sim/Json.h"
 
+#include "cli/Text.h"
+
 #include <charconv>
 #include <cstdio>
 
@@ -9,7 +11,20 @@ std::string JsonString(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 2);
     out += '"';
-    for (const char c : text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const char c = text[at];
+        const std::size_t length = cli::Utf8Length(text, at);
+        if (length == 0) {
+            out += "\\ufffd";  // a byte that is not UTF-8: the replacement character
+            ++at;
+            continue;
+        }
+        if (length > 1) {
+            out.append(text.substr(at, length));
+            at += length;
+            continue;
+        }
+        ++at;
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;

@@ -7,7 +7,8 @@
 namespace masu::sim {
 
 // text as a JSON string in double quotes: UTF-8 passes through, the quote,
-// the backslash and control characters are escaped.
+// the backslash and control characters are escaped, and each byte that is
+// not UTF-8 becomes U+FFFD, so the document is valid whatever the bytes.
 std::string JsonString(std::string_view text);
 
 // [f(items[0]),f(items[1]),...]: f turns an item into JSON text.

@@ -1,6 +1,8 @@
 #include "sim/Simulation.h"
 
+#include "engine/Reachability.h"
 #include "engine/SetupForm.h"
+#include "sim/DrawsFile.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,6 +10,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 
 namespace masu::sim {
@@ -35,10 +38,24 @@ GameOutcome PlayGame(const GameSetup& setup, RandomSource& random, GameObserver*
         if (watcher) watcher->BeginCall(0);
         game.ClickMenu1S(0);
         if (watcher) watcher->EndCall(game);
+        long long nextCheck = std::min(kBoardCheckTicks, tickLimit);
         while (game.Playing()) {
-            if (outcome.ticks == tickLimit) {
-                outcome.end = GameOutcome::End::TickLimit;
-                break;
+            if (outcome.ticks >= nextCheck) {
+                // The board is checked with every piece on its square.
+                if (PiecesAtRest(game)) {
+                    if (!GoalReachable(game)) {
+                        outcome.end = GameOutcome::End::DeadBoard;
+                        break;
+                    }
+                    if (outcome.ticks >= tickLimit) {
+                        outcome.end = GameOutcome::End::TickLimit;
+                        break;
+                    }
+                    nextCheck = std::min(outcome.ticks + kBoardCheckTicks, tickLimit);
+                } else if (outcome.ticks >= tickLimit + kSettleTicks) {
+                    outcome.end = GameOutcome::End::TickLimit;
+                    break;
+                }
             }
             ++outcome.ticks;
             if (watcher) watcher->BeginCall(outcome.ticks);
@@ -145,10 +162,13 @@ void Merge(RunResult& to, const RunResult& from) {
     to.tickSum += from.tickSum;
     to.tickMax = std::max(to.tickMax, from.tickMax);
     to.unfinished.insert(to.unfinished.end(), from.unfinished.begin(), from.unfinished.end());
+    to.deadBoards.insert(to.deadBoards.end(), from.deadBoards.begin(), from.deadBoards.end());
+    to.played += from.played;
     if (from.drawsRanOut) {
         to.drawsRanOut = true;
         to.drawsRanOutTick = from.drawsRanOutTick;
     }
+    if (to.error.empty()) to.error = from.error;
 }
 
 // Plays one game of the run and adds what it did to `result`.
@@ -156,12 +176,13 @@ void PlayRunGame(const RunOptions& options, long long index, RunResult& result) 
     CountingObserver counter(result.counts);
     GameOutcome outcome;
     if (options.draws) {
-        ScriptedRandom random(*options.draws);
+        DrawsInOrder random(*options.draws);
         outcome = PlayGame(options.setup, random, &counter);
     } else {
         SeededRandom random(GameSeed(options.seed, static_cast<std::uint64_t>(index)));
         outcome = PlayGame(options.setup, random, &counter);
     }
+    ++result.played;
     switch (outcome.end) {
     case GameOutcome::End::Won:
         ++result.finished;
@@ -174,6 +195,9 @@ void PlayRunGame(const RunOptions& options, long long index, RunResult& result) 
         break;
     case GameOutcome::End::TickLimit:
         result.unfinished.push_back(index);
+        break;
+    case GameOutcome::End::DeadBoard:
+        result.deadBoards.push_back(index);
         break;
     case GameOutcome::End::DrawsRanOut:
         result.drawsRanOut = true;
@@ -192,27 +216,48 @@ RunResult RunSimulation(const RunOptions& options) {
     constexpr long long kBatch = 16;
     std::atomic<long long> next{0};
     std::atomic<long long> done{0};
+    std::atomic<int> failed{0};
+    const auto stopped = [&] { return failed.load() != 0 || (options.stop && options.stop->load() != 0); };
     std::mutex mutex;
     std::condition_variable allDone;
-    int running = jobs;
+    int running = 0;
     std::vector<RunResult> results(jobs);
-    std::vector<std::thread> threads;
-    threads.reserve(jobs);
-    for (int j = 0; j < jobs; ++j) {
-        threads.emplace_back([&, j] {
-            RunResult mine;  // on this thread's own stack, away from the others' counts
-            for (;;) {
+    const auto work = [&](int j) {
+        RunResult mine;  // on this thread's own stack, away from the others' counts
+        try {
+            while (!stopped()) {
                 const long long first = next.fetch_add(kBatch);
                 if (first >= games) break;
                 const long long last = std::min(games, first + kBatch);
-                for (long long i = first; i < last; ++i) PlayRunGame(options, i, mine);
-                done += last - first;
+                for (long long i = first; i < last && !stopped(); ++i) {
+                    PlayRunGame(options, i, mine);
+                    ++done;
+                }
             }
-            const std::lock_guard lock(mutex);
-            results[j] = std::move(mine);
-            if (--running == 0) allDone.notify_all();
-        });
+        } catch (const std::exception& error) {
+            mine.error = error.what();
+            failed = 1;
+        }
+        const std::lock_guard lock(mutex);
+        results[j] = std::move(mine);
+        if (--running == 0) allDone.notify_all();
+    };
+    std::vector<std::thread> threads;
+    {
+        // Threads that cannot be made (a limit on threads or memory) are
+        // done without; with none at all this thread plays the games.
+        const std::lock_guard lock(mutex);
+        threads.reserve(jobs);
+        for (int j = 0; j < jobs; ++j) {
+            try {
+                threads.emplace_back(work, j);
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+        running = std::max<int>(1, static_cast<int>(threads.size()));
     }
+    if (threads.empty()) work(0);
     {
         std::unique_lock lock(mutex);
         while (!allDone.wait_for(lock, std::chrono::milliseconds(100), [&] { return running == 0; })) {
@@ -228,6 +273,8 @@ RunResult RunSimulation(const RunOptions& options) {
     RunResult total;
     for (const RunResult& result : results) Merge(total, result);
     std::sort(total.unfinished.begin(), total.unfinished.end());
+    std::sort(total.deadBoards.begin(), total.deadBoards.end());
+    total.jobs = std::max<int>(1, static_cast<int>(threads.size()));
     return total;
 }
 

@@ -8,8 +8,10 @@
 #include "engine/Ports.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace masu::sim {
@@ -22,9 +24,19 @@ struct GameSetup {
     bool shuffle = true;
 };
 
-// A game that has not found its winner after this many ticks is given up.
-// Games of every setup end within a few ten thousand ticks.
-inline constexpr long long kTickLimit = 10'000'000;
+// A game without a winner has its board checked every this many ticks (at
+// the first moment its pieces are at rest): a dead board, on which no piece
+// can reach the goal any more, ends it there. Most games take a few
+// thousand ticks; the longest of 10^6 games of four players on 30 squares
+// took 1,178,434.
+inline constexpr long long kBoardCheckTicks = 1'000'000;
+// A game on a board where a piece could still win is given up after this
+// many ticks, as one that went wrong. Boards that send the pieces back from
+// nearly everywhere can still take tens of millions of ticks to be won.
+inline constexpr long long kTickLimit = 1'000'000'000;
+// Ticks a game at the tick limit may take to bring its pieces to rest for
+// the last check of its board; far more than any move takes.
+inline constexpr long long kSettleTicks = 1'000;
 
 // The setup port of a simulation: the dialog is filled from a GameSetup with
 // computer seats named プレーヤー1..4 and closed with OK. Sounds and message
@@ -51,13 +63,16 @@ public:
 };
 
 struct GameOutcome {
-    enum class End { Won, TickLimit, DrawsRanOut };
+    // TickLimit: given up on a board on which a piece could still win, so
+    // something went wrong. DeadBoard: given up on a board no piece can win.
+    enum class End { Won, TickLimit, DeadBoard, DrawsRanOut };
     End end = End::Won;
     long long ticks = 0;  // ticks after the start; for DrawsRanOut the tick that ran out
     int turns = 0;        // the game's turn number when it ended
 };
 
-// Plays one game from its start through the Game menu to its winner.
+// Plays one game from its start through the Game menu to its winner, or
+// until its board is found dead or it reaches the tick limit.
 GameOutcome PlayGame(const GameSetup& setup, RandomSource& random, GameObserver* observer,
                      CallWatcher* watcher = nullptr, long long tickLimit = kTickLimit);
 
@@ -108,20 +123,27 @@ struct RunOptions {
     const std::vector<double>* draws = nullptr;
     // Called now and then from the calling thread while games run.
     std::function<void(long long gamesDone)> progress;
+    // When set and no longer 0, no further game is begun.
+    const std::atomic<int>* stop = nullptr;
 };
 
 struct RunResult {
     Counts counts;
-    long long finished = 0;
+    long long played = 0;    // games played to their end or given up
+    long long finished = 0;  // games won
     std::vector<long long> turnHistogram;  // [t] = finished games that ended in turn t
     long long tickSum = 0;                 // over finished games
     long long tickMax = 0;
-    std::vector<long long> unfinished;     // numbers of the games given up, ascending
+    std::vector<long long> unfinished;     // numbers of the games given up on a live board, ascending
+    std::vector<long long> deadBoards;     // numbers of the games given up on a dead board, ascending
     bool drawsRanOut = false;
     long long drawsRanOutTick = 0;
+    int jobs = 0;       // threads the games ran on
+    std::string error;  // why the run broke off, or empty
 };
 
-// Plays games 0..games-1 on `jobs` threads, each game its own Game object.
+// Plays games 0..games-1 on `jobs` threads, each game its own Game object;
+// on fewer threads when no more can be made.
 RunResult RunSimulation(const RunOptions& options);
 
 }  // namespace masu::sim

@@ -1,16 +1,19 @@
 #include "sim/SimulationCommand.h"
 
 #include "cli/CommandLine.h"
+#include "cli/Text.h"
 #include "sim/DrawsFile.h"
 #include "sim/GameLog.h"
 #include "sim/Json.h"
+#include "sim/Output.h"
 #include "sim/Simulation.h"
 
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <iostream>
 #include <optional>
@@ -35,17 +38,8 @@ struct CommandOptions {
     std::optional<std::string> drawsPath;
 };
 
-// A whole decimal number in [low, high], or nothing.
-template <typename Number>
-std::optional<Number> WholeNumber(const std::string& text, Number low, Number high) {
-    Number value{};
-    const char* end = text.data() + text.size();
-    const auto [last, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || last != end || value < low || value > high) return {};
-    return value;
-}
-
 using Option = cli::Option<CommandOptions>;
+using cli::WholeNumber;
 
 // An option whose value must be what its help says; a bad value is named
 // together with that help.
@@ -185,14 +179,24 @@ std::string EventCounts(const std::array<long long, kEventCount>& counts,
     return out + "}";
 }
 
-std::string Json(const CommandOptions& options, long long games, const RunResult& result, double seconds,
-                 int jobs) {
+// "1 game", "2 games".
+std::string Games(long long count) { return std::to_string(count) + (count == 1 ? " game" : " games"); }
+
+const char* SignalName(int signal) { return signal == SIGINT ? "SIGINT" : "SIGTERM"; }
+
+// What the results tell besides the figures.
+struct RunStory {
+    long long asked = 0;  // games asked for
+    int interruption = 0;  // the signal that stopped the run early, or 0
+};
+
+std::string Json(const CommandOptions& options, const RunResult& result, const RunStory& story, double seconds) {
     const Counts& c = result.counts;
+    const long long games = result.played;
     const TurnFigures turns = Figures(result);
     const auto number = [](long long value) { return std::to_string(value); };
     const std::string wins =
         JsonArray(std::vector<long long>(c.wins.begin(), c.wins.begin() + options.setup.players), number);
-    const std::string unfinished = JsonArray(result.unfinished, number);
     std::string rolls = "{";
     for (int face = 1; face <= 7; ++face) {
         if (face > 1) rolls += ',';
@@ -205,6 +209,7 @@ std::string Json(const CommandOptions& options, long long games, const RunResult
         out += std::string("  \"") + key + "\": " + value + ",\n";
     };
     member("games", std::to_string(games));
+    member("interrupted", story.interruption != 0 ? "true" : "false");
     member("seed", options.drawsPath ? "null" : std::to_string(*options.seed));
     if (options.drawsPath) member("draws", JsonString(*options.drawsPath));
     member("players", std::to_string(options.setup.players));
@@ -212,7 +217,8 @@ std::string Json(const CommandOptions& options, long long games, const RunResult
     member("difficulty", JsonString(kDifficultyWords[options.setup.difficulty]));
     member("shuffle", options.setup.shuffle ? "true" : "false");
     member("wins", wins);
-    member("unfinished", unfinished);
+    member("unfinished", JsonArray(result.unfinished, number));
+    member("dead_boards", JsonArray(result.deadBoards, number));
     member("turns", "{\"min\":" + std::to_string(turns.min) + ",\"median\":" + JsonDecimal(turns.median, 1) +
                         ",\"mean\":" + JsonDecimal(turns.mean, 3) + ",\"p90\":" + std::to_string(turns.p90) +
                         ",\"max\":" + std::to_string(turns.max) + "}");
@@ -228,20 +234,24 @@ std::string Json(const CommandOptions& options, long long games, const RunResult
     // options and seed, whatever the machine and the number of jobs.
     out += "  \"timing\": {\"seconds\":" + JsonDecimal(seconds, 3) +
            ",\"games_per_second\":" + JsonDecimal(seconds > 0 ? games / seconds : 0.0, 1) +
-           ",\"jobs\":" + std::to_string(jobs) + "}\n}\n";
+           ",\"jobs\":" + std::to_string(result.jobs) + "}\n}\n";
     return out;
 }
 
-std::string Summary(const CommandOptions& options, long long games, const RunResult& result, double seconds,
-                    int jobs) {
+std::string Summary(const CommandOptions& options, const RunResult& result, const RunStory& story, double seconds) {
     const GameSetup& s = options.setup;
+    const long long games = result.played;
     const TurnFigures turns = Figures(result);
-    std::string out = "Simulated " + std::to_string(games) + (games == 1 ? " game: " : " games: ") +
-                      std::to_string(s.players) + " computer players, " + std::to_string(s.squares) +
-                      " squares, " + kDifficultyWords[s.difficulty] +
-                      (s.shuffle ? ", seats shuffled\n" : ", seats in order\n");
+    std::string out;
+    if (story.interruption != 0) {
+        out += std::string("Interrupted by ") + SignalName(story.interruption) + " after " + std::to_string(games) +
+               " of " + Games(story.asked) + "; the figures are of the games played\n";
+    }
+    out += "Simulated " + Games(games) + ": " + std::to_string(s.players) + " computer players, " +
+           std::to_string(s.squares) + " squares, " + kDifficultyWords[s.difficulty] +
+           (s.shuffle ? ", seats shuffled\n" : ", seats in order\n");
     if (options.drawsPath) {
-        out += "Draws: from " + *options.drawsPath + "\n";
+        out += "Draws: from " + cli::Printable(*options.drawsPath) + "\n";
     } else {
         const std::string seed = std::to_string(*options.seed);
         out += "Seed: " + seed + " (run again with --seed " + seed + ")\n";
@@ -253,22 +263,57 @@ std::string Summary(const CommandOptions& options, long long games, const RunRes
                JsonDecimal(games > 0 ? 100.0 * wins / games : 0.0, 1) + " %)\n";
     }
     if (!result.unfinished.empty()) {
-        out += "Unfinished: " + std::to_string(result.unfinished.size()) + " games found no winner within " +
+        out += "Unfinished: " + Games(static_cast<long long>(result.unfinished.size())) + " found no winner within " +
                std::to_string(kTickLimit) + " ticks\n";
+    }
+    if (!result.deadBoards.empty()) {
+        out += "Dead boards: " + Games(static_cast<long long>(result.deadBoards.size())) +
+               " given up, their boards leaving no roll or event that brings a piece to the goal\n";
     }
     out += "Turns per game: min " + std::to_string(turns.min) + ", median " + JsonDecimal(turns.median, 1) +
            ", mean " + JsonDecimal(turns.mean, 2) + ", 90th percentile " + std::to_string(turns.p90) + ", max " +
            std::to_string(turns.max) + "\n";
     out += "Ticks per game: mean " + JsonDecimal(MeanTicks(result), 1) + ", max " + std::to_string(result.tickMax) + "\n";
     out += "Speed: " + JsonDecimal(seconds, 3) + " s, " + JsonDecimal(seconds > 0 ? games / seconds : 0.0, 1) +
-           " games per second on " + std::to_string(jobs) + (jobs == 1 ? " job\n" : " jobs\n");
+           " games per second on " + std::to_string(result.jobs) + (result.jobs == 1 ? " job\n" : " jobs\n");
     return out;
 }
 
 std::string DrawsRanOutText(const CommandOptions& options, std::size_t draws, long long tick) {
-    return std::string(kProgram) + "the draws file '" + *options.drawsPath + "' ran out at tick " +
+    return std::string(kProgram) + "the draws file '" + cli::Shown(*options.drawsPath) + "' ran out at tick " +
            std::to_string(tick) + ", after all its " + std::to_string(draws) + " draws\n";
 }
+
+// The signal that asked a run to stop, set by the handler below.
+std::atomic<int> interruption{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free flag");
+
+extern "C" void AskToStop(int signal) { interruption = signal; }
+
+// While it lives, SIGINT and SIGTERM ask the run to stop instead of ending
+// the program, unless they were ignored when it started (as under nohup).
+class InterruptsStopTheRun {
+public:
+    InterruptsStopTheRun() {
+        interruption = 0;
+        struct sigaction action = {};
+        action.sa_handler = AskToStop;
+        sigemptyset(&action.sa_mask);
+        for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+            sigaction(kSignals[i], nullptr, &before_[i]);
+            if (before_[i].sa_handler != SIG_IGN) sigaction(kSignals[i], &action, nullptr);
+        }
+    }
+    ~InterruptsStopTheRun() {
+        for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &before_[i], nullptr);
+    }
+    InterruptsStopTheRun(const InterruptsStopTheRun&) = delete;
+    InterruptsStopTheRun& operator=(const InterruptsStopTheRun&) = delete;
+
+private:
+    static constexpr int kSignals[] = {SIGINT, SIGTERM};
+    struct sigaction before_[std::size(kSignals)] = {};
+};
 
 // The progress line on a terminal: shown once a run has taken a second,
 // rewritten in place and wiped at the end.
@@ -306,11 +351,20 @@ bool IsSimulationCommand(int argc, char** argv) {
 }
 
 int RunSimulationCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
+    CheckedOutput results(out);
+    // The exit status, unless what was printed did not all go out.
+    const auto finish = [&](int status) {
+        if (const std::string failure = results.Finish(); !failure.empty()) {
+            err << kProgram << "cannot write the results: " << failure << "\n";
+            return 1;
+        }
+        return status;
+    };
     // Help wins over everything, also where a value was due: --simulate --help.
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--help") {
-            out << UsageText();
-            return 0;
+            results.Write(UsageText());
+            return finish(0);
         }
     }
     CommandOptions options;
@@ -320,6 +374,10 @@ int RunSimulationCommand(int argc, char** argv, std::ostream& out, std::ostream&
     }
     if (options.games == 0) {
         err << kProgram << "a simulation needs --simulate GAMES: " << OptionTable().front().help << "\n";
+        return 2;
+    }
+    if (options.trace && options.json) {
+        err << kProgram << "--trace and --json cannot go together: --trace prints the log of one game, --json the figures of all\n";
         return 2;
     }
     DrawsFile draws;
@@ -340,25 +398,30 @@ int RunSimulationCommand(int argc, char** argv, std::ostream& out, std::ostream&
         // log has no place for the seed, so a seed from the clock is told
         // on standard error.
         if (clockSeed && !options.drawsPath) err << kProgram << "seed " << *options.seed << "\n";
-        GameLog log(out);
+        GameLog log(results);
         GameOutcome outcome;
         if (options.drawsPath) {
-            ScriptedRandom random(draws.draws);
+            DrawsInOrder random(draws.draws);
             outcome = PlayGame(options.setup, random, &log, &log);
         } else {
             SeededRandom random(GameSeed(*options.seed, 0));
             outcome = PlayGame(options.setup, random, &log, &log);
         }
-        out.flush();
-        if (outcome.end == GameOutcome::End::DrawsRanOut) {
+        switch (outcome.end) {
+        case GameOutcome::End::Won:
+            return finish(0);
+        case GameOutcome::End::DrawsRanOut:
             err << DrawsRanOutText(options, draws.draws.size(), outcome.ticks);
-            return 3;
+            return finish(3);
+        case GameOutcome::End::DeadBoard:
+            err << kProgram << "the game was given up after " << outcome.ticks
+                << " ticks: no roll or event can bring a piece to the goal on its board\n";
+            return finish(0);
+        case GameOutcome::End::TickLimit:
+            break;
         }
-        if (outcome.end == GameOutcome::End::TickLimit) {
-            err << kProgram << "the game found no winner within " << kTickLimit << " ticks\n";
-            return 1;
-        }
-        return 0;
+        err << kProgram << "the game found no winner within " << kTickLimit << " ticks\n";
+        return finish(1);
     }
 
     RunOptions run;
@@ -367,26 +430,38 @@ int RunSimulationCommand(int argc, char** argv, std::ostream& out, std::ostream&
     run.seed = *options.seed;
     run.jobs = static_cast<int>(std::min<long long>(options.jobs, options.games));
     if (options.drawsPath) run.draws = &draws.draws;
+    run.stop = &interruption;
     const auto start = std::chrono::steady_clock::now();
     RunResult result;
+    RunStory story{run.games, 0};
     {
+        const InterruptsStopTheRun interrupts;
         ProgressLine progress(err, run.games);
         run.progress = [&progress](long long done) { progress.Update(done); };
         result = RunSimulation(run);
+        story.interruption = interruption.load();
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!result.error.empty()) {
+        err << kProgram << "the simulation broke off: " << result.error << "\n";
+        return 1;
+    }
     if (result.drawsRanOut) {
         err << DrawsRanOutText(options, draws.draws.size(), result.drawsRanOutTick);
         return 3;
     }
-    out << (options.json ? Json(options, run.games, result, seconds, run.jobs)
-                         : Summary(options, run.games, result, seconds, run.jobs));
-    if (!result.unfinished.empty()) {
-        err << kProgram << result.unfinished.size() << " of " << run.games << " games found no winner within "
-            << kTickLimit << " ticks\n";
-        return 1;
+    results.Write(options.json ? Json(options, result, story, seconds) : Summary(options, result, story, seconds));
+    if (story.interruption != 0) {
+        err << kProgram << "interrupted by " << SignalName(story.interruption) << " after "
+            << std::to_string(result.played) << " of " << Games(run.games) << "\n";
+        return finish(128 + story.interruption);
     }
-    return 0;
+    if (!result.unfinished.empty()) {
+        err << kProgram << result.unfinished.size() << " of " << Games(run.games) << " found no winner within "
+            << kTickLimit << " ticks\n";
+        return finish(1);
+    }
+    return finish(0);
 }
 
 }  // namespace masu::sim

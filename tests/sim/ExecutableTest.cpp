@@ -1,46 +1,147 @@
 // The simulation as a program of its own: exit status and what goes to
-// standard output and standard error.
+// standard output and standard error, also when the output cannot be
+// written, the draws come through a pipe, a signal stops the run or threads
+// run short.
+#include "tests/sim/ChildProcess.h"
+#include "tests/sim/CommandRun.h"
+#include "tests/sim/JsonReader.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
+#include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace masu::sim::test {
 namespace {
 
-struct Finished {
-    int status = -1;
-    std::string out;
-};
+using Arguments = std::vector<std::string>;
 
-// Runs the command line tool with `arguments`, standard error thrown away.
-Finished RunTool(const std::string& arguments) {
-    const std::string command = std::string("'") + MASU_SIM_CLI + "' " + arguments + " 2>/dev/null";
-    Finished finished;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return finished;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) finished.out.append(buffer, n);
-    const int status = pclose(pipe);
-    finished.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return finished;
-}
+const std::string kShortGame = std::string(MASU_SIM_FIXTURES) + "/short-game.draws";
 
 TEST(SimulationTool, ExitStatusTellsHowTheRunWent) {
-    const Finished done = RunTool("--simulate 3 --seed 2 --json --jobs 2");
+    const Finished done = RunTool({"--simulate", "3", "--seed", "2", "--json", "--jobs", "2"});
     EXPECT_EQ(done.status, 0);
     EXPECT_EQ(done.out.rfind("{\n  \"games\": 3,", 0), 0u) << done.out;
-    for (const char* bad : {"--simulate 0", "--simulate -3", "--simulate 2 --players 7", "--simulate 2 --squares 17",
-                            "--simulate 2 --seed x", "--simulate 2 --bogus"}) {
+    for (const Arguments& bad : {Arguments{"--simulate", "0"}, Arguments{"--simulate", "-3"},
+                                 Arguments{"--simulate", "2", "--players", "7"},
+                                 Arguments{"--simulate", "2", "--squares", "17"},
+                                 Arguments{"--simulate", "2", "--seed", "x"}, Arguments{"--simulate", "2", "--bogus"},
+                                 Arguments{"--simulate", "2", "--trace", "--json"}}) {
         const Finished refused = RunTool(bad);
-        EXPECT_EQ(refused.status, 2) << bad;
-        EXPECT_EQ(refused.out, "") << bad;
+        EXPECT_EQ(refused.status, 2) << bad.back();
+        EXPECT_EQ(refused.out, "") << bad.back();
     }
-    const Finished ranOut = RunTool("--simulate 1 --draws /dev/null");
+    const Finished ranOut = RunTool({"--simulate", "1", "--draws", "/dev/null"});
     EXPECT_EQ(ranOut.status, 3);
     EXPECT_EQ(ranOut.out, "");
+}
+
+TEST(SimulationTool, OutputThatCannotBeWrittenFailsWithOneLine) {
+    struct Case {
+        Arguments arguments;
+        Output output;
+        const char* err;
+    };
+    const char* full = "masumeguri: cannot write the results: No space left on device\n";
+    const char* closed = "masumeguri: cannot write the results: Bad file descriptor\n";
+    const Case cases[] = {
+        {{"--simulate", "10", "--seed", "3"}, Output::DevFull, full},
+        {{"--simulate", "10", "--seed", "3", "--json"}, Output::DevFull, full},
+        {{"--simulate", "1", "--seed", "3", "--trace"}, Output::DevFull, full},
+        {{"--simulate", "--help"}, Output::DevFull, full},
+        {{"--simulate", "10", "--seed", "3", "--json"}, Output::Closed, closed},
+        {{"--simulate", "1", "--seed", "3", "--trace"}, Output::Closed, closed},
+    };
+    for (const Case& c : cases) {
+        const Finished run = RunTool(c.arguments, c.output);
+        SCOPED_TRACE(c.arguments.back());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, c.err);
+    }
+}
+
+TEST(SimulationTool, PipeClosedEarlyEndsTheRunQuietly) {
+    for (const Arguments& arguments : {Arguments{"--simulate", "1", "--seed", "3", "--trace"},
+                                       Arguments{"--simulate", "10", "--seed", "3", "--json"}}) {
+        const Finished run = RunTool(arguments, Output::NobodyReads);
+        EXPECT_EQ(run.signal, SIGPIPE) << arguments.back();
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST(SimulationTool, DrawsComeThroughAPipe) {
+    const Arguments game{"--simulate", "1", "--players", "2", "--squares", "15", "--trace"};
+    Arguments fromFile = game;
+    fromFile.insert(fromFile.end(), {"--draws", kShortGame});
+    const Finished direct = RunTool(fromFile);
+    ASSERT_EQ(direct.status, 0) << direct.err;
+    const Finished piped = RunShell("cat '" + kShortGame +
+                                    "' | \"$SIM\" --simulate 1 --players 2 --squares 15 --trace --draws /dev/stdin");
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out, direct.out);
+    // /dev/zero is one endless word, refused at once.
+    const Finished zeros = RunTool({"--simulate", "1", "--draws", "/dev/zero"});
+    EXPECT_EQ(zeros.status, 2);
+    EXPECT_EQ(zeros.err.rfind("masumeguri: draws file '/dev/zero': number 1 (line 1) is more than 64 characters", 0),
+              0u)
+        << zeros.err;
+}
+
+TEST(SimulationTool, SignalStopsTheRunWithTheFiguresSoFar) {
+    struct Case {
+        int signal;
+        bool json;
+        int status;
+    };
+    for (const Case& c : {Case{SIGINT, true, 130}, Case{SIGTERM, false, 143}}) {
+        SCOPED_TRACE(c.signal);
+        Arguments command{MASU_SIM_CLI, "--simulate", "1000000000", "--seed", "5", "--jobs", "2"};
+        if (c.json) command.push_back("--json");
+        Child child(command, Output::ReadBack);
+        // Until the run listens for the signal; it does before its first game.
+        for (int tries = 0; tries < 30'000 && !child.Catches(c.signal); ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(child.Catches(c.signal));
+        kill(child.Pid(), c.signal);
+        const Finished run = child.Wait();
+        EXPECT_EQ(run.status, c.status);
+        const std::string name = c.signal == SIGINT ? "SIGINT" : "SIGTERM";
+        EXPECT_EQ(run.err.rfind("masumeguri: interrupted by " + name + " after ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(" of 1000000000 games\n"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+        if (c.json) {
+            const JsonValue json = ReadJson(run.out);
+            EXPECT_TRUE(json["interrupted"].boolean);
+            EXPECT_LT(json["games"].Int(), 1'000'000'000);
+            EXPECT_EQ(json["wins"].Sum() + static_cast<long long>(json["dead_boards"].items.size()) +
+                          static_cast<long long>(json["unfinished"].items.size()),
+                      json["games"].Int());
+        } else {
+            EXPECT_EQ(run.out.rfind("Interrupted by SIGTERM after ", 0), 0u) << run.out;
+            EXPECT_NE(run.out.find(" of 1000000000 games; the figures are of the games played\nSimulated "),
+                      std::string::npos)
+                << run.out;
+        }
+    }
+}
+
+TEST(SimulationTool, GamesRunOnTheThreadsThatCanBeMade) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
+#else
+    // 1024 threads of 8 MB stacks do not fit in 400 MB of address space.
+    const Finished limited = RunShell("ulimit -v 400000 && exec \"$SIM\" --simulate 300 --seed 4 --jobs 1024 --json");
+    ASSERT_EQ(limited.status, 0) << limited.err;
+    EXPECT_EQ(limited.err, "");
+    const long long jobs = ReadJson(limited.out)["timing"]["jobs"].Int();
+    EXPECT_GE(jobs, 1);
+    EXPECT_LT(jobs, 1024);
+    const Finished one = RunTool({"--simulate", "300", "--seed", "4", "--jobs", "1", "--json"});
+    EXPECT_EQ(WithoutTiming(limited.out), WithoutTiming(one.out));
+#endif
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -241,6 +242,71 @@ TEST(DrawsFile, ReadsDecimalNumbersInZeroToOne) {
     }
 }
 
+// Endless bytes, as /dev/zero gives them.
+class EndlessBytes final : public std::streambuf {
+public:
+    explicit EndlessBytes(char byte) { std::fill(std::begin(block_), std::end(block_), byte); }
+    long long handedOut = 0;
+
+protected:
+    int_type underflow() override {
+        handedOut += sizeof block_;
+        setg(block_, block_, block_ + sizeof block_);
+        return traits_type::to_int_type(block_[0]);
+    }
+
+private:
+    char block_[4096];
+};
+
+TEST(DrawsFile, WordsLongerThanAnyNumberAreRefusedAsSoonAsRead) {
+    const std::string longest = "0." + std::string(kLongestDraw - 2, '5');
+    std::istringstream fits(longest + " 0.5");
+    EXPECT_EQ(ParseDraws(fits).draws.size(), 2u);
+    std::istringstream tooLong("0.5\n" + longest + "5 0.5");
+    EXPECT_EQ(ParseDraws(tooLong).error,
+              "number 2 (line 2) is more than 64 characters long ('0.5555555555555555555555...'), not a decimal "
+              "number from 0 up to but not including 1");
+
+    for (const char byte : {'\0', '7'}) {
+        EndlessBytes bytes(byte);
+        std::istream endless(&bytes);
+        const DrawsFile read = ParseDraws(endless);
+        EXPECT_EQ(read.error.rfind("number 1 (line 1) is more than 64 characters long ('", 0), 0u) << read.error;
+        EXPECT_LE(bytes.handedOut, 1 << 14) << "one read, not the whole endless file";
+    }
+    EndlessBytes zeros('\0');
+    std::istream endless(&zeros);
+    EXPECT_NE(ParseDraws(endless).error.find("('\\x00\\x00\\x00"), std::string::npos) << "bytes shown escaped";
+}
+
+TEST(DrawsFile, MoreDrawsThanAnyGameMakesAreRefused) {
+    std::istringstream three("0.1 0.2\n0.3\n");
+    EXPECT_EQ(ParseDraws(three, 3).draws, (std::vector<double>{0.1, 0.2, 0.3}));
+    std::istringstream four("0.1 0.2\n0.3\n0.4");
+    const DrawsFile refused = ParseDraws(four, 3);
+    EXPECT_EQ(refused.error, "more than 3 draws, more than any game makes");
+    EXPECT_TRUE(refused.draws.empty());
+    EXPECT_EQ(kMostDraws, 10'000'000u);
+}
+
+TEST(DrawsFile, FilesThatCannotBeReadAreNamedWithTheReason) {
+    struct Case {
+        const char* path;
+        const char* error;
+    };
+    for (const Case& c : {Case{"/nonexistent/draws", "cannot read the draws file '/nonexistent/draws': No such file or directory"},
+                          Case{"/", "cannot read the draws file '/': Is a directory"},
+                          Case{"/proc/self/mem", "cannot read the draws file '/proc/self/mem': Input/output error"},
+                          Case{"/dev/zero", "draws file '/dev/zero': number 1 (line 1) is more than 64 characters long"}}) {
+        EXPECT_EQ(ReadDrawsFile(c.path).error.rfind(c.error, 0), 0u) << ReadDrawsFile(c.path).error;
+        const CommandRun run = RunCommand(With(kShortGameOptions, {"--draws", c.path}));
+        EXPECT_EQ(run.status, 2) << c.path;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind(std::string("masumeguri: ") + c.error, 0), 0u) << run.err;
+    }
+}
+
 TEST(GameLog, SeededTraceLogsGameZeroOnly) {
     const CommandRun one = RunCommand({"--simulate", "1", "--seed", "12", "--trace", "--squares", "20"});
     const CommandRun three = RunCommand({"--simulate", "3", "--seed", "12", "--trace", "--squares", "20", "--jobs", "2"});
@@ -270,10 +336,13 @@ TEST(GameLog, ClockSeedOfATraceIsToldOnStandardError) {
 }
 
 TEST(PlayGame, GameWithoutWinnerIsGivenUpAtTheTickLimit) {
+    // Given up with its pieces at rest, on a board where a piece could
+    // still win.
     SeededRandom random(3);
     const GameOutcome outcome = PlayGame(GameSetup{}, random, nullptr, nullptr, 100);
     EXPECT_EQ(outcome.end, GameOutcome::End::TickLimit);
-    EXPECT_EQ(outcome.ticks, 100);
+    EXPECT_GE(outcome.ticks, 100);
+    EXPECT_LT(outcome.ticks, 100 + kSettleTicks);
 }
 
 TEST(Json, StringsAreEscapedAndUtf8PassesThrough) {
@@ -282,6 +351,37 @@ TEST(Json, StringsAreEscapedAndUtf8PassesThrough) {
     EXPECT_EQ(JsonString("一\n\r二\t"), R"("一\n\r二\t")");
     EXPECT_EQ(JsonString(std::string("\x01\x1f\x7f", 3)), "\"\\u0001\\u001f\x7f\"");
     EXPECT_EQ(ReadJson(JsonString("<b>&\x02")).text, "<b>&\x02");
+}
+
+TEST(Json, BytesThatAreNotUtf8BecomeTheReplacementCharacter) {
+    struct Case {
+        std::string bytes;
+        std::string read;  // the string the document holds
+    };
+    const std::string replaced = "\xEF\xBF\xBD";  // U+FFFD
+    for (const Case& c : {Case{"a\xFF" "b", "a" + replaced + "b"}, Case{"\x80", replaced},
+                          Case{"\xC0\x80", replaced + replaced},             // overlong NUL
+                          Case{"\xED\xA0\x80", replaced + replaced + replaced},  // a surrogate
+                          Case{"\xE3\x81", replaced + replaced},             // cut short
+                          Case{"\xF4\x90\x80\x80", replaced + replaced + replaced + replaced},  // past U+10FFFF
+                          Case{"\xE3\x81\x82\xF0\x9F\x8E\xB2", "\xE3\x81\x82\xF0\x9F\x8E\xB2"}}) {
+        EXPECT_EQ(ReadJson(JsonString(c.bytes)).text, c.read) << JsonString(c.bytes);
+    }
+    std::string everyByte;
+    for (int b = 0; b < 256; ++b) everyByte += static_cast<char>(b);
+    EXPECT_NO_THROW(ReadJson(JsonString(everyByte)));
+}
+
+TEST(GameLog, DrawsPathThatIsNotUtf8KeepsTheResultsValid) {
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("masu-draws-\xFF\x1B]0;x\x07-" + std::to_string(getpid()));
+    std::filesystem::copy_file(kShortGame, path);
+    const CommandRun json = RunCommand(With(kShortGameOptions, {"--json", "--draws", path.string()}));
+    const CommandRun summary = RunCommand(With(kShortGameOptions, {"--draws", path.string()}));
+    std::filesystem::remove(path);
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_NE(ReadJson(json.out)["draws"].text.find("masu-draws-\xEF\xBF\xBD\x1B]0;x\x07-"), std::string::npos);
+    EXPECT_NE(summary.out.find("masu-draws-\\xff\\x1b]0;x\\x07-"), std::string::npos) << summary.out;
 }
 
 }  // namespace

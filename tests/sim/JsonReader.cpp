@@ -113,6 +113,7 @@ private:
             if (static_cast<unsigned char>(c) < 0x20) Fail("raw control character in a string");
             if (c != '\\') {
                 out += c;
+                if (static_cast<unsigned char>(c) >= 0x80) Utf8Rest(c, out);
                 continue;
             }
             if (at_ >= text_.size()) Fail("unterminated escape");
@@ -129,13 +130,44 @@ private:
             case 'u': {
                 unsigned code = 0;
                 const auto [end, error] = std::from_chars(text_.data() + at_, text_.data() + at_ + 4, code, 16);
-                if (error != std::errc() || end != text_.data() + at_ + 4 || code >= 0x80) Fail("bad \\u escape");
-                out += static_cast<char>(code);  // only the escapes of control characters are needed
+                if (error != std::errc() || end != text_.data() + at_ + 4 || (code >= 0xD800 && code < 0xE000)) {
+                    Fail("bad \\u escape");
+                }
+                AppendUtf8(code, out);
                 at_ += 4;
                 break;
             }
             default: Fail("bad escape");
             }
+        }
+    }
+
+    // The continuation bytes of the character `lead` begins, checked by the
+    // code point they make: JSON text is UTF-8 throughout.
+    void Utf8Rest(char lead, std::string& out) {
+        const auto first = static_cast<unsigned char>(lead);
+        const int more = first >= 0xF0 ? 3 : first >= 0xE0 ? 2 : first >= 0xC0 ? 1 : -1;
+        if (more < 0 || first > 0xF7) Fail("not UTF-8");
+        unsigned code = first & (0x3F >> more);
+        for (int i = 0; i < more; ++i) {
+            if (at_ >= text_.size() || (static_cast<unsigned char>(text_[at_]) & 0xC0) != 0x80) Fail("not UTF-8");
+            code = code << 6 | (static_cast<unsigned char>(text_[at_]) & 0x3F);
+            out += text_[at_++];
+        }
+        const unsigned shortest[] = {0, 0x80, 0x800, 0x10000};
+        if (code < shortest[more] || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) Fail("not UTF-8");
+    }
+
+    static void AppendUtf8(unsigned code, std::string& out) {
+        if (code < 0x80) {
+            out += static_cast<char>(code);
+        } else if (code < 0x800) {
+            out += static_cast<char>(0xC0 | code >> 6);
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | code >> 12);
+            out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
         }
     }
 

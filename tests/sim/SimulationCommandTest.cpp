@@ -131,6 +131,13 @@ TEST(SimulationRun, FiguresAgreeWithTheRules) {
     }
 }
 
+TEST(SimulationRun, OneGameIsOneGame) {
+    const CommandRun run = RunCommand({"--simulate", "1", "--seed", "9", "--jobs", "3"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("Simulated 1 game: ", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("games per second on 1 job\n"), std::string::npos) << run.out;
+}
+
 TEST(SimulationRun, SummaryNamesWinsTurnsAndSpeed) {
     const CommandRun run = RunCommand({"--simulate", "10", "--seed", "9", "--players", "3"});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -145,7 +152,7 @@ TEST(SimulationRun, SummaryNamesWinsTurnsAndSpeed) {
 TEST(SimulationRun, BadOptionsAreRefusedWithOneLineNamingThem) {
     struct Case {
         Arguments arguments;
-        const char* named;  // what the line must say
+        std::string named;  // what the line must say
     };
     const Case cases[] = {
         {{"--simulate", "0"}, "--simulate takes a whole number of games from 1 up, not '0'"},
@@ -164,6 +171,14 @@ TEST(SimulationRun, BadOptionsAreRefusedWithOneLineNamingThem) {
         {{"--simulate", "5", "--json=yes"}, "--json takes no value"},
         {{"--simulate=5", "--players=9"}, "--players takes 2, 3 or 4, not '9'"},
         {{"--simulate", "1", "--draws", "/nonexistent/draws"}, "cannot read the draws file '/nonexistent/draws'"},
+        {{"--simulate", "5", "--trace", "--json"}, "--trace and --json cannot go together"},
+        // What the line quotes of the arguments can neither retitle the
+        // terminal nor run on for ever.
+        {{"--simulate", "5", "--\x1b]0;pwned\x07"}, "unknown option '--\\x1b]0;pwned\\x07'"},
+        {{"--simulate", "5", "--players", "\xff\x9b" "2J"}, "--players takes 2, 3 or 4, not '\\xff\\x9b2J'"},
+        {{"--simulate", "5", "--difficulty", "難しい"}, "not '難しい'"},
+        {{"--simulate", "5", "--seed", std::string(5000, '9')}, "not '" + std::string(80, '9') + "...'"},
+        {{"--simulate", "1", "--draws", "/nonexistent/\x1b[2J"}, "cannot read the draws file '/nonexistent/\\x1b[2J'"},
     };
     for (const Case& c : cases) {
         const CommandRun run = RunCommand(c.arguments);
@@ -173,6 +188,8 @@ TEST(SimulationRun, BadOptionsAreRefusedWithOneLineNamingThem) {
         EXPECT_EQ(run.err.rfind("masumeguri: ", 0), 0u) << run.err;
         EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+        EXPECT_LT(run.err.size(), 240u);
+        for (const char c : run.err.substr(0, run.err.size() - 1)) EXPECT_GE(static_cast<unsigned char>(c), 0x20) << run.err;
     }
 }
 

@@ -3,25 +3,56 @@
 // difficulty, checking the game's invariants at every tick.
 //
 //   masu_randomplay [--seed N] [--actions N] [--games N]
+#include "cli/CommandLine.h"
 #include "engine/Game.h"
+#include "sim/Simulation.h"
 #include "tests/support/Invariants.h"
 #include "tests/support/RandomPlay.h"
-#include "tests/support/ScriptedShell.h"
 
-#include <cstdlib>
-#include <cstring>
 #include <iostream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 using namespace masu;
 
 namespace {
 
-bool ParseCount(const char* text, std::uint64_t& value) {
-    char* end = nullptr;
-    if (text == nullptr || *text == '\0' || *text == '-') return false;
-    value = std::strtoull(text, &end, 10);
-    return *end == '\0';
+struct SoakOptions {
+    std::uint64_t seed = 1;
+    std::uint64_t actions = 0;
+    std::uint64_t games = 0;
+    bool help = false;
+};
+
+// A count of actions or games: any more would outlast anyone's patience.
+constexpr std::uint64_t kMostCount = 1'000'000'000'000ULL;
+
+cli::Option<SoakOptions> Count(const char* name, const char* help, std::uint64_t SoakOptions::*field,
+                               std::uint64_t most) {
+    const std::string takes = "a whole number from 0 to " + std::to_string(most);
+    return {name, "N", help,
+            [name = std::string(name), takes, field, most](SoakOptions& o, const std::string& v) {
+                const auto value = cli::WholeNumber<std::uint64_t>(v, 0, most);
+                if (value) o.*field = *value;
+                return value ? std::string() : name + " takes " + takes + ", not '" + v + "'";
+            },
+            takes};
+}
+
+const std::vector<cli::Option<SoakOptions>>& OptionTable() {
+    static const std::vector<cli::Option<SoakOptions>> table{
+        Count("--seed", "the seed of the action stream and of the games (default 1)", &SoakOptions::seed,
+              UINT64_MAX),
+        Count("--actions", "random player actions to play (default 1000000 when no games are asked for)",
+              &SoakOptions::actions, kMostCount),
+        Count("--games", "whole computer games to play", &SoakOptions::games, kMostCount),
+        {"--help", "", "show this help", [](SoakOptions& o, const std::string&) {
+             o.help = true;
+             return std::string();
+         }},
+    };
+    return table;
 }
 
 int PlayActions(std::uint64_t seed, std::uint64_t count) {
@@ -49,64 +80,69 @@ int PlayActions(std::uint64_t seed, std::uint64_t count) {
     return 0;
 }
 
+// Checks the invariants after every call into the game; the first broken
+// one stops the game.
+class InvariantWatch final : public sim::CallWatcher {
+public:
+    void BeginCall(long long tick) override { tick_ = tick; }
+    void EndCall(const Game& game) override {
+        const auto broken = CheckInvariants(game);
+        if (!broken.empty()) throw std::runtime_error("tick " + std::to_string(tick_) + ": " + broken.front());
+    }
+
+private:
+    long long tick_ = 0;
+};
+
 int PlayGames(std::uint64_t seed, std::uint64_t count) {
     int longestTurns = 0;
-    std::uint64_t winners = 0;
+    std::uint64_t winners = 0, dead = 0;
+    constexpr int kWays[] = {15, 20, 25, 30};
     for (std::uint64_t i = 0; i < count; ++i) {
         SeededRandom random(seed * 1'000'003 + i);
-        ScriptedShell shell;
-        Game game(random, shell);
-        game.Load();
-        const int squares = static_cast<int>(i % 4), players = static_cast<int>(i / 4 % 3),
-                  difficulty = static_cast<int>(i / 12 % 3);
-        shell.QueueDialog({true, [&](SetupForm& form) {
-                               form.way = SetupForm::WayEntries()[squares];
-                               form.playerCount = SetupForm::PlayerCountEntries()[players];
-                               form.difficulty = SetupForm::DifficultyEntries()[difficulty];
-                               form.com = {true, true, true, true};
-                           }});
-        game.ClickMenu1S(0);
-        constexpr int kTickLimit = 50'000'000;
-        int ticks = 0;
-        while (game.Playing() && ticks < kTickLimit) {
-            game.Tick();
-            ++ticks;
-            const auto broken = CheckInvariants(game);
-            if (!broken.empty()) {
-                std::cout << "game " << i << " tick " << ticks << ": " << broken.front() << "\n";
-                return 1;
-            }
-        }
-        if (game.Playing()) {
-            std::cout << "game " << i << " did not end within " << kTickLimit << " ticks\n";
+        const sim::GameSetup setup{static_cast<int>(i / 4 % 3) + 2, kWays[i % 4], static_cast<int>(i / 12 % 3), true};
+        InvariantWatch watch;
+        sim::GameOutcome outcome;
+        try {
+            outcome = sim::PlayGame(setup, random, nullptr, &watch);
+        } catch (const std::runtime_error& broken) {
+            std::cout << "game " << i << " " << broken.what() << "\n";
             return 1;
         }
+        if (outcome.end == sim::GameOutcome::End::TickLimit) {
+            std::cout << "game " << i << " did not end within " << sim::kTickLimit
+                      << " ticks, on a board where a piece could still win\n";
+            return 1;
+        }
+        if (outcome.end == sim::GameOutcome::End::DeadBoard) {
+            ++dead;
+            continue;
+        }
         ++winners;
-        longestTurns = std::max(longestTurns, game.state.TurnNumber);
+        longestTurns = std::max(longestTurns, outcome.turns);
     }
-    std::cout << "computer games: " << count << " played, " << winners << " ended with a winner, longest "
-              << longestTurns << " turns, 0 violations\n";
+    std::cout << "computer games: " << count << " played, " << winners << " ended with a winner, " << dead
+              << " given up on dead boards, longest " << longestTurns << " turns, 0 violations\n";
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::uint64_t seed = 1, actions = 0, games = 0;
-    for (int i = 1; i < argc; ++i) {
-        const std::string option = argv[i];
-        std::uint64_t* target = option == "--seed" ? &seed : option == "--actions" ? &actions
-                              : option == "--games" ? &games : nullptr;
-        if (target == nullptr || !ParseCount(i + 1 < argc ? argv[i + 1] : nullptr, *target)) {
-            std::cerr << "usage: masu_randomplay [--seed N] [--actions N] [--games N] (" << option
-                      << " needs a whole number)\n";
-            return 2;
-        }
-        ++i;
+    SoakOptions options;
+    if (const std::string error = cli::Parse(argc, argv, OptionTable(), options, "(try --help)"); !error.empty()) {
+        std::cerr << "masu_randomplay: " << error << "\n";
+        return 2;
     }
-    if (actions == 0 && games == 0) actions = 1'000'000;
+    if (options.help) {
+        std::cout << "Usage: masu_randomplay [OPTION]...\nPlays random actions and whole computer games with the "
+                     "rules checked at every tick.\n\nOptions:\n"
+                  << cli::HelpLines(OptionTable(), 14);
+        return 0;
+    }
+    if (options.actions == 0 && options.games == 0) options.actions = 1'000'000;
     int status = 0;
-    if (actions > 0) status |= PlayActions(seed, actions);
-    if (games > 0) status |= PlayGames(seed, games);
+    if (options.actions > 0) status |= PlayActions(options.seed, options.actions);
+    if (options.games > 0) status |= PlayGames(options.seed, options.games);
     return status;
 }
