@@ -5,10 +5,9 @@
 # What building and playing the game need.
 MASU_PLAY_PACKAGES=(
   g++ cmake ninja-build pkgconf
-  qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-qpa-plugins libxcb1-dev
+  qt6-base-dev qt6-svg-dev qt6-qpa-plugins libxcb1-dev
   # sound goes to the sound server through libpulse, which PulseAudio and
-  # PipeWire's PulseAudio service both answer (Qt 6.4's audio sink uses it
-  # too, with no GStreamer or FFmpeg plugin)
+  # PipeWire's PulseAudio service both answer
   libpulse-dev
   fonts-ipafont-mincho fonts-ipafont-gothic fonts-dejavu-core
 )

@@ -9,9 +9,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
+
+#include <sched.h>
 
 namespace masu::sim {
 
@@ -210,7 +213,14 @@ void PlayRunGame(const RunOptions& options, long long index, RunResult& result) 
 
 RunResult RunSimulation(const RunOptions& options) {
     const long long games = options.draws ? 1 : options.games;
-    const int jobs = static_cast<int>(std::clamp<long long>(options.draws ? 1 : options.jobs, 1, games));
+    // More threads than the cores this process may run on would only wait
+    // for each other, and each costs its stack and its own heap.
+    const long long cores = std::max(1u, std::thread::hardware_concurrency());
+    const long long usable = [&] {
+        cpu_set_t set;
+        return sched_getaffinity(0, sizeof set, &set) == 0 ? std::max(1, CPU_COUNT(&set)) : cores;
+    }();
+    const int jobs = static_cast<int>(std::clamp<long long>(options.draws ? 1 : std::min<long long>(options.jobs, usable), 1, games));
     // Games are handed out in small batches; each thread counts on its own
     // and the counts are merged in thread order at the end.
     constexpr long long kBatch = 16;
@@ -222,7 +232,17 @@ RunResult RunSimulation(const RunOptions& options) {
     std::condition_variable allDone;
     int running = 0;
     std::vector<RunResult> results(jobs);
+    // Threads start playing together once all are made; those beyond the
+    // number allowed end at once.
+    bool go = false;
+    int allowed = jobs;
+    std::condition_variable started;
     const auto work = [&](int j) {
+        {
+            std::unique_lock lock(mutex);
+            started.wait(lock, [&] { return go; });
+            if (j >= allowed) return;
+        }
         RunResult mine;  // on this thread's own stack, away from the others' counts
         try {
             while (!stopped()) {
@@ -245,19 +265,31 @@ RunResult RunSimulation(const RunOptions& options) {
     std::vector<std::thread> threads;
     {
         // Threads that cannot be made (a limit on threads or memory) are
-        // done without; with none at all this thread plays the games.
+        // done without; with none at all this thread plays the games. Where
+        // the limit was met, the threads made have used up the room the
+        // games need, so only half of them play and the rest end at once.
         const std::lock_guard lock(mutex);
         threads.reserve(jobs);
         for (int j = 0; j < jobs; ++j) {
             try {
                 threads.emplace_back(work, j);
             } catch (const std::system_error&) {
+                allowed = j / 2;
+                break;
+            } catch (const std::bad_alloc&) {  // no room for the thread's start
+                allowed = j / 2;
                 break;
             }
         }
-        running = std::max<int>(1, static_cast<int>(threads.size()));
+        running = std::max(1, std::min<int>(allowed, static_cast<int>(threads.size())));
+        go = true;
     }
-    if (threads.empty()) work(0);
+    started.notify_all();
+    for (std::size_t j = static_cast<std::size_t>(std::max(allowed, 0)); j < threads.size(); ++j) threads[j].join();
+    if (allowed == 0 || threads.empty()) {
+        allowed = 1;
+        work(0);
+    }
     {
         std::unique_lock lock(mutex);
         while (!allDone.wait_for(lock, std::chrono::milliseconds(100), [&] { return running == 0; })) {
@@ -268,13 +300,14 @@ RunResult RunSimulation(const RunOptions& options) {
             }
         }
     }
-    for (std::thread& thread : threads) thread.join();
+    for (std::thread& thread : threads)
+        if (thread.joinable()) thread.join();
 
     RunResult total;
     for (const RunResult& result : results) Merge(total, result);
     std::sort(total.unfinished.begin(), total.unfinished.end());
     std::sort(total.deadBoards.begin(), total.deadBoards.end());
-    total.jobs = std::max<int>(1, static_cast<int>(threads.size()));
+    total.jobs = std::max(1, std::min<int>(allowed, static_cast<int>(threads.size())));
     return total;
 }
 
