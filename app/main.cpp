@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "cli/Text.h"
 #include "engine/Ports.h"
 #include "sim/DrawsFile.h"
 #include "sim/SimulationCommand.h"
@@ -76,9 +77,9 @@ std::string XProblem() {
     const int error = xcb_connection_has_error(connection);
     if (error == XCB_CONN_CLOSED_INVALID_SCREEN ||
         (error == 0 && (screen < 0 || screen >= xcb_setup_roots_length(xcb_get_setup(connection)))))
-        problem = "the display " + display + " has no such screen";
+        problem = "the display " + masu::cli::Shown(display) + " has no such screen";
     else if (error != 0)
-        problem = "the display " + display + " cannot be opened";
+        problem = "the display " + masu::cli::Shown(display) + " cannot be opened";
     xcb_disconnect(connection);
     return problem;
 #else
@@ -104,7 +105,7 @@ std::string WaylandProblem() {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const bool answered = fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     if (fd >= 0) close(fd);
-    return answered ? "" : "no Wayland compositor answers at " + path;
+    return answered ? "" : "no Wayland compositor answers at " + masu::cli::Shown(path);
 }
 
 // Why no window can be opened, or empty when a desktop is there: the first
@@ -121,32 +122,6 @@ std::string DisplayProblem() {
     }
     return problems;
 }
-
-// The draws of a recorded game, then fresh ones. The first draw the record
-// cannot give fails, which stops the game it belongs to; a game started
-// after that plays on the fresh draws.
-class RecordedDraws final : public masu::RandomSource {
-public:
-    RecordedDraws(std::string path, std::vector<double> draws, std::uint64_t seed)
-        : path_(std::move(path)), draws_(std::move(draws)), fresh_(seed) {}
-
-    double Next() override {
-        if (next_ < draws_.size()) return draws_[next_++];
-        if (!spent_) {
-            spent_ = true;
-            throw masu::DrawsExhausted("the draws file '" + path_ + "' ran out after all its " +
-                                       std::to_string(draws_.size()) + " draws");
-        }
-        return fresh_.Next();
-    }
-
-private:
-    std::string path_;
-    std::vector<double> draws_;
-    std::size_t next_ = 0;
-    bool spent_ = false;
-    masu::SeededRandom fresh_;
-};
 
 QtMessageHandler qtHandler = nullptr;
 
@@ -201,7 +176,7 @@ int main(int argc, char** argv) {
             std::cerr << "masumeguri: " << draws.error << "\n";
             return 2;
         }
-        random = std::make_unique<RecordedDraws>(*parsed.options.drawsPath, std::move(draws.draws), seed);
+        random = std::make_unique<masu::RecordedDraws>(*parsed.options.drawsPath, std::move(draws.draws), seed);
     }
     if (const std::string problem = DisplayProblem(); !problem.empty()) {
         std::cerr << "masumeguri: the game needs a graphical desktop, but none was found ("

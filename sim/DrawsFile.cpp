@@ -153,4 +153,14 @@ double DrawsInOrder::Next() {
     return draws_[next_++];
 }
 
+double RecordedDraws::Next() {
+    if (next_ < draws_.size()) return draws_[next_++];
+    if (!spent_) {
+        spent_ = true;
+        throw DrawsExhausted("the draws file " + ShownPath(path_) + " ran out after all its " +
+                             std::to_string(draws_.size()) + " draws");
+    }
+    return fresh_.Next();
+}
+
 }  // namespace masu

@@ -44,4 +44,22 @@ private:
     std::size_t next_ = 0;
 };
 
+// The draws of a recorded game, then fresh ones from a seed: a window game
+// played again from a file. The first draw the record cannot give fails
+// with DrawsExhausted, which stops the game it belongs to; a game started
+// after that plays on the fresh draws.
+class RecordedDraws final : public RandomSource {
+public:
+    RecordedDraws(std::string path, std::vector<double> draws, std::uint64_t seed)
+        : path_(std::move(path)), draws_(std::move(draws)), fresh_(seed) {}
+    double Next() override;
+
+private:
+    std::string path_;
+    std::vector<double> draws_;
+    std::size_t next_ = 0;
+    bool spent_ = false;
+    SeededRandom fresh_;
+};
+
 }  // namespace masu

@@ -242,6 +242,22 @@ TEST(DrawsFile, ReadsDecimalNumbersInZeroToOne) {
     }
 }
 
+TEST(RecordedDraws, GiveTheRecordThenFailOnceThenGoOnFresh) {
+    RecordedDraws random("game\x1b.draws", {0.5, 0.25}, 9);
+    EXPECT_EQ(random.Next(), 0.5);
+    EXPECT_EQ(random.Next(), 0.25);
+    try {
+        random.Next();
+        ADD_FAILURE() << "the draw past the record did not fail";
+    } catch (const DrawsExhausted& error) {
+        // The path is shown safely, as every message shows what it was given.
+        EXPECT_STREQ(error.what(), "the draws file 'game\\x1b.draws' ran out after all its 2 draws");
+    }
+    // A game started after that plays on draws from the seed.
+    SeededRandom fresh(9);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(random.Next(), fresh.Next());
+}
+
 // Endless bytes, as /dev/zero gives them.
 class EndlessBytes final : public std::streambuf {
 public:
