@@ -30,11 +30,11 @@
 
 #include "bench/BenchSupport.h"
 #include "engine/GameState.h"
-#include "shell/Look.h"
-#include "shell/QtShell.h"
+#include "ui/Look.h"
+#include "ui/QtShell.h"
 #include "sim/Simulation.h"
-#include "view/qt/BoardWidget.h"
-#include "view/qt/MainWindow.h"
+#include "ui/BoardWidget.h"
+#include "ui/MainWindow.h"
 
 namespace masu::bench {
 namespace {
@@ -53,10 +53,10 @@ int Usage() {
 // As the game's main() does it.
 int Startup() {
     QApplication::setApplicationName(QStringLiteral("masumeguri"));
-    if (const QIcon icon = look::GameIcon(); !icon.isNull()) QApplication::setWindowIcon(icon);
+    if (const QIcon icon = ui::GameIcon(); !icon.isNull()) QApplication::setWindowIcon(icon);
     SeededRandom random(SeededRandom::SeedFromClock());
-    QtShell shell;
-    MainWindow window(random, shell);
+    ui::QtShell shell;
+    ui::MainWindow window(random, shell);
     shell.SetMainWindow(&window);
     FirstFrameWatch watch(&window);
     window.show();
@@ -67,7 +67,7 @@ int Startup() {
 struct BenchWindow {
     SeededRandom random{20240101};
     sim::SimulatedShell shell{kFourComputers};
-    MainWindow window{random, shell};
+    ui::MainWindow window{random, shell};
 
     void StartGame(int speed = kFastSpeed) {
         window.speedAction(speed)->trigger();
@@ -129,7 +129,7 @@ int Intervals(double seconds) {
 
 // One frame as the timer runs it: the tick, the mirroring of the model, and
 // the repaint of what changed, done at once.
-void Frame(MainWindow& window) {
+void Frame(ui::MainWindow& window) {
     window.Tick();
     window.board()->repaint(window.board()->PendingRegion());
 }
@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
-    masu::look::MapTypefaces();
+    masu::ui::MapTypefaces();
     if (mode == "startup") return Startup();
     if (mode == "idle") return CpuShare(false, seconds);
     if (mode == "game") return CpuShare(true, seconds);

@@ -6,7 +6,7 @@
 
 #include "engine/GameState.h"
 #include "engine/Ports.h"
-#include "view/Screen.h"
+#include "engine/Screen.h"
 
 namespace masu {
 

@@ -1,7 +1,7 @@
-# Fails when a source of the core - engine/, sim/, cli/ and view/ outside
-# view/qt/, subfolders included - includes a Qt header, by its class name
+# Fails when a source of the core - engine/, sim/ and cli/, subfolders
+# included - includes a Qt header, by its class name
 # (<QString>), its module (<QtCore/qstring.h>) or its file name (<qstring.h>).
-set(core_folders engine view sim cli)
+set(core_folders engine sim cli)
 set(core_files "")
 foreach(folder ${core_folders})
   if(NOT IS_DIRECTORY ${ROOT}/${folder})
@@ -16,9 +16,6 @@ set(offenders "")
 set(scanned 0)
 foreach(f ${core_files})
   file(RELATIVE_PATH name ${ROOT} ${f})
-  if(name MATCHES "^view/qt/")
-    continue()
-  endif()
   math(EXPR scanned "${scanned} + 1")
   file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Q|q[a-z0-9_]*\\.h)")
   if(lines)

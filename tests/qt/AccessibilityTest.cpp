@@ -20,15 +20,15 @@
 #include <iostream>
 #include <sstream>
 
-#include "app/Options.h"
-#include "shell/SetupDialog.h"
+#include "cli/GameOptions.h"
+#include "ui/SetupDialog.h"
 #include "tests/qt/QtTestSupport.h"
-#include "view/qt/BoardAccessible.h"
+#include "ui/BoardAccessible.h"
 
 namespace masu {
 namespace {
 
-QAccessibleInterface* BoardInterface(MainWindow& window) {
+QAccessibleInterface* BoardInterface(ui::MainWindow& window) {
     return QAccessible::queryAccessibleInterface(window.board());
 }
 
@@ -36,7 +36,7 @@ QString Name(QAccessibleInterface* item) { return item->text(QAccessible::Name);
 QString Description(QAccessibleInterface* item) { return item->text(QAccessible::Description); }
 
 // An item's place on the board, from its place on the screen.
-QRect OnBoard(BoardWidget& board, QAccessibleInterface* item) {
+QRect OnBoard(ui::BoardWidget& board, QAccessibleInterface* item) {
     return item->rect().translated(-board.mapToGlobal(QPoint(0, 0)));
 }
 
@@ -44,7 +44,7 @@ QRect OnBoard(BoardWidget& board, QAccessibleInterface* item) {
 struct ScriptedDrawsWindow {
     ScriptedRandom random;
     ScriptedShell shell;
-    MainWindow window{random, shell};
+    ui::MainWindow window{random, shell};
     ScriptedDrawsWindow() {
         window.tickTimer()->stop();
         qttest::ShowActive(window);
@@ -65,7 +65,7 @@ struct ScriptedDrawsWindow {
 
 TEST(BoardAccessibility, TheIdleBoardListsItsSquaresPanelsLinesAndDie) {
     qttest::RealWindow w;
-    BoardWidget& board = *w.window.board();
+    ui::BoardWidget& board = *w.window.board();
     QAccessibleInterface* iface = BoardInterface(w.window);
     ASSERT_NE(iface, nullptr);
     // 31 squares, 4 panels, message line, info box, step counter, die; no
@@ -138,12 +138,12 @@ TEST(BoardAccessibility, AGameInProgressReadsAsItIsPainted) {
 // of the real program does), so the test takes the changes as Sync() takes
 // them while a reader listens.
 struct Announcements {
-    MainWindow& window;
-    std::vector<BoardAccessible::Change> heard;
+    ui::MainWindow& window;
+    std::vector<ui::BoardAccessible::Change> heard;
 
-    BoardAccessible& Board() { return dynamic_cast<BoardAccessible&>(*BoardInterface(window)); }
+    ui::BoardAccessible& Board() { return dynamic_cast<ui::BoardAccessible&>(*BoardInterface(window)); }
     void Take() {
-        for (BoardAccessible::Change& change : Board().TakeChanges()) heard.push_back(std::move(change));
+        for (ui::BoardAccessible::Change& change : Board().TakeChanges()) heard.push_back(std::move(change));
     }
     void Ticks(const std::function<bool()>& done) {
         for (int i = 0; i < 2000 && !done(); ++i) {
@@ -170,11 +170,11 @@ TEST(BoardAnnouncements, EveryChangeIsAnnouncedOnceAsItHappens) {
     said.Take();
 
     // Squares 16 to 30 and panels 2 and 3 went; the two pieces came.
-    using Kind = BoardAccessible::Kind;
-    std::vector<BoardAccessible::Key> gone;
+    using Kind = ui::BoardAccessible::Kind;
+    std::vector<ui::BoardAccessible::Key> gone;
     for (int i = 16; i <= 30; ++i) gone.push_back({Kind::Square, i});
     gone.insert(gone.end(), {{Kind::Panel, 2}, {Kind::Panel, 3}});
-    std::vector<BoardAccessible::Key> goneHeard;
+    std::vector<ui::BoardAccessible::Key> goneHeard;
     for (const auto& change : said.heard)
         if (change.type == QAccessible::ObjectDestroyed) goneHeard.push_back(change.key);
     EXPECT_EQ(goneHeard, gone);
@@ -237,7 +237,7 @@ TEST(BoardAnnouncements, NothingIsWorkedOutWhileNoReaderListens) {
 
 TEST(SetupDialogAccessibility, ListsAreLabelledSeatsNamedAndTabReadsInOrder) {
     GameState state;
-    SetupDialog dialog(state);
+    ui::SetupDialog dialog(state);
     qttest::ShowActive(dialog);
     const std::pair<QWidget*, QString> lists[] = {{dialog.wayList(), QStringLiteral("マス数(W):")},
                                                   {dialog.playerCountList(), QStringLiteral("人数(P):")},
@@ -303,14 +303,14 @@ TEST(Replay, AGameWhoseDrawsRunOutStopsAndTheWindowGoesOn) {
 
 TEST(Replay, TheDrawsOptionNamesAFile) {
     const char* good[] = {"masumeguri", "--draws", "game.draws"};
-    app::ParsedOptions parsed = app::ParseOptions(3, good);
+    cli::ParsedOptions parsed = cli::ParseGameOptions(3, good);
     EXPECT_EQ(parsed.error, "");
     EXPECT_EQ(parsed.options.drawsPath, "game.draws");
     const char* joined[] = {"masumeguri", "--draws=a b"};
-    EXPECT_EQ(app::ParseOptions(2, joined).options.drawsPath, "a b");
+    EXPECT_EQ(cli::ParseGameOptions(2, joined).options.drawsPath, "a b");
     for (const char* bad : {"--draws", "--draws="}) {
         const char* argv[] = {"masumeguri", bad};
-        EXPECT_NE(app::ParseOptions(2, argv).error.find("--draws"), std::string::npos) << bad;
+        EXPECT_NE(cli::ParseGameOptions(2, argv).error.find("--draws"), std::string::npos) << bad;
     }
 }
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/qt/QtTestSupport.h"
-#include "view/qt/DieButton.h"
+#include "ui/DieButton.h"
 
 namespace masu {
 namespace {
@@ -197,7 +197,7 @@ TEST_F(Board, KeptFacesPaintAsANewBoardWould) {
 // again, is the one a plain push button draws.
 TEST(DieButton, PaintsAsAPlainButtonInEachLook) {
     QWidget parent;
-    DieButton die(&parent);
+    ui::DieButton die(&parent);
     QPushButton plain(&parent);
     for (QPushButton* button : {static_cast<QPushButton*>(&die), &plain}) {
         button->setGeometry(10, 10, 81, 25);

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/SetupDialog.h"
+#include "ui/SetupDialog.h"
 #include "tests/qt/QtTestSupport.h"
 
 namespace masu {
@@ -23,7 +23,7 @@ TEST(GameStart, F2OpensTheDialogAndItsOkStartsTheGame) {
     qttest::RealWindow w;
     QString title;
     qttest::AnswerModal([&](QWidget* modal) {
-        auto* dialog = qobject_cast<SetupDialog*>(modal);
+        auto* dialog = qobject_cast<ui::SetupDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
         title = dialog->windowTitle();
         QTest::keyClick(dialog, Qt::Key_Return);  // OK is the default button
@@ -145,7 +145,7 @@ int FirstLineInk(const QImage& board, int i) {
 TEST(HostileName, IsShownAsTyped) {
     qttest::RealWindow w;
     qttest::AnswerModal([](QWidget* modal) {
-        auto* dialog = qobject_cast<SetupDialog*>(modal);
+        auto* dialog = qobject_cast<ui::SetupDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
         const char* names[2] = {"<b>x</b>", "x"};
         for (int i = 0; i < 2; ++i) {

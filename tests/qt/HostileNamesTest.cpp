@@ -24,7 +24,7 @@
 #include <map>
 #include <thread>
 
-#include "shell/SetupDialog.h"
+#include "ui/SetupDialog.h"
 #include "tests/qt/ImageDiff.h"
 #include "tests/qt/QtTestSupport.h"
 #include "tests/qt/WindowAgreement.h"
@@ -124,7 +124,7 @@ const std::pair<const char*, const char*> kSameLook[] = {
 QImage PaintedMessage(const std::string& text) {
     Screen screen;
     screen.Label3 = text;
-    BoardWidget board(screen);
+    ui::BoardWidget board(screen);
     board.resize(kBoardWidth, kBoardHeight);
     board.Sync();
     return qttest::Painted(board).copy(kMessage);
@@ -168,7 +168,7 @@ struct HostileNames : testing::Test {
     Bait bait;
     qttest::DialogShell shell;
     SeededRandom random{11};
-    MainWindow window{random, shell};
+    ui::MainWindow window{random, shell};
     std::map<std::string, QImage> turnMessages;  // painted message line by name
 
     void SetUp() override {
@@ -182,7 +182,7 @@ struct HostileNames : testing::Test {
     std::array<std::string, 4> EnterSetup(const std::array<Name, 4>& names) {
         std::array<std::string, 4> held;
         qttest::AnswerModal([&](QWidget* modal) {
-            auto* dialog = qobject_cast<SetupDialog*>(modal);
+            auto* dialog = qobject_cast<ui::SetupDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
             qttest::ShowActive(*dialog);
             const QSize size = dialog->size();

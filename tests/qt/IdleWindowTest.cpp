@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/Look.h"
+#include "ui/Look.h"
 #include "tests/qt/QtTestSupport.h"
 #include "tests/support/TrackPlaces.h"
 
@@ -24,8 +24,8 @@ TEST(IdleWindow, HasItsTitleFixedSizeAndFonts) {
     EXPECT_EQ(w.window.minimumSize(), w.window.maximumSize());
     EXPECT_FALSE(w.window.windowIcon().isNull());
     EXPECT_EQ(QFontInfo(w.window.board()->font()).family(), QStringLiteral("IPAPMincho"));
-    EXPECT_EQ(QFontInfo(look::PointFont(look::kMincho, 12)).family(), QStringLiteral("IPAMincho"));
-    EXPECT_EQ(QFontInfo(look::PointFont(look::kMincho, 12)).pixelSize(), 16);
+    EXPECT_EQ(QFontInfo(ui::PointFont(ui::kMincho, 12)).family(), QStringLiteral("IPAMincho"));
+    EXPECT_EQ(QFontInfo(ui::PointFont(ui::kMincho, 12)).pixelSize(), 16);
 }
 
 TEST(IdleWindow, PaintsGreyBoardWithThirtyOneWhiteSquares) {

@@ -11,7 +11,7 @@
 namespace masu {
 namespace {
 
-std::array<bool, 3> SpeedChecks(const MainWindow& window) {
+std::array<bool, 3> SpeedChecks(const ui::MainWindow& window) {
     return {window.speedAction(0)->isChecked(), window.speedAction(1)->isChecked(),
             window.speedAction(2)->isChecked()};
 }

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Options.h"
+#include "cli/GameOptions.h"
 
 namespace masu {
 namespace {
@@ -27,7 +27,7 @@ TEST(Options, ReadsTheSeedAndTheSwitches) {
     for (const Case& c : cases) {
         std::vector<const char*> argv{"masumeguri"};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
-        const app::ParsedOptions parsed = app::ParseOptions(static_cast<int>(argv.size()), argv.data());
+        const cli::ParsedOptions parsed = cli::ParseGameOptions(static_cast<int>(argv.size()), argv.data());
         SCOPED_TRACE(argv.size() > 1 ? argv[1] : "no option");
         EXPECT_EQ(parsed.error, "");
         EXPECT_EQ(parsed.options.seed, c.seed);
@@ -44,7 +44,7 @@ TEST(Options, NameTheBadOptionInTheirError) {
     for (const auto& args : bad) {
         std::vector<const char*> argv{"masumeguri"};
         argv.insert(argv.end(), args.begin(), args.end());
-        const app::ParsedOptions parsed = app::ParseOptions(static_cast<int>(argv.size()), argv.data());
+        const cli::ParsedOptions parsed = cli::ParseGameOptions(static_cast<int>(argv.size()), argv.data());
         const std::string option = std::string(args[0]).substr(0, std::string(args[0]).find('='));
         EXPECT_NE(parsed.error.find(option), std::string::npos) << args[0] << ": " << parsed.error;
         EXPECT_EQ(parsed.error.find('\n'), std::string::npos);

@@ -56,7 +56,7 @@ void ChooseFromMenu(QWidget& window, std::initializer_list<Qt::Key> keys) {
     }
 }
 
-QImage Painted(BoardWidget& board) {
+QImage Painted(ui::BoardWidget& board) {
     return board.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
@@ -91,7 +91,7 @@ bool PieceShownAt(const QImage& board, int player, QPoint place) {
     return opaque > 20;
 }
 
-bool TickUntil(MainWindow& window, const std::function<bool()>& done, int limit) {
+bool TickUntil(ui::MainWindow& window, const std::function<bool()>& done, int limit) {
     for (int i = 0; i < limit; ++i) {
         if (done()) return true;
         window.Tick();

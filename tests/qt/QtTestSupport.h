@@ -13,10 +13,10 @@
 #include <ostream>
 
 #include "engine/Ports.h"
-#include "shell/QtShell.h"
+#include "ui/QtShell.h"
 #include "tests/support/ScriptedShell.h"
-#include "view/qt/BoardWidget.h"
-#include "view/qt/MainWindow.h"
+#include "ui/BoardWidget.h"
+#include "ui/MainWindow.h"
 
 // Colours in test failures as (r,g,b).
 inline void PrintTo(const QColor& c, std::ostream* out) {
@@ -32,15 +32,15 @@ void ShowActive(QWidget& window);
 struct ScriptedWindow {
     SeededRandom random{7};
     ScriptedShell shell;
-    MainWindow window{random, shell};
+    ui::MainWindow window{random, shell};
     ScriptedWindow();
 };
 
 // A window on seeded draws with the real dialogs and message boxes.
 struct RealWindow {
     SeededRandom random{7};
-    QtShell shell;
-    MainWindow window{random, shell};
+    ui::QtShell shell;
+    ui::MainWindow window{random, shell};
     RealWindow();
 };
 
@@ -53,7 +53,7 @@ void AnswerModal(std::function<void(QWidget*)> answer);
 void ChooseFromMenu(QWidget& window, std::initializer_list<Qt::Key> keys);
 
 // The board as painted now.
-QImage Painted(BoardWidget& board);
+QImage Painted(ui::BoardWidget& board);
 QColor PixelAt(const QImage& image, int x, int y);
 QColor ToQColor(Color c);
 
@@ -65,6 +65,6 @@ int InkPixels(const QImage& image, const QRect& area, const QColor& background);
 bool PieceShownAt(const QImage& board, int player, QPoint place);
 
 // Ticks the window until done() holds or the limit is reached.
-bool TickUntil(MainWindow& window, const std::function<bool()>& done, int limit = 2000);
+bool TickUntil(ui::MainWindow& window, const std::function<bool()>& done, int limit = 2000);
 
 }  // namespace masu::qttest

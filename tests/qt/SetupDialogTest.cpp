@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/GameState.h"
-#include "shell/SetupDialog.h"
+#include "ui/SetupDialog.h"
 #include "tests/qt/QtTestSupport.h"
 
 namespace masu {
@@ -39,7 +39,7 @@ GameState PreviousGame() {
 
 TEST(SetupDialog, OpensForANewGameWithItsDefaults) {
     GameState state;
-    SetupDialog dialog(state);
+    ui::SetupDialog dialog(state);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("ゲーム開始"));
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
     EXPECT_GE(dialog.height(), 190);
@@ -92,7 +92,7 @@ TEST(SetupDialog, OpensForANewGameWithItsDefaults) {
 
 TEST(SetupDialog, OkWithoutChangesSetsUpFourPeople) {
     GameState state;
-    SetupDialog dialog(state);
+    ui::SetupDialog dialog(state);
     qttest::ShowActive(dialog);
     QTest::keyClick(&dialog, Qt::Key_Return);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -109,7 +109,7 @@ TEST(SetupDialog, OkWithoutChangesSetsUpFourPeople) {
 
 TEST(SetupDialog, AccessKeysLeadToTheirLists) {
     GameState state;
-    SetupDialog dialog(state);
+    ui::SetupDialog dialog(state);
     qttest::ShowActive(dialog);
     const struct {
         Qt::Key key;
@@ -130,7 +130,7 @@ TEST(SetupDialog, AccessKeysLeadToTheirLists) {
 
 TEST(SetupDialog, RowsFollowThePlayerCountAndHiddenRowsAreNotRead) {
     GameState state;
-    SetupDialog dialog(state);
+    ui::SetupDialog dialog(state);
     qttest::ShowActive(dialog);
     dialog.nameEdit(2)->setText(QStringLiteral("見えない"));
     QTest::keyClick(&dialog, Qt::Key_P, Qt::AltModifier);
@@ -156,7 +156,7 @@ TEST(SetupDialog, RowsFollowThePlayerCountAndHiddenRowsAreNotRead) {
 
 TEST(SetupDialog, ColourWordsShowOnlyWithoutShuffle) {
     GameState state;
-    SetupDialog dialog(state);
+    ui::SetupDialog dialog(state);
     qttest::ShowActive(dialog);
     QTest::mouseClick(dialog.shuffleBox(), Qt::LeftButton);
     ASSERT_FALSE(dialog.shuffleBox()->isChecked());
@@ -174,7 +174,7 @@ TEST(SetupDialog, ColourWordsShowOnlyWithoutShuffle) {
 
 TEST(SetupDialog, OpensForTheSameConditionsAsThePreviousGame) {
     GameState state = PreviousGame();
-    SetupDialog dialog(state);
+    ui::SetupDialog dialog(state);
     EXPECT_EQ(dialog.wayList()->currentText(), QStringLiteral("20"));
     EXPECT_EQ(dialog.playerCountList()->currentText(), QStringLiteral("3"));
     EXPECT_EQ(dialog.difficultyList()->currentText(), QStringLiteral("難しい"));
@@ -195,17 +195,17 @@ TEST(SetupDialog, OpensForTheSameConditionsAsThePreviousGame) {
 TEST(SetupDialog, EveryCloseButOkLeavesTheSetupAsItWas) {
     const struct {
         const char* how;
-        std::function<void(SetupDialog&)> close;
+        std::function<void(ui::SetupDialog&)> close;
     } closes[] = {
         {"cancel button",
-         [](SetupDialog& d) { QTest::mouseClick(d.findChildren<QPushButton*>()[1], Qt::LeftButton); }},
-        {"escape key", [](SetupDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
-        {"close box", [](SetupDialog& d) { d.close(); }},
+         [](ui::SetupDialog& d) { QTest::mouseClick(d.findChildren<QPushButton*>()[1], Qt::LeftButton); }},
+        {"escape key", [](ui::SetupDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"close box", [](ui::SetupDialog& d) { d.close(); }},
     };
     for (const auto& c : closes) {
         SCOPED_TRACE(c.how);
         GameState state = PreviousGame();
-        SetupDialog dialog(state);
+        ui::SetupDialog dialog(state);
         qttest::ShowActive(dialog);
         dialog.nameEdit(0)->setText(QStringLiteral("変更"));
         QTest::mouseClick(dialog.shuffleBox(), Qt::LeftButton);

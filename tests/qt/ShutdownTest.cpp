@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/SetupDialog.h"
+#include "ui/SetupDialog.h"
 #include "tests/qt/QtTestSupport.h"
 #include "tests/qt/WindowAgreement.h"
 
@@ -16,7 +16,7 @@ namespace {
 struct Shutdown : testing::Test {
     qttest::DialogShell shell;
     SeededRandom random{5};
-    std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>(random, shell);
+    std::unique_ptr<ui::MainWindow> window = std::make_unique<ui::MainWindow>(random, shell);
     int ticksAfterClose = 0;
 
     void SetUp() override {
@@ -59,7 +59,7 @@ TEST_F(Shutdown, ClosingTheWindowUnderTheOpenDialogEndsTheDialogToo) {
     window->tickTimer()->start();
     bool dialogSeen = false, dialogOutlived = false;
     qttest::AnswerModal([&](QWidget* modal) {
-        dialogSeen = qobject_cast<SetupDialog*>(modal) != nullptr;
+        dialogSeen = qobject_cast<ui::SetupDialog*>(modal) != nullptr;
         // The quit arrives while the dialog runs its own event loop.
         QTimer::singleShot(0, window.get(), [&] { qttest::CloseBox(window.get()); });
         QTimer::singleShot(0, modal, [modal, &dialogOutlived] {

@@ -66,7 +66,7 @@ bool SquareShows(const QImage& board, const SquareLabel& square, const QColor& b
 
 }  // namespace
 
-std::vector<std::string> Disagreements(MainWindow& window) {
+std::vector<std::string> Disagreements(ui::MainWindow& window) {
     std::vector<std::string> found;
     const auto fail = [&found](std::string what) { found.push_back(std::move(what)); };
     const Screen& screen = window.game().screen;

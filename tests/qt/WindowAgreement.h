@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/Ports.h"
-#include "shell/QtShell.h"
-#include "view/qt/MainWindow.h"
+#include "ui/QtShell.h"
+#include "ui/MainWindow.h"
 
 namespace masu::qttest {
 
@@ -28,13 +28,13 @@ public:
     int sounds = 0;
 
 private:
-    QtShell real_;
+    ui::QtShell real_;
 };
 
 // Every way in which the window differs from the model, in words; empty
 // when the button, menus, timer interval and the painted board (window
 // background, square backgrounds, panel colours, pieces, die) agree with it.
-std::vector<std::string> Disagreements(MainWindow& window);
+std::vector<std::string> Disagreements(ui::MainWindow& window);
 
 // Clicks the close box of a top-level window: the close request the window
 // system sends.

@@ -25,7 +25,7 @@
 #include <exception>
 #include <string>
 
-#include "shell/SetupDialog.h"
+#include "ui/SetupDialog.h"
 #include "tests/qt/QtTestSupport.h"
 #include "tests/qt/WindowAgreement.h"
 #include "tests/support/Invariants.h"
@@ -176,7 +176,7 @@ private:
 
     void Answer(QWidget* modal) {
         Refocus();
-        if (auto* dialog = qobject_cast<SetupDialog*>(modal)) return AnswerSetup(dialog);
+        if (auto* dialog = qobject_cast<ui::SetupDialog*>(modal)) return AnswerSetup(dialog);
         if (auto* box = qobject_cast<QMessageBox*>(modal)) return AnswerBox(box);
         Fail("an unexpected modal window");
         modal->close();
@@ -206,7 +206,7 @@ private:
         CloseModal(box, box->button(QMessageBox::Ok), nullptr);
     }
 
-    void AnswerSetup(SetupDialog* dialog) {
+    void AnswerSetup(ui::SetupDialog* dialog) {
         ++dialogs;
         for (int edits = Below(9); edits > 0 && failure.empty(); --edits) EditSetup(dialog);
         QPushButton* ok = nullptr;
@@ -217,12 +217,12 @@ private:
     }
 
     // A visible seat row of the dialog, or -1.
-    int VisibleRow(SetupDialog* dialog) {
+    int VisibleRow(ui::SetupDialog* dialog) {
         const int row = Below(4);
         return dialog->row(row)->isVisible() ? row : -1;
     }
 
-    void EditSetup(SetupDialog* dialog) {
+    void EditSetup(ui::SetupDialog* dialog) {
         Refocus();
         QComboBox* lists[] = {dialog->wayList(), dialog->playerCountList(), dialog->difficultyList()};
         const Qt::Key accessKeys[] = {Qt::Key_W, Qt::Key_P, Qt::Key_D};
@@ -406,7 +406,7 @@ private:
     SeededRandom choose_;  // the player's choices, apart from the game's draws
     SeededRandom random_;
     qttest::DialogShell shell_;
-    MainWindow window_{random_, shell_};
+    ui::MainWindow window_{random_, shell_};
     std::size_t budget_ = 0;
     bool wasPlaying_ = false;
     bool justWon_ = false;

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/Look.h"
+#include "ui/Look.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    masu::look::MapTypefaces();
+    masu::ui::MapTypefaces();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -15,8 +15,8 @@
 
 #include <cstdio>
 
-#include "shell/Look.h"
-#include "shell/SetupDialog.h"
+#include "ui/Look.h"
+#include "ui/SetupDialog.h"
 #include "tests/qt/QtTestSupport.h"
 #include "tests/support/CapturedStderr.h"
 
@@ -41,7 +41,7 @@ TEST(NoSoundServer, AWholeGamePlaysOnSilently) {
     {
         qttest::RealWindow w;  // the real shell: its sound player tries every sound
         qttest::AnswerModal([](QWidget* modal) {
-            auto* dialog = qobject_cast<SetupDialog*>(modal);
+            auto* dialog = qobject_cast<ui::SetupDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
             for (int i = 0; i < 4; ++i) QTest::mouseClick(dialog->comButton(i), Qt::LeftButton);
             QTest::keyClick(dialog, Qt::Key_Return);
@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("PULSE_SERVER", "unix:/nonexistent/masu-no-server");  // no sound server answers
     QApplication app(argc, argv);
-    masu::look::MapTypefaces();
+    masu::ui::MapTypefaces();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -2,13 +2,13 @@
 // the test's own: stopped (SIGSTOP) for five seconds, the window's ticks go on
 // and the game reaches its winner; killed and started again, a later sound
 // is heard through the new server. Runs in real time, about fifteen seconds.
-#include "shell/SoundPlayer.h"
+#include "ui/SoundPlayer.h"
 
 #include "engine/Ports.h"
 #include "sim/Simulation.h"
 #include "tests/sound/PulseSupport.h"
 #include "tests/support/CapturedStderr.h"
-#include "view/qt/MainWindow.h"
+#include "ui/MainWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +62,7 @@ public:
 
 private:
     masu::sim::SimulatedShell seats_{masu::sim::GameSetup{4, 30, 1, true}};
-    masu::SoundPlayer player_;
+    masu::ui::SoundPlayer player_;
 };
 
 class SoundServerFaults : public ::testing::Test {
@@ -77,7 +77,7 @@ TEST_F(SoundServerFaults, AStoppedServerHoldsUpNoTickAndTheGameFindsItsWinner) {
     CapturedStderr captured;
     masu::SeededRandom random(7);
     ComputersWithSound shell;
-    masu::MainWindow window(random, shell);
+    masu::ui::MainWindow window(random, shell);
     std::vector<Clock::time_point> ticks;
     QObject::connect(window.tickTimer(), &QTimer::timeout, [&] { ticks.push_back(Clock::now()); });
     window.show();
@@ -119,7 +119,7 @@ TEST_F(SoundServerFaults, AStoppedServerHoldsUpNoTickAndTheGameFindsItsWinner) {
 TEST_F(SoundServerFaults, AfterTheServerIsKilledAndStartedAgainALaterSoundIsHeard) {
     const std::vector<Level> first = SoundLevels(101), later = SoundLevels(103);
     CapturedStderr captured;
-    masu::SoundPlayer player;
+    masu::ui::SoundPlayer player;
     {
         Recording recording(*server);
         ASSERT_TRUE(recording.Running());

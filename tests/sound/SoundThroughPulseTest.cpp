@@ -1,7 +1,7 @@
-// Plays the game's sounds through masu::SoundPlayer into a PulseAudio null
+// Plays the game's sounds through masu::ui::SoundPlayer into a PulseAudio null
 // sink of the test's own and records what came out of it. Runs in real time,
 // about ten seconds in all.
-#include "shell/SoundPlayer.h"
+#include "ui/SoundPlayer.h"
 
 #include "tests/sound/PulseSupport.h"
 
@@ -24,7 +24,7 @@ PulseServer* server = nullptr;
 
 // Times each Play: the game must never wait for a sound.
 struct TimedPlayer {
-    masu::SoundPlayer player;
+    masu::ui::SoundPlayer player;
     double slowestMs = 0;
     void Play(int id) {
         QElapsedTimer timer;

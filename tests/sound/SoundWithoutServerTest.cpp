@@ -1,6 +1,6 @@
 // Without a sound server the game plays on: Play returns at once, nothing
 // pops up and standard error gets at most one short line for the whole run.
-#include "shell/SoundPlayer.h"
+#include "ui/SoundPlayer.h"
 
 #include "tests/support/CapturedStderr.h"
 
@@ -22,7 +22,7 @@ TEST(SoundWithoutServer, PlaysOnSilentlyWithOneLineAtMost) {
     CapturedStderr captured;
     double slowestMs = 0;
     {
-        masu::SoundPlayer player;
+        masu::ui::SoundPlayer player;
         for (int id : {101, 102, 103, 101, 101, 104}) {
             QElapsedTimer timer;
             timer.start();
@@ -56,14 +56,14 @@ TEST(AudioModulePlaces, TheBuildTreeOnlyForProgramsInsideIt) {
         const QString programDir = root.filePath(QString::fromLatin1(c.programDir));
         QStringList expected{QDir::cleanPath(programDir + QStringLiteral("/") + installed)};
         if (c.takesBuilt) expected << built;
-        EXPECT_EQ(masu::AudioModulePlaces(programDir, installed, build, built), expected) << c.programDir;
+        EXPECT_EQ(masu::ui::AudioModulePlaces(programDir, installed, build, built), expected) << c.programDir;
     }
     // A build tree that is gone, and a program whose folder is not known.
-    EXPECT_EQ(masu::AudioModulePlaces(root.filePath(QStringLiteral("build/app")), installed,
+    EXPECT_EQ(masu::ui::AudioModulePlaces(root.filePath(QStringLiteral("build/app")), installed,
                                       root.filePath(QStringLiteral("gone")), built)
                   .size(),
               1);
-    EXPECT_EQ(masu::AudioModulePlaces(QString(), installed, build, built).size(), 1);
+    EXPECT_EQ(masu::ui::AudioModulePlaces(QString(), installed, build, built).size(), 1);
 }
 
 }  // namespace

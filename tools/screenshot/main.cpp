@@ -13,8 +13,8 @@
 
 #include "engine/GameState.h"
 #include "engine/SetupForm.h"
-#include "shell/Look.h"
-#include "view/qt/MainWindow.h"
+#include "ui/Look.h"
+#include "ui/MainWindow.h"
 
 namespace {
 
@@ -43,11 +43,11 @@ int main(int argc, char** argv) {
     const int turns = argc == 3 ? std::atoi(argv[2]) : 3;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    masu::look::MapTypefaces();
+    masu::ui::MapTypefaces();
 
     masu::SeededRandom random(20240101);
     ScriptedSetup shell;
-    masu::MainWindow window(random, shell);
+    masu::ui::MainWindow window(random, shell);
     window.tickTimer()->stop();  // the ticks below are the only ones
     window.show();
     window.gameAction(0)->trigger();

@@ -1,4 +1,4 @@
-#include "view/qt/DieButton.h"
+#include "ui/DieButton.h"
 
 #include <QPainter>
 #include <QStyle>
@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace masu {
+namespace masu::ui {
 
 void DieButton::paintEvent(QPaintEvent*) {
     constexpr std::size_t kMostPictures = 16;
@@ -34,4 +34,4 @@ void DieButton::paintEvent(QPaintEvent*) {
     painter.drawPixmap(option.rect.topLeft(), found->picture);
 }
 
-}  // namespace masu
+}  // namespace masu::ui

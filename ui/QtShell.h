@@ -9,7 +9,7 @@
 
 #include "engine/Ports.h"
 
-namespace masu {
+namespace masu::ui {
 
 class SoundPlayer;
 
@@ -31,4 +31,4 @@ private:
     std::unique_ptr<SoundPlayer> sound_;
 };
 
-}  // namespace masu
+}  // namespace masu::ui

@@ -1,11 +1,11 @@
-#include "app/Options.h"
+#include "cli/GameOptions.h"
 
 #include <charconv>
 
-namespace masu::app {
+namespace masu::cli {
 namespace {
 
-std::string ParseSeed(Options& options, const std::string& value) {
+std::string ParseSeed(GameOptions& options, const std::string& value) {
     std::uint64_t seed = 0;
     const char* end = value.data() + value.size();
     const auto [last, error] = std::from_chars(value.data(), end, seed);
@@ -17,16 +17,16 @@ std::string ParseSeed(Options& options, const std::string& value) {
 
 }  // namespace
 
-const std::vector<Option>& OptionTable() {
-    static const std::vector<Option> table{
+const std::vector<GameOption>& GameOptionTable() {
+    static const std::vector<GameOption> table{
         {"--help", "", "show this help and exit",
-         [](Options& o, const std::string&) { o.help = true; return std::string(); }},
+         [](GameOptions& o, const std::string&) { o.help = true; return std::string(); }},
         {"--version", "", "show the version and exit",
-         [](Options& o, const std::string&) { o.version = true; return std::string(); }},
+         [](GameOptions& o, const std::string&) { o.version = true; return std::string(); }},
         {"--seed", "N", "seed the dice and the board with N instead of the clock, to play the same game again",
          ParseSeed},
         {"--draws", "FILE", "take every draw of the dice and the board from FILE, numbers in [0, 1) as --simulate --draws reads them, to play a recorded game again",
-         [](Options& o, const std::string& v) {
+         [](GameOptions& o, const std::string& v) {
              if (v.empty()) return std::string("--draws needs the path of a draws file");
              o.drawsPath = v;
              return std::string();
@@ -35,19 +35,19 @@ const std::vector<Option>& OptionTable() {
     return table;
 }
 
-ParsedOptions ParseOptions(int argc, const char* const* argv) {
+ParsedOptions ParseGameOptions(int argc, const char* const* argv) {
     ParsedOptions parsed;
-    parsed.error = cli::Parse(argc, argv, OptionTable(), parsed.options, "(try --help)");
+    parsed.error = cli::Parse(argc, argv, GameOptionTable(), parsed.options, "(try --help)");
     return parsed;
 }
 
-std::string UsageText() {
+std::string GameUsageText() {
     return "Usage: masumeguri [OPTION]...\n"
            "マスめぐり, a race board game for two to four players, people or computer.\n\nOptions:\n" +
-           cli::HelpLines(OptionTable(), 16) +
+           cli::HelpLines(GameOptionTable(), 16) +
            "\n  masumeguri --simulate GAMES [OPTION]...\n"
            "                  play GAMES games of computer seats without a window and show\n"
            "                  their figures (masumeguri --simulate --help lists the options)\n";
 }
 
-}  // namespace masu::app
+}  // namespace masu::cli

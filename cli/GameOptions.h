@@ -10,32 +10,32 @@
 #include <string>
 #include <vector>
 
-namespace masu::app {
+namespace masu::cli {
 
-struct Options {
+struct GameOptions {
     bool help = false;
     bool version = false;
     std::optional<std::uint64_t> seed;  // none: seed from the clock
     std::optional<std::string> drawsPath;  // a recorded game's draws to play again
 };
 
-using Option = cli::Option<Options>;
+using GameOption = Option<GameOptions>;
 
 // The options the game knows, in the order the help lists them.
-const std::vector<Option>& OptionTable();
+const std::vector<GameOption>& GameOptionTable();
 
 struct ParsedOptions {
-    Options options;
+    GameOptions options;
     std::string error;  // one line naming the bad option; empty when all is well
 };
 
 // Reads argv[1..argc-1]. Values follow their option as the next argument or
 // after '=' ("--seed 7", "--seed=7").
-ParsedOptions ParseOptions(int argc, const char* const* argv);
+ParsedOptions ParseGameOptions(int argc, const char* const* argv);
 
 // The text of --help.
-std::string UsageText();
+std::string GameUsageText();
 
 inline constexpr const char* kVersionText = "masumeguri 3.1";
 
-}  // namespace masu::app
+}  // namespace masu::cli

@@ -8,6 +8,7 @@
 #include <array>
 
 #include "engine/SetupForm.h"
+#include "engine/GameState.h"
 
 class QCheckBox;
 class QComboBox;
@@ -15,9 +16,8 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 
-namespace masu {
+namespace masu::ui {
 
-struct GameState;
 
 class SetupDialog : public QDialog {
     Q_OBJECT
@@ -64,4 +64,4 @@ private:
     std::array<Row, 4> rows_{};
 };
 
-}  // namespace masu
+}  // namespace masu::ui

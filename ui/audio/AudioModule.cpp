@@ -4,7 +4,7 @@
 // or goes away never holds up the game. Every wait here is bounded: a sound
 // that cannot start soon is dropped, a server that answers nothing for a
 // while is given up, and the next sound connects afresh.
-#include "shell/audio/AudioOutput.h"
+#include "ui/audio/AudioOutput.h"
 
 #include <pulse/context.h>
 #include <pulse/mainloop.h>
@@ -18,7 +18,7 @@
 #include <optional>
 #include <thread>
 
-namespace masu {
+namespace masu::audio {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -192,8 +192,8 @@ private:
 };
 
 }  // namespace
-}  // namespace masu
+}  // namespace masu::audio
 
-extern "C" Q_DECL_EXPORT masu::AudioOutput* masu_create_audio_output(masu::AudioReport report) {
-    return new masu::PulseOutput(report);
+extern "C" Q_DECL_EXPORT masu::audio::AudioOutput* masu_create_audio_output(masu::audio::AudioReport report) {
+    return new masu::audio::PulseOutput(report);
 }

@@ -14,7 +14,7 @@ class QAction;
 class QPushButton;
 class QTimer;
 
-namespace masu {
+namespace masu::ui {
 
 class BoardWidget;
 
@@ -69,4 +69,4 @@ private:
     bool centred_ = false;
 };
 
-}  // namespace masu
+}  // namespace masu::ui

@@ -1,4 +1,4 @@
-#include "shell/Look.h"
+#include "ui/Look.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace masu::look {
+namespace masu::ui {
 
 void MapTypefaces() {
     QFont::insertSubstitution(kMincho, "IPAMincho");
@@ -138,4 +138,4 @@ QIcon GameIcon() {
     return icon;
 }
 
-}  // namespace masu::look
+}  // namespace masu::ui

@@ -6,7 +6,7 @@
 
 #include <QByteArray>
 
-namespace masu {
+namespace masu::audio {
 
 class AudioOutput {
 public:
@@ -25,4 +25,4 @@ using AudioReport = void (*)(const char* line);
 using AudioOutputFactory = AudioOutput* (*)(AudioReport report);
 inline constexpr char kAudioOutputFactory[] = "masu_create_audio_output";
 
-}  // namespace masu
+}  // namespace masu::audio

@@ -1,6 +1,6 @@
-#include "shell/SoundPlayer.h"
+#include "ui/SoundPlayer.h"
 
-#include "shell/audio/AudioOutput.h"
+#include "ui/audio/AudioOutput.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <map>
 
-namespace masu {
+namespace masu::ui {
 namespace {
 
 constexpr int kSoundIds[] = {101, 102, 103};
@@ -48,7 +48,7 @@ struct SoundPlayer::Impl {
     // The audio module, loaded on the first sound and never unloaded; the
     // output it made is destroyed first.
     QLibrary module;
-    std::unique_ptr<AudioOutput> output;
+    std::unique_ptr<audio::AudioOutput> output;
 
     void Mute(const char* why) {
         if (!muted) Say(why);
@@ -65,7 +65,7 @@ struct SoundPlayer::Impl {
         for (const QString& path : places) {
             module.setFileName(path);
             if (!module.load()) continue;
-            const auto create = reinterpret_cast<AudioOutputFactory>(module.resolve(kAudioOutputFactory));
+            const auto create = reinterpret_cast<audio::AudioOutputFactory>(module.resolve(audio::kAudioOutputFactory));
             if (create) output.reset(create(Say));
             if (output) return true;
         }
@@ -103,4 +103,4 @@ QStringList AudioModulePlaces(const QString& programDir, const QString& moduleFr
     return places;
 }
 
-}  // namespace masu
+}  // namespace masu::ui

@@ -22,11 +22,11 @@
 #include <utility>
 #include <vector>
 
-#include "view/Screen.h"
+#include "engine/Screen.h"
+#include "engine/GameState.h"
 
-namespace masu {
+namespace masu::ui {
 
-struct GameState;
 
 class BoardWidget : public QWidget {
     Q_OBJECT
@@ -133,4 +133,4 @@ private:
     QTimer frameEnd_;  // paints what waited for the frame's end
 };
 
-}  // namespace masu
+}  // namespace masu::ui

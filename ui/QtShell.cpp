@@ -1,12 +1,12 @@
-#include "shell/QtShell.h"
+#include "ui/QtShell.h"
 
 #include <QMessageBox>
 
-#include "shell/Look.h"
-#include "shell/SetupDialog.h"
-#include "shell/SoundPlayer.h"
+#include "ui/Look.h"
+#include "ui/SetupDialog.h"
+#include "ui/SoundPlayer.h"
 
-namespace masu {
+namespace masu::ui {
 
 QtShell::QtShell() : sound_(std::make_unique<SoundPlayer>()) {}
 
@@ -18,10 +18,10 @@ void QtShell::RunSetupDialog(GameState& state) {
 }
 
 void QtShell::ShowMessageBox(const std::string& text, const std::string& title) {
-    QMessageBox box(QMessageBox::NoIcon, look::ToQString(title), look::ToQString(text),
+    QMessageBox box(QMessageBox::NoIcon, ToQString(title), ToQString(text),
                     QMessageBox::Ok, window_);
     box.setTextFormat(Qt::PlainText);
-    const QIcon icon = look::GameIcon();
+    const QIcon icon = GameIcon();
     if (!icon.isNull()) box.setWindowIcon(icon);
     box.exec();
 }
@@ -32,4 +32,4 @@ void QtShell::CloseMainWindow() {
 
 void QtShell::PlaySound(int id) { sound_->Play(id); }
 
-}  // namespace masu
+}  // namespace masu::ui

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-namespace masu {
+namespace masu::ui {
 
 class DieButton : public QPushButton {
     Q_OBJECT
@@ -39,4 +39,4 @@ private:
     std::vector<Picture> pictures_;  // newest last
 };
 
-}  // namespace masu
+}  // namespace masu::ui

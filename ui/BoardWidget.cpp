@@ -1,4 +1,4 @@
-#include "view/qt/BoardWidget.h"
+#include "ui/BoardWidget.h"
 
 #include <QFile>
 #include <QFontMetricsF>
@@ -10,10 +10,10 @@
 #include <optional>
 
 #include "engine/GameState.h"
-#include "shell/Look.h"
-#include "view/qt/BoardAccessible.h"
+#include "ui/Look.h"
+#include "ui/BoardAccessible.h"
 
-namespace masu {
+namespace masu::ui {
 namespace {
 
 const std::optional<Color> kTransparent;  // no background
@@ -81,7 +81,7 @@ QPixmap PlaceholderPiece(int player, qreal pixelRatio) {
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor strong = look::ToQColor(PlayerColor(player, true));
+    const QColor strong = ToQColor(PlayerColor(player, true));
     painter.setPen(QPen(strong.darker(160), 2));
     painter.setBrush(strong);
     painter.drawEllipse(QRectF(4, 4, size - 8, size - 8));
@@ -94,7 +94,7 @@ BoardWidget::BoardWidget(const Screen& screen, QWidget* parent)
     : QWidget(parent), screen_(screen) {
     setFixedSize(kBoardWidth, kBoardHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);  // paintEvent fills every pixel it is given
-    setFont(look::PointFont(look::kPMincho, 9));
+    setFont(PointFont(kPMincho, 9));
     InstallBoardAccessibility();
     for (int i = 0; i < 4; ++i) {
         QPixmap picture =
@@ -214,7 +214,7 @@ void BoardWidget::Layout(Label& label, const Look& look) {
     label.pt = look.pt;
     label.bold = look.bold;
     label.align = look.align;
-    label.font = look::PointFont(look.family, look.pt, look.bold);
+    label.font = PointFont(look.family, look.pt, look.bold);
     label.source = look.caption;
     QTextOption option(look.align);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -228,7 +228,7 @@ void BoardWidget::Layout(Label& label, const Look& look) {
     qreal top = 0;
     std::optional<qreal> emptyLine;
     static const std::vector<std::string> kNoNames;
-    for (const QString& line : look::LabelLines(look.caption, state_ ? state_->PlayerNames : kNoNames)) {
+    for (const QString& line : LabelLines(look.caption, state_ ? state_->PlayerNames : kNoNames)) {
         if (line.isEmpty()) {
             if (!emptyLine) emptyLine = QFontMetricsF(label.font).height();
             top += *emptyLine;
@@ -251,7 +251,7 @@ void BoardWidget::Render(Label& label) const {
     const qreal ratio = devicePixelRatioF();
     label.face = QPixmap(label.rect.size() * ratio);
     label.face.setDevicePixelRatio(ratio);
-    label.face.fill(label.back ? look::ToQColor(*label.back) : QColor(Qt::transparent));
+    label.face.fill(label.back ? ToQColor(*label.back) : QColor(Qt::transparent));
     QPainter painter(&label.face);
     const QRect area(QPoint(0, 0), label.rect.size());
     if (label.border) {
@@ -261,7 +261,7 @@ void BoardWidget::Render(Label& label) const {
     // Text that does not fit is cut off at the label's edge, as the face is.
     const QPoint origin = TextArea(area, label.border).topLeft();
     painter.setFont(label.font);
-    painter.setPen(look::ToQColor(label.ink));
+    painter.setPen(ToQColor(label.ink));
     for (const Line& line : label.lines)
         painter.drawStaticText(QPointF(origin.x(), origin.y() + line.top), line.text);
 }
@@ -292,7 +292,7 @@ void BoardWidget::Sync() {
         faces_.clear();
         facesNames_ = state_->PlayerNames;
     }
-    const QColor back = look::ToQColor(screen_.windowBack);
+    const QColor back = ToQColor(screen_.windowBack);
     if (back != back_) {
         back_ = back;
         Repaint(rect());
@@ -300,18 +300,18 @@ void BoardWidget::Sync() {
     const Qt::Alignment topLeft = Qt::AlignLeft | Qt::AlignTop;
     MirrorAll(panels_, screen_.Label2, [&](const PanelLabel& panel) {
         return Look{QRect(panel.left, panel.top, panel.width, panel.height),
-                    panel.back, false, kBlack, look::kPMincho, 9, false,
+                    panel.back, false, kBlack, kPMincho, 9, false,
                     panel.caption, topLeft};
     });
     static const std::string kRest = "休";
     Mirror(message_, {ToQRect(kMessageRect), kMessageBack, false, kWhite,
-                      look::kPMincho, 9, false, screen_.Label3, topLeft});
-    Mirror(info_, {ToQRect(kInfoRect), kTransparent, false, kBlack, look::kPMincho, 9, false,
+                      kPMincho, 9, false, screen_.Label3, topLeft});
+    Mirror(info_, {ToQRect(kInfoRect), kTransparent, false, kBlack, kPMincho, 9, false,
                    screen_.Label4, topLeft});
     MirrorAll(squares_, screen_.Label1, [&](const SquareLabel& square) {
         return Look{square.visible ? QRect(square.left, square.top, square.width, square.height)
                                    : QRect(),
-                    square.back, true, kBlack, look::kMincho, square.fontSize,
+                    square.back, true, kBlack, kMincho, square.fontSize,
                     square.bold, square.caption, topLeft};
     });
     for (int i = 0; i < 4; ++i) {
@@ -326,10 +326,10 @@ void BoardWidget::Sync() {
         Mirror(markers_[i],
                {PlaceOf(marker.left, marker.top, RestMarker::width, RestMarker::height,
                         marker.visible),
-                kTransparent, false, MarkerColor(i), look::kPMincho, 24, false,
+                kTransparent, false, MarkerColor(i), kPMincho, 24, false,
                 kRest, topLeft});
     }
-    Mirror(counter_, {ToQRect(kCounterRect), kTransparent, false, kBlack, look::kMincho, 144,
+    Mirror(counter_, {ToQRect(kCounterRect), kTransparent, false, kBlack, kMincho, 144,
                       true, screen_.Label5, Qt::AlignHCenter | Qt::AlignTop});
     MirrorDie();
     if (changed_.empty()) return;
@@ -347,13 +347,13 @@ QPixmap BoardWidget::DiePicture() {
     const qreal ratio = devicePixelRatioF();
     QPixmap picture(ToQRect(kDieRect).size() * ratio);
     picture.setDevicePixelRatio(ratio);
-    picture.fill(die_.drawn ? QColor(Qt::white) : look::ToQColor(kGrey));
+    picture.fill(die_.drawn ? QColor(Qt::white) : ToQColor(kGrey));
     if (die_.drawn) {
         QPainter painter(&picture);
         painter.setPen(Qt::black);
         painter.drawRect(0, 0, 31, 31);
         if (const char* pattern = DiePattern(die_.face)) {
-            const QColor pip = die_.face == 1 ? look::ToQColor(die_.pipColor) : QColor(Qt::black);
+            const QColor pip = die_.face == 1 ? ToQColor(die_.pipColor) : QColor(Qt::black);
             painter.setPen(pip);
             painter.setBrush(pip);
             for (int i = 0; i < 9; ++i)
@@ -413,4 +413,4 @@ void BoardWidget::PaintArea(QPainter& painter, const QRect& area) const {
     if (Overlap(area, die)) painter.drawPixmap(die.topLeft(), dieFace_);
 }
 
-}  // namespace masu
+}  // namespace masu::ui

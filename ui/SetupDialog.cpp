@@ -1,4 +1,4 @@
-#include "shell/SetupDialog.h"
+#include "ui/SetupDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,9 +8,9 @@
 #include <QRadioButton>
 
 #include "engine/GameState.h"
-#include "shell/Look.h"
+#include "ui/Look.h"
 
-namespace masu {
+namespace masu::ui {
 namespace {
 
 QLabel* PlainLabel(const QString& text, QWidget* parent, const QRect& place) {
@@ -27,9 +27,9 @@ SetupDialog::SetupDialog(GameState& state, QWidget* parent)
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       state_(state) {
     setWindowTitle(QStringLiteral("ゲーム開始"));
-    const QIcon icon = look::GameIcon();
+    const QIcon icon = GameIcon();
     if (!icon.isNull()) setWindowIcon(icon);
-    setFont(look::PointFont(look::kUiGothic, 9.75));
+    setFont(PointFont(kUiGothic, 9.75));
     setFixedSize(336, 192);
 
     // A caption with its access key and the choose-only list it leads to.
@@ -39,7 +39,7 @@ SetupDialog::SetupDialog(GameState& state, QWidget* parent)
         auto* combo = new QComboBox(this);
         combo->setEditable(false);
         combo->setGeometry(72, top, 73, 21);
-        for (const std::string& entry : entries) combo->addItem(look::ToQString(entry));
+        for (const std::string& entry : entries) combo->addItem(ToQString(entry));
         label->setBuddy(combo);
         return combo;
     };
@@ -55,15 +55,15 @@ SetupDialog::SetupDialog(GameState& state, QWidget* parent)
     cancel->setGeometry(248, 40, 81, 25);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    const QFont nameFont = look::PointFont(look::kMincho, 9.75);
+    const QFont nameFont = PointFont(kMincho, 9.75);
     for (int i = 0; i < 4; ++i) {
         Row& row = rows_[i];
         // One borderless frame per seat; its two option buttons form one group.
         row.frame = new QWidget(this);
         row.frame->setGeometry(8, 88 + 24 * i, 241, 25);
-        row.color = PlainLabel(look::ToQString(ColorName(i)), row.frame, QRect(0, 0, 17, 17));
+        row.color = PlainLabel(ToQString(ColorName(i)), row.frame, QRect(0, 0, 17, 17));
         QPalette palette = row.color->palette();
-        palette.setColor(QPalette::WindowText, look::ToQColor(PlayerColor(i, true)));
+        palette.setColor(QPalette::WindowText, ToQColor(PlayerColor(i, true)));
         row.color->setPalette(palette);
         row.man = new QRadioButton(QStringLiteral("MAN"), row.frame);
         row.man->setGeometry(24, 0, 57, 17);
@@ -76,7 +76,7 @@ SetupDialog::SetupDialog(GameState& state, QWidget* parent)
         row.name->setFont(nameFont);
         // A screen reader names the box after its seat's colour, which the
         // colour word shows only while the seats are not shuffled.
-        row.name->setAccessibleName(look::ToQString(ColorName(i)));
+        row.name->setAccessibleName(ToQString(ColorName(i)));
     }
     shuffle_ = new QCheckBox(QStringLiteral("シャッフル"), this);
     shuffle_->setGeometry(256, 168, 73, 17);
@@ -93,7 +93,7 @@ void SetupDialog::Show(const SetupForm& form) {
     shuffle_->setChecked(form.shuffle);
     for (int i = 0; i < 4; ++i) {
         (form.com[i] ? rows_[i].com : rows_[i].man)->setChecked(true);
-        rows_[i].name->setText(look::ToQString(form.names[i]));
+        rows_[i].name->setText(ToQString(form.names[i]));
     }
     ShowRows();
 }
@@ -127,4 +127,4 @@ void SetupDialog::done(int result) {
     QDialog::done(result);
 }
 
-}  // namespace masu
+}  // namespace masu::ui

@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <memory>
 
-namespace masu {
+namespace masu::ui {
 
 class SoundPlayer : public QObject {
     Q_OBJECT
@@ -34,4 +34,4 @@ private:
 QStringList AudioModulePlaces(const QString& programDir, const QString& moduleFromProgram,
                               const QString& buildDir, const QString& builtModule);
 
-}  // namespace masu
+}  // namespace masu::ui

@@ -1,4 +1,4 @@
-#include "view/qt/BoardAccessible.h"
+#include "ui/BoardAccessible.h"
 
 #include <QWindow>
 
@@ -6,10 +6,10 @@
 #include <string>
 
 #include "engine/GameState.h"
-#include "shell/Look.h"
-#include "view/qt/BoardWidget.h"
+#include "ui/Look.h"
+#include "ui/BoardWidget.h"
 
-namespace masu {
+namespace masu::ui {
 namespace {
 
 using Kind = BoardAccessible::Kind;
@@ -21,7 +21,7 @@ constexpr Kind kFixedItems[] = {Kind::Message, Kind::Info, Kind::Counter, Kind::
 constexpr int kFixedCount = 4;
 
 // A label text as it reads on the board: each line break shown is one LF.
-QString Shown(const std::string& text) { return look::ShownLines(text).join(u'\n'); }
+QString Shown(const std::string& text) { return ShownLines(text).join(u'\n'); }
 
 QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.width, r.height); }
 
@@ -53,7 +53,7 @@ Texts TextsOf(const BoardWidget& board, const Key& key) {
     case Kind::Piece: {
         const GameState* state = board.gameState();
         const bool seated = state != nullptr && i < static_cast<int>(state->Positions.size());
-        return {look::ToQString(ColorName(i)) + QStringLiteral("のコマ"),
+        return {ToQString(ColorName(i)) + QStringLiteral("のコマ"),
                 seated ? QString::number(state->Positions[i]) : QString()};
     }
     }
@@ -298,4 +298,4 @@ void BoardAccessible::Announce() {
     }
 }
 
-}  // namespace masu
+}  // namespace masu::ui

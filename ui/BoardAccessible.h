@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace masu {
+namespace masu::ui {
 
 class BoardWidget;
 
@@ -76,4 +76,4 @@ private:
     std::map<Key, Texts> announced_;                 // what listeners were last told
 };
 
-}  // namespace masu
+}  // namespace masu::ui

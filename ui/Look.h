@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "view/Screen.h"
+#include "engine/Screen.h"
 
-namespace masu::look {
+namespace masu::ui {
 
 // The typefaces the game is designed in.
 inline constexpr const char* kMincho = "ＭＳ 明朝";        // fixed-pitch Mincho
@@ -48,4 +48,4 @@ QStringList LabelLines(const std::string& text, const std::vector<std::string>& 
 // The window icon; an empty icon while the picture is not built in.
 QIcon GameIcon();
 
-}  // namespace masu::look
+}  // namespace masu::ui

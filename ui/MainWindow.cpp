@@ -1,4 +1,4 @@
-#include "view/qt/MainWindow.h"
+#include "ui/MainWindow.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -12,16 +12,16 @@
 
 #include <iostream>
 
-#include "shell/Look.h"
-#include "view/qt/BoardWidget.h"
-#include "view/qt/DieButton.h"
+#include "ui/Look.h"
+#include "ui/BoardWidget.h"
+#include "ui/DieButton.h"
 
-namespace masu {
+namespace masu::ui {
 namespace {
 
 // A caption shown as it is written: '&' marks no access key.
 QString PlainCaption(const std::string& text) {
-    return look::ToQString(text).replace(u'&', QStringLiteral("&&"));
+    return ToQString(text).replace(u'&', QStringLiteral("&&"));
 }
 
 }  // namespace
@@ -30,7 +30,7 @@ MainWindow::MainWindow(RandomSource& random, Shell& shell, QWidget* parent)
     : QMainWindow(parent), game_(random, shell) {
     game_.Load();
     setWindowTitle(QStringLiteral("マスめぐり"));
-    const QIcon icon = look::GameIcon();
+    const QIcon icon = GameIcon();
     if (!icon.isNull()) setWindowIcon(icon);
 
     board_ = new BoardWidget(game_.screen, this);
@@ -178,4 +178,4 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
-}  // namespace masu
+}  // namespace masu::ui

@@ -1,0 +1,20 @@
+// The desktop the window needs: whether one is there before Qt starts,
+// which would otherwise abort, and the messages a player reads on the
+// terminal once it runs.
+#pragma once
+
+#include <string>
+
+namespace masu::ui {
+
+// Why no window can be opened, or empty when a desktop is there: the first
+// platform Qt would try that works is enough (X, Wayland, or one with
+// nothing to check such as offscreen).
+std::string DisplayProblem();
+
+// From now on a lost display is told in the game's words, once, and, in a
+// release build, Qt's debug notes and warnings, which mean nothing to a
+// player, are dropped; real errors still reach the terminal.
+void InstallPlayersMessages();
+
+}  // namespace masu::ui
