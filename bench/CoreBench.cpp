@@ -20,12 +20,12 @@ void BM_TickOfRunningGame(benchmark::State& state) {
     SimulatedShell shell(kFourComputers);
     Game game(random, shell);
     game.Load();
-    game.ClickMenu1S(0);
+    game.ClickMenu1S(GameMenu::New);
     for (auto _ : state) {
         game.Tick();
         if (!game.Playing()) {
             state.PauseTiming();
-            game.ClickMenu1S(0);
+            game.ClickMenu1S(GameMenu::New);
             state.ResumeTiming();
         }
     }

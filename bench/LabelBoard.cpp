@@ -22,6 +22,7 @@
 #include <string>
 
 #include "bench/BenchSupport.h"
+#include "engine/Rules.h"
 
 namespace {
 
@@ -107,9 +108,9 @@ public:
         const QFont small = PixelFont("IPAMincho", 11);
         const QFont big = PixelFont("IPAMincho", 16, true);
         const QFont panel = PixelFont("IPAPMincho", 12);
-        const std::array<QColor, 4> light{QColor(255, 128, 128), QColor(128, 128, 255),
+        const std::array<QColor, masu::kMaxPlayers> light{QColor(255, 128, 128), QColor(128, 128, 255),
                                           QColor(255, 255, 128), QColor(128, 255, 128)};
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < masu::kMaxPlayers; ++i)
             MakeLabel(this, QRect(8 + 144 * i, 304, 137, 65),
                       QStringLiteral("プレーヤー%1\n%2マス目\n休み 0").arg(i + 1).arg(i * 3), panel, light[i], false);
         MakeLabel(this, QRect(96, 376, 393, 65), QStringLiteral("プレーヤー1の番です。さいころをふってください。"),
@@ -125,8 +126,8 @@ public:
         MakeLabel(this, QRect(192, 128, 201, 193), QStringLiteral("5"), PixelFont("IPAMincho", 192, true),
                   QColor(), false)
             ->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        const std::array<QColor, 4> strong{Qt::red, Qt::blue, Qt::yellow, Qt::green};
-        for (int i = 0; i < 4; ++i) {
+        const std::array<QColor, masu::kMaxPlayers> strong{Qt::red, Qt::blue, Qt::yellow, Qt::green};
+        for (int i = 0; i < masu::kMaxPlayers; ++i) {
             QPixmap picture(32, 32);
             picture.fill(Qt::transparent);
             QPainter painter(&picture);
@@ -160,7 +161,7 @@ public:
     }
 
 private:
-    std::array<QLabel*, 4> pieces_{};
+    std::array<QLabel*, masu::kMaxPlayers> pieces_{};
     Die* die_ = nullptr;
     int ticks_ = 0;
 };

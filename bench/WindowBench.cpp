@@ -138,7 +138,7 @@ void Frame(ui::MainWindow& window) {
 // and changes nothing else (the last frame also shows the event's message).
 bool FourPiecesMoveNext(const GameState& state) {
     if (!state.EventMoving || state.FramesLeft <= 1 || state.PlayerCount != 4) return false;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < kMaxPlayers; ++i)
         if (state.StepDX[i] == 0 && state.StepDY[i] == 0) return false;
     return true;
 }

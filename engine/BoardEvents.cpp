@@ -2,35 +2,33 @@
 // in which every square reads as blank. (The redeal is a plain new deal.)
 #include "engine/Game.h"
 
+#include "engine/Board.h"
+
 #include <string>
 
 namespace masu {
 
-namespace {
-constexpr int kShortestTrack = 15;
-}
-
 void Game::ApplyBoardRemoval(std::array<int, kMaxPlayers>& deltas, std::string& text) {
-    if (state.SquareCount <= kShortestTrack) {
+    if (state_.SquareCount <= kShortestTrack) {
         text = "マスを消滅させようとしましたがこれ以上減らせませんでした。";
         return;
     }
-    ClearSquareColors();
-    const int vanishing = DrawIndex(state.SquareCount - 1) + 1;
+    ClearSquareColors(screen_);
+    const int vanishing = DrawIndex(state_.SquareCount - 1) + 1;
     if (observer_) observer_->OnRemoved(vanishing);
     // A piece on the vanishing square glides back one square; pieces beyond
     // it keep their place on screen and are numbered one lower.
-    for (int i = 0; i < state.PlayerCount; ++i) {
-        if (state.Positions[i] == vanishing) {
+    for (int i = 0; i < state_.PlayerCount; ++i) {
+        if (state_.Positions[i] == vanishing) {
             deltas[i] = -1;
-        } else if (state.Positions[i] > vanishing) {
-            --state.Positions[i];
+        } else if (state_.Positions[i] > vanishing) {
+            --state_.Positions[i];
         }
     }
     // Every square after the gap takes over from the next one, so the gap
     // stays on screen and the square before the old goal becomes the goal.
-    auto& squares = screen.Label1;
-    for (int k = vanishing; k < state.SquareCount; ++k) {
+    auto& squares = screen_.Label1;
+    for (int k = vanishing; k < state_.SquareCount; ++k) {
         SquareLabel& to = squares[k];
         const SquareLabel& from = squares[k + 1];
         to.fontSize = from.fontSize;
@@ -43,25 +41,25 @@ void Game::ApplyBoardRemoval(std::array<int, kMaxPlayers>& deltas, std::string& 
         to.tag = from.tag;
     }
     squares.pop_back();
-    --state.SquareCount;
+    --state_.SquareCount;
     HighlightCurrentSquare();
     text = std::to_string(vanishing) + "マス目が消滅しました。";
 }
 
 void Game::StartBlankTurn() {
-    for (int k = 1; k <= state.SquareCount; ++k) screen.Label1[k].caption.clear();
-    state.BlankTurnOwner = -1;
-    state.BlankTurn = true;
+    for (int k = 1; k <= state_.SquareCount; ++k) screen_.Label1[k].caption.clear();
+    state_.BlankTurnOwner = -1;
+    state_.BlankTurn = true;
     if (observer_) observer_->OnBlankTurn();
 }
 
 void Game::LiftBlankTurn() {
-    state.BlankTurn = false;
-    for (int k = 1; k < state.SquareCount; ++k) {
-        const int event = ParseEventTag(screen.Label1[k].tag);
-        if (event >= 0 && event < kEventCount) screen.Label1[k].caption = state.EventNames[event];
+    state_.BlankTurn = false;
+    for (int k = 1; k < state_.SquareCount; ++k) {
+        const int event = ParseEventTag(screen_.Label1[k].tag);
+        if (event >= 0 && event < kEventCount) screen_.Label1[k].caption = state_.EventNames[event];
     }
-    screen.Label1[state.SquareCount].caption = "ゴール";
+    screen_.Label1[state_.SquareCount].caption = kGoalCaption;
 }
 
 }  // namespace masu

@@ -1,6 +1,6 @@
 // The track, its squares for every length, where a piece stands on a square,
 // the player panels and the player colours.
-#include "engine/Game.h"
+#include "engine/Board.h"
 
 namespace masu {
 
@@ -37,7 +37,7 @@ Color MarkerColor(int player) { return IsSeat(player) ? kSeatColors[player].mark
 
 std::string ColorName(int player) { return IsSeat(player) ? kSeatColors[player].word : ""; }
 
-void Game::PlaceIdleSquares() {
+void PlaceIdleSquares(Screen& screen) {
     auto& squares = screen.Label1;
     for (int k = 1; k <= 9; ++k) {
         squares[k].left = kRowStep * k + 24;
@@ -45,20 +45,20 @@ void Game::PlaceIdleSquares() {
     }
     squares[10].left = 528;
     squares[10].top = 72;
-    for (int k = 11; k <= 15; ++k) {
+    for (int k = 11; k <= kShortestTrack; ++k) {
         squares[k].left = 528 - kRowStep * (k - 11);
         squares[k].top = 128;
     }
 }
 
-void Game::SetSquareCount(int last) {
-    if (last < 15 || last > 30) return;
+void SetSquareCount(Screen& screen, int last) {
+    if (last < kShortestTrack || last > kLongestTrack) return;
     auto& squares = screen.Label1;
     const int highest = static_cast<int>(squares.size()) - 1;
-    ResetEndSquare(highest);
+    ResetEndSquare(screen, highest);
     for (int j = highest + 1; j <= last; ++j) {
         // Square j mirrors square 31 - j through the point (276, 128).
-        const SquareLabel& mirror = squares[31 - j];
+        const SquareLabel& mirror = squares[kLongestTrack + 1 - j];
         SquareLabel made;
         made.left = 552 - mirror.left;
         made.top = 256 - mirror.top;
@@ -68,7 +68,7 @@ void Game::SetSquareCount(int last) {
         squares.push_back(made);
     }
     for (int j = highest; j > last; --j) squares.pop_back();
-    PlaceGoalSquare(last);
+    PlaceGoalSquare(screen, last);
 }
 
 namespace {
@@ -77,14 +77,14 @@ namespace {
 // (the middle row, lengths 15 and 20), +1 rightwards (the bottom row, 25 and
 // 30), 0 for lengths whose end square is left as it is.
 int EndDirection(int length) {
-    if (length == 15 || length == 20) return -1;
-    if (length == 25 || length == 30) return 1;
+    if (length == kTrackLengths[0] || length == kTrackLengths[1]) return -1;
+    if (length == kTrackLengths[2] || length == kTrackLengths[3]) return 1;
     return 0;
 }
 
 }  // namespace
 
-void Game::ResetEndSquare(int index) {
+void ResetEndSquare(Screen& screen, int index) {
     auto& squares = screen.Label1;
     const int direction = EndDirection(index);
     if (direction == 0 || index >= static_cast<int>(squares.size())) return;
@@ -96,7 +96,7 @@ void Game::ResetEndSquare(int index) {
     end.height = kMadeSquareSize;
 }
 
-void Game::PlaceGoalSquare(int index) {
+void PlaceGoalSquare(Screen& screen, int index) {
     auto& squares = screen.Label1;
     const int direction = EndDirection(index);
     if (direction == 0 || index >= static_cast<int>(squares.size())) return;
@@ -110,18 +110,17 @@ void Game::PlaceGoalSquare(int index) {
     goal.height = kGoalSize;
 }
 
-void Game::SquareAnchor(int player, int square) {
+std::optional<Point> SquareAnchor(const Screen& screen, int player, int square) {
     const auto& squares = screen.Label1;
-    if (square < 0 || square >= static_cast<int>(squares.size())) return;
+    if (square < 0 || square >= static_cast<int>(squares.size())) return std::nullopt;
     // Four pieces share a square in a 2 x 2 grid: overlapping by half on an
     // ordinary square, side by side on the large start and goal.
     const bool large = square == 0 || square == static_cast<int>(squares.size()) - 1;
     const int offset = large ? 32 : 16;
-    state.TargetX = squares[square].left + (player & 1) * offset;
-    state.TargetY = squares[square].top + (player / 2) * offset;
+    return Point{squares[square].left + (player & 1) * offset, squares[square].top + (player / 2) * offset};
 }
 
-void Game::SetPanelCount(int last) {
+void SetPanelCount(Screen& screen, int last) {
     if (last < 1 || last >= kMaxPlayers) return;
     auto& panels = screen.Label2;
     const int highest = static_cast<int>(panels.size()) - 1;
@@ -135,16 +134,10 @@ void Game::SetPanelCount(int last) {
     for (int i = highest; i > last; --i) panels.pop_back();
 }
 
-void Game::ClearSquareColors() {
+void ClearSquareColors(Screen& screen) {
     for (auto& square : screen.Label1) {
         if (square.back != kWhite) square.back = kWhite;
     }
-}
-
-void Game::HighlightCurrentSquare() {
-    const int player = state.CurrentPlayer;
-    if (state.IsCom[player]) return;
-    screen.Label1[state.Positions[player]].back = PlayerColor(player, false);
 }
 
 }  // namespace masu

@@ -1,5 +1,5 @@
 // The die face: which pips a face shows and the colour of face 1's pip.
-#include "engine/Game.h"
+#include "engine/Board.h"
 
 namespace masu {
 
@@ -11,13 +11,11 @@ const char* DiePattern(int face) {
     return face >= 1 && face <= 7 ? kPatterns[face - 1] : nullptr;
 }
 
-void Game::DrawDie(int face) {
-    DieSurface& die = screen.Picture1;
+void DrawDie(DieSurface& die, int face, bool backward) {
     die.drawn = true;
     die.face = face;
-    // Face 1 shows a red pip, or a blue one for the step backwards.
     if (face == 1) {
-        die.pipColor = state.Backward ? Color{0, 0, 255} : Color{255, 0, 0};
+        die.pipColor = backward ? Color{0, 0, 255} : Color{255, 0, 0};
     } else {
         die.pipColor = kBlack;
     }

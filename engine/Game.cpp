@@ -1,6 +1,9 @@
 // The main window as designed, its load, and the random draws of the rules.
 #include "engine/Game.h"
 
+#include "engine/EventCatalogue.h"
+#include "engine/Board.h"
+
 #include <charconv>
 
 namespace masu {
@@ -21,28 +24,27 @@ Game::Game(RandomSource& random, Shell& shell) : random_(&random), shell_(&shell
     start.height = 65;
     start.fontSize = kBigSquareFontPt;
     start.bold = true;
-    screen.Label1.assign(16, SquareLabel{});
-    screen.Label1[0] = start;
-    PlaceIdleSquares();
+    screen_.Label1.assign(kShortestTrack + 1, SquareLabel{});
+    screen_.Label1[0] = start;
+    PlaceIdleSquares(screen_);
 
-    screen.Label2.resize(2);
+    screen_.Label2.resize(2);
     for (int i = 0; i < 2; ++i) {
-        screen.Label2[i].left = 8 + 144 * i;
-        screen.Label2[i].back = PlayerColor(i, false);
+        screen_.Label2[i].left = 8 + 144 * i;
+        screen_.Label2[i].back = PlayerColor(i, false);
     }
     for (int i = 0; i < kMaxPlayers; ++i) {
-        screen.Image1[i].left = kPieceHome[i][0];
-        screen.Image1[i].top = kPieceHome[i][1];
+        screen_.Image1[i].left = kPieceHome[i][0];
+        screen_.Image1[i].top = kPieceHome[i][1];
     }
-    screen.Command1.caption = "さいころ";
+    screen_.Command1.caption = kRollCaption;
 }
 
 void Game::Load() {
-    SetSquareCount(30);
-    SetPanelCount(3);
-    int total = 0;
-    BuildEventTable(total);
-    state.FramesPerStep = 8;
+    SetSquareCount(screen_, kLongestTrack);
+    SetPanelCount(screen_, kMaxPlayers - 1);
+    BuildEventTable(state_);
+    state_.FramesPerStep = 8;
 }
 
 int ParseEventTag(const std::string& tag) {
@@ -59,21 +61,27 @@ int Game::DrawIndex(int n) {
     return index < 0 ? 0 : (index >= n ? n - 1 : index);
 }
 
-int Game::DrawAnyPlayer() { return DrawIndex(state.PlayerCount); }
+int Game::DrawAnyPlayer() { return DrawIndex(state_.PlayerCount); }
 
 int Game::DrawOtherPlayer() {
-    const int drawn = DrawIndex(state.PlayerCount - 1);
-    return drawn >= state.CurrentPlayer ? drawn + 1 : drawn;
+    const int drawn = DrawIndex(state_.PlayerCount - 1);
+    return drawn >= state_.CurrentPlayer ? drawn + 1 : drawn;
 }
 
-int Game::DrawSquare() { return DrawIndex(state.SquareCount + 1); }
+int Game::DrawSquare() { return DrawIndex(state_.SquareCount + 1); }
 
 int Game::SquareEventNumber(int square) const {
-    const SquareLabel& label = screen.Label1[square];
+    const SquareLabel& label = screen_.Label1[square];
     if (!label.tag.empty()) return ParseEventTag(label.tag);
-    if (label.caption == "ゴール") return kGoalEvent;
-    if (label.caption == "スタート") return kStartEvent;
+    if (square == state_.SquareCount) return kGoalEvent;
+    if (square == 0) return kStartEvent;
     return -1;
+}
+
+void Game::ShowSeats() {
+    if (screen_.names != state_.PlayerNames) screen_.names = state_.PlayerNames;
+    const int seated = static_cast<int>(state_.Positions.size());
+    for (int i = 0; i < kMaxPlayers; ++i) screen_.Image1[i].square = i < seated ? state_.Positions[i] : -1;
 }
 
 }  // namespace masu

@@ -1,7 +1,7 @@
 // The game: its state, the screen model it draws on, and every procedure of
 // the main window. The entry points are what the window forwards: its load,
 // clicks on the die button and the menus, and the timer's tick. Each runs to
-// its end; afterwards the window brings the screen up to date with `screen`.
+// its end; afterwards the window brings the screen up to date with screen().
 #pragma once
 
 #include "engine/GameState.h"
@@ -13,45 +13,56 @@ namespace masu {
 // The event number held in a square's tag, or -1 when it holds none.
 int ParseEventTag(const std::string& tag);
 
+class GameProbe;  // tests/support: the tests' look inside
+
 class Game {
 public:
     Game(RandomSource& random, Shell& shell);
 
     // Entry points.
-    void Load();                  // once, when the main window is created
-    void ClickCommand1();         // the die button
-    void Tick();                  // one tick of the game loop
-    void ClickMenu1S(int index);  // Game menu: 0 new, 1 stop, 2 same conditions, 4 quit
-    void ClickMenu2S(int index);  // Options menu: 1 toggles the sound
-    void ClickMenu2SS(int index); // speed: 0 fast, 1 normal, 2 slow
-    void ClickMenu3S(int index);  // Help menu: 0 About
+    void Load();                         // once, when the main window is created
+    void ClickCommand1();                // the die button
+    void Tick();                         // one tick of the game loop
+    void ClickMenu1S(GameMenu item);     // Game menu
+    void ClickMenu2S(OptionsMenu item);  // Options menu: the sound switch
+    void ClickMenu2SS(SpeedMenu item);   // the speed
+    void ClickMenu3S(HelpMenu item);     // Help menu
 
     void SetObserver(GameObserver* observer) { observer_ = observer; }
     void SetRandom(RandomSource& random) { random_ = &random; }
 
     // True while a game runs (between its start and its stop or winner).
-    bool Playing() const { return screen.menus.game[1]; }
+    bool Playing() const { return state_.InGame; }
 
-    GameState state;
-    Screen screen;
+    const GameState& state() const { return state_; }
+    const Screen& screen() const { return screen_; }
+
+private:
+    friend class GameProbe;   // the tests' look inside
+    friend class GoalSearch;  // plays the rules on copies of a game to tell a dead board
+
+    enum class ResetMode { StopGame = 0, ClearBoard = 1, ForgetSetup = 2 };
+    enum class Controls { Menus = 0, Pieces = 1 };
 
     // Resets and the Game menu's states.
-    void ResetGame(int mode);
-    void SetGameControls(bool playing, int group);
+    void ResetGame(ResetMode mode);
+    void SetGameControls(bool playing, Controls group);
 
     // Turn cycle.
+    void PressDieButton();
     void StartGame(int mode);
     void BeginTurn();
-    void AwaitOk(int action);
+    void AwaitOk(AfterOk action);
     void EndTurn();
     void LandOnSquare();
     void DeclareWinner();
 
     // Movement.
     void StartStep(int player, int square);
+    void AimAt(int player, int square);  // the target of a move: the square's anchor
+    void SnapRestMarker(int player);
 
-    // Event catalogue and dealing.
-    void BuildEventTable(int& total);
+    // Dealing.
     void DealSquareEvents();
     void PickSurpriseEvent();
     void ShufflePlayers();
@@ -60,34 +71,24 @@ public:
     void ApplySquareEvent();
     void MovePlayerBy(int player, int delta);
     void AddRests(int player, int count);
+    void ApplyBoardRemoval(std::array<int, kMaxPlayers>& deltas, std::string& text);
+    void StartBlankTurn();
+    void LiftBlankTurn();
 
-    // Board layout.
-    void SetSquareCount(int last);
-    void ResetEndSquare(int index);
-    void PlaceGoalSquare(int index);
-    void SquareAnchor(int player, int square);
-    void SetPanelCount(int last);
-    void ClearSquareColors();
     void HighlightCurrentSquare();  // the light colour under a human's piece
-    void PlaceIdleSquares();        // squares 1..15 in their designed places
+    void PlaySoundEffect(Sound sound);
+    // Writes what the board shows of the seats (names, each piece's square)
+    // into the screen model; every entry point ends with it.
+    void ShowSeats();
 
-    // Status lines and die.
-    void RefreshPanels();
-    void DrawDie(int face);
-
-    void PlaySoundEffect(int id);
-
-private:
     int DrawIndex(int n);  // a random index below n
     int DrawAnyPlayer();
     int DrawOtherPlayer();
     int DrawSquare();
     int SquareEventNumber(int square) const;  // the tag, or goal/start
-    void ApplyBoardRemoval(std::array<int, kMaxPlayers>& deltas, std::string& text);
-    void StartBlankTurn();
-    void LiftBlankTurn();
-    void SnapRestMarker(int player);
 
+    GameState state_;
+    Screen screen_;
     RandomSource* random_;
     Shell* shell_;
     GameObserver* observer_ = nullptr;

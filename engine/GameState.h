@@ -2,16 +2,16 @@
 // die, animation and the action the die button performs next.
 #pragma once
 
+#include "engine/Rules.h"
+
 #include <array>
 #include <string>
 #include <vector>
 
 namespace masu {
 
-inline constexpr int kMaxPlayers = 4;
-inline constexpr int kEventCount = 35;
-inline constexpr int kGoalEvent = 100;   // what the goal square reads as
-inline constexpr int kStartEvent = 101;  // what the start square reads as
+// What the waiting OK of the die button does when pressed.
+enum class AfterOk { Nothing = 0, ApplyEvent = 1, EndTurn = 2 };
 
 struct GameState {
     // 0: dialog opened for a new game / closed with OK;
@@ -27,7 +27,9 @@ struct GameState {
     bool SurprisePending = false;
     int SurpriseEvent = 0;
     bool EventMoving = false;  // an event move of one or more pieces runs
-    int OkAction = 0;          // 1 apply the square's event, 2 end the turn
+    AfterOk OkAction = AfterOk::Nothing;  // what the last OK asked for does
+    bool OkPending = false;    // the die button reads OK and waits for its press
+    bool InGame = false;       // a game runs: from its start to its stop or winner
     std::string PendingMessage;
     int StepsLeft = 0;
     std::array<int, kMaxPlayers> StepDX{};

@@ -3,24 +3,26 @@
 
 namespace masu {
 
-void Game::ClickMenu2S(int index) {
-    if (index == 1) screen.menus.soundChecked = !screen.menus.soundChecked;
+void Game::ClickMenu2S(OptionsMenu item) {
+    if (item == OptionsMenu::Sound) screen_.menus.soundChecked = !screen_.menus.soundChecked;
 }
 
-void Game::ClickMenu2SS(int index) {
-    static constexpr int kIntervals[3] = {10, 30, 50};  // fast, normal, slow
-    if (index < 0 || index > 2) return;
-    for (int i = 0; i < 3; ++i) screen.menus.speedChecked[i] = i == index;
-    screen.timerInterval = kIntervals[index];
+void Game::ClickMenu2SS(SpeedMenu item) {
+    static constexpr int kIntervals[kSpeedMenuItems] = {10, 30, 50};  // fast, normal, slow
+    const int index = Index(item);
+    if (index < 0 || index >= kSpeedMenuItems) return;
+    for (int i = 0; i < kSpeedMenuItems; ++i) screen_.menus.speedChecked[i] = i == index;
+    screen_.timerInterval = kIntervals[index];
 }
 
-void Game::ClickMenu3S(int index) {
-    if (index == 0) shell_->ShowMessageBox("マスめぐり Ver:3.1", "マスめぐり");
+void Game::ClickMenu3S(HelpMenu item) {
+    if (item == HelpMenu::About) shell_->ShowMessageBox("マスめぐり Ver:3.1", "マスめぐり");
 }
 
-void Game::PlaySoundEffect(int id) {
+void Game::PlaySoundEffect(Sound sound) {
+    const int id = static_cast<int>(sound);
     if (observer_) observer_->OnSound(id);
-    if (!screen.menus.soundChecked) return;
+    if (!screen_.menus.soundChecked) return;
     shell_->PlaySound(id);
 }
 

@@ -1,20 +1,16 @@
 // The player panels and the texts of the status lines.
-#include "engine/Game.h"
+#include "engine/Board.h"
 
 namespace masu {
 
 std::string PlayerKindName(bool isCom) { return isCom ? "COM" : "MAN"; }
 
 std::string DifficultyName(int difficulty) {
-    switch (difficulty) {
-    case 0: return "易しい";
-    case 1: return "普通";
-    case 2: return "難しい";
-    default: return "";
-    }
+    const bool level = difficulty >= 0 && difficulty < static_cast<int>(kDifficultyNames.size());
+    return level ? kDifficultyNames[difficulty] : "";
 }
 
-void Game::RefreshPanels() {
+void RefreshPanels(Screen& screen, const GameState& state) {
     for (int i = 0; i < state.PlayerCount; ++i) {
         screen.Label2[i].caption = PlayerKindName(state.IsCom[i]) + " " + state.PlayerNames[i] +
                                    kLineBreak + "位置: " + std::to_string(state.Positions[i]) +

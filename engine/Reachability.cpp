@@ -22,8 +22,9 @@
 namespace masu {
 
 bool PiecesAtRest(const Game& game) {
-    const GameState& s = game.state;
-    return game.Playing() && s.StepsLeft == 0 && !s.EventMoving && s.OkAction != 1 && !s.SurprisePending;
+    const GameState& s = game.state();
+    return game.Playing() && s.StepsLeft == 0 && !s.EventMoving && s.OkAction != AfterOk::ApplyEvent &&
+           !s.SurprisePending;
 }
 
 namespace {
@@ -101,9 +102,18 @@ struct Board {
     bool blankTurns = false;  // a blank turn is on or can come
 };
 
-class Search {
+std::vector<std::string> Tags(const Screen& screen) {
+    std::vector<std::string> tags;
+    for (const SquareLabel& square : screen.Label1) tags.push_back(square.tag);
+    return tags;
+}
+
+}  // namespace
+
+// Plays the rules on a copy of the game, with the game's insides at hand.
+class GoalSearch {
 public:
-    Search() : game_(draws_, shell_) { game_.SetObserver(&watch_); }
+    GoalSearch() : game_(draws_, shell_) { game_.SetObserver(&watch_); }
 
     bool CanWin(Board board);
 
@@ -125,17 +135,17 @@ private:
 // `square` and one other piece on `other`: two pieces are enough, since
 // every event moves the piece that landed, one other piece, or each piece
 // alike.
-void Search::Place(const Board& board, int square, int other, bool blank) {
-    game_.state = board.state;
-    game_.screen = board.screen;
-    GameState& s = game_.state;
+void GoalSearch::Place(const Board& board, int square, int other, bool blank) {
+    game_.state_ = board.state;
+    game_.screen_ = board.screen;
+    GameState& s = game_.state_;
     s.PlayerCount = 2;
     s.Positions = {square, other};
     s.CurrentPlayer = 0;
     s.Rolling = false;
     s.AutoStopTicks = 0;
     s.AutoPressTicks = 0;
-    s.OkAction = 0;
+    s.OkAction = AfterOk::Nothing;
     s.EventMoving = false;
     s.SurprisePending = false;
     s.ExtraTurn = false;
@@ -148,11 +158,11 @@ void Search::Place(const Board& board, int square, int other, bool blank) {
 }
 
 // Ticks on until the landing's event is done and the turn's last OK waits.
-Search::End Search::Settle() {
-    const GameState& s = game_.state;
+GoalSearch::End GoalSearch::Settle() {
+    const GameState& s = game_.state_;
     for (int tick = 0; tick < kProbeTicks; ++tick) {
         if (watch_.won || watch_.dealt) return End::Won;
-        if (s.StepsLeft == 0 && !s.EventMoving && s.OkAction == 2) return End::Settled;
+        if (s.StepsLeft == 0 && !s.EventMoving && s.OkAction == AfterOk::EndTurn) return End::Settled;
         game_.Tick();
     }
     return End::Unknown;
@@ -160,29 +170,23 @@ Search::End Search::Settle() {
 
 // Where `move` from `from` lands, or -1 when it cannot be told. The move is
 // made in a blank turn, so the landing draws nothing and moves no piece.
-int Search::Landing(const Board& board, int from, DieMove move) {
+int GoalSearch::Landing(const Board& board, int from, DieMove move) {
     Place(board, from, from, true);
-    game_.state.StepsLeft = move.steps;
-    game_.state.Backward = move.backward;
+    game_.state_.StepsLeft = move.steps;
+    game_.state_.Backward = move.backward;
     game_.StartStep(0, 0);
-    return Settle() == End::Settled ? game_.state.Positions[0] : -1;
+    return Settle() == End::Settled ? game_.state_.Positions[0] : -1;
 }
 
 // Lands the piece on `square` with the other on `other`, and plays the
 // square's event for the draws' current combination.
-Search::End Search::Land(const Board& board, int square, int other) {
+GoalSearch::End GoalSearch::Land(const Board& board, int square, int other) {
     Place(board, square, other, false);
     game_.LandOnSquare();
     return Settle();
 }
 
-std::vector<std::string> Tags(const Screen& screen) {
-    std::vector<std::string> tags;
-    for (const SquareLabel& square : screen.Label1) tags.push_back(square.tag);
-    return tags;
-}
-
-bool Search::CanWin(Board board) {
+bool GoalSearch::CanWin(Board board) {
     if (++boards_ > kMostBoards) return true;
     const int goal = board.state.SquareCount;
     Squares walked;                              // held squares whose landings are known
@@ -214,12 +218,12 @@ bool Search::CanWin(Board board) {
                 do {
                     if (Land(board, square, other) != End::Settled) return true;
                     board.blankTurns = board.blankTurns || watch_.blankTurn;
-                    const std::vector<int>& p = game_.state.Positions;
+                    const std::vector<int>& p = game_.state_.Positions;
                     if (watch_.removed) {
-                        const auto [next, added] = afterRemoval.try_emplace(Tags(game_.screen));
+                        const auto [next, added] = afterRemoval.try_emplace(Tags(game_.screen_));
                         if (added) {
-                            next->second.state = game_.state;
-                            next->second.screen = game_.screen;
+                            next->second.state = game_.state_;
+                            next->second.screen = game_.screen_;
                         }
                         next->second.held.set(p[0]).set(p[1]);
                     } else {
@@ -236,19 +240,14 @@ bool Search::CanWin(Board board) {
     return false;
 }
 
-}  // namespace
-
 bool GoalReachable(const Game& game) {
     if (!PiecesAtRest(game)) return true;
     Board board;
-    board.state = game.state;
-    board.screen = game.screen;
-    board.blankTurns = game.state.BlankTurn;
-    // A blank turn has wiped the captions, the goal's too, which is how a
-    // landing knows the goal; once the turn is over the goal has it again.
-    if (board.blankTurns) board.screen.Label1[game.state.SquareCount].caption = "ゴール";
-    for (int i = 0; i < game.state.PlayerCount; ++i) board.held.set(game.state.Positions[i]);
-    Search search;
+    board.state = game.state();
+    board.screen = game.screen();
+    board.blankTurns = game.state().BlankTurn;
+    for (int i = 0; i < game.state().PlayerCount; ++i) board.held.set(game.state().Positions[i]);
+    GoalSearch search;
     return search.CanWin(std::move(board));
 }
 

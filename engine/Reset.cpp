@@ -2,104 +2,106 @@
 // playing/idle states of the Game menu and the pieces.
 #include "engine/Game.h"
 
+#include "engine/Board.h"
+
 namespace masu {
 
-void Game::ResetGame(int mode) {
+void Game::ResetGame(ResetMode mode) {
     switch (mode) {
-    case 0: {  // stop the game; the board and the setup stay for a rematch
-        SetGameControls(false, 0);
+    case ResetMode::StopGame: {  // the board and the setup stay for a rematch
+        SetGameControls(false, Controls::Menus);
         for (int i = 0; i < kMaxPlayers; ++i) {
-            screen.Label6[i].visible = false;
-            state.Rests[i] = 0;
+            screen_.Label6[i].visible = false;
+            state_.Rests[i] = 0;
         }
-        for (auto& square : screen.Label1) square.tag.clear();
-        screen.Command1.caption = "さいころ";
-        screen.Command1.enabled = false;
+        for (auto& square : screen_.Label1) square.tag.clear();
+        screen_.Command1.caption = kRollCaption;
+        screen_.Command1.enabled = false;
+        state_.OkPending = false;
         // A spinning die still lands on a face; the move it starts is
         // cancelled just below.
-        if (state.Rolling) ClickCommand1();
-        state.StepDX.fill(0);
-        state.StepDY.fill(0);
-        screen.Label5.clear();
-        state.Backward = false;
-        state.AutoStopTicks = 0;
-        state.AutoPressTicks = 0;
-        state.DieFace = 0;
-        state.SurprisePending = false;
-        state.SurpriseEvent = 0;
-        state.EventMoving = false;
-        state.OkAction = 0;
-        state.StepsLeft = 0;
-        state.ExtraTurn = false;
-        state.RestAck = false;
-        state.TargetX = 0;
-        state.TargetY = 0;
-        state.FramesLeft = 0;
-        state.CurrentPlayer = 0;
-        state.BlankTurn = false;
-        state.PendingMessage.clear();
+        if (state_.Rolling) PressDieButton();
+        state_.StepDX.fill(0);
+        state_.StepDY.fill(0);
+        screen_.Label5.clear();
+        state_.Backward = false;
+        state_.AutoStopTicks = 0;
+        state_.AutoPressTicks = 0;
+        state_.DieFace = 0;
+        state_.SurprisePending = false;
+        state_.SurpriseEvent = 0;
+        state_.EventMoving = false;
+        state_.OkAction = AfterOk::Nothing;
+        state_.StepsLeft = 0;
+        state_.ExtraTurn = false;
+        state_.RestAck = false;
+        state_.TargetX = 0;
+        state_.TargetY = 0;
+        state_.FramesLeft = 0;
+        state_.CurrentPlayer = 0;
+        state_.BlankTurn = false;
+        state_.PendingMessage.clear();
         break;
     }
-    case 1: {  // clear the board for a new game
-        state.Positions.clear();
-        screen.windowBack = kGrey;
-        for (auto& square : screen.Label1) {
+    case ResetMode::ClearBoard: {  // for a new game
+        state_.Positions.clear();
+        screen_.windowBack = kGrey;
+        for (auto& square : screen_.Label1) {
             square.caption.clear();
             square.back = kWhite;
         }
-        if (screen.Label1.size() > 16) screen.Label1.resize(16);
-        PlaceIdleSquares();
+        if (screen_.Label1.size() > kShortestTrack + 1) screen_.Label1.resize(kShortestTrack + 1);
+        PlaceIdleSquares(screen_);
         // Square removals of the last game may have handed squares 1 to 14
         // the size of a later square; they get their designed size back.
-        for (int k = 1; k < 15; ++k) {
-            screen.Label1[k].width = SquareLabel{}.width;
-            screen.Label1[k].height = SquareLabel{}.height;
+        for (int k = 1; k < kShortestTrack; ++k) {
+            screen_.Label1[k].width = SquareLabel{}.width;
+            screen_.Label1[k].height = SquareLabel{}.height;
         }
-        screen.Label3.clear();
-        screen.Label4.clear();
-        SetGameControls(false, 1);
-        const int seats = std::min<int>(state.PlayerCount, static_cast<int>(screen.Label2.size()));
+        screen_.Label3.clear();
+        screen_.Label4.clear();
+        SetGameControls(false, Controls::Pieces);
+        const int seats = std::min<int>(state_.PlayerCount, static_cast<int>(screen_.Label2.size()));
         for (int i = 0; i < seats; ++i) {
-            screen.Label2[i].caption.clear();
-            screen.Label2[i].back = PlayerColor(i, false);
-            SquareAnchor(i, 0);
-            screen.Image1[i].left = static_cast<float>(state.TargetX);
-            screen.Image1[i].top = static_cast<float>(state.TargetY);
+            screen_.Label2[i].caption.clear();
+            screen_.Label2[i].back = PlayerColor(i, false);
+            AimAt(i, 0);
+            screen_.Image1[i].left = static_cast<float>(state_.TargetX);
+            screen_.Image1[i].top = static_cast<float>(state_.TargetY);
         }
-        if (state.SquareCount > 0) {
+        if (state_.SquareCount > 0) {
             // Square 15 may have been the large goal of a short track.
-            screen.Label1[15].fontSize = screen.Label1[1].fontSize;
-            screen.Label1[15].bold = false;
-            state.SquareCount = state.ChosenSquareCount;
-            SetSquareCount(state.SquareCount);
+            screen_.Label1[kShortestTrack].fontSize = screen_.Label1[1].fontSize;
+            screen_.Label1[kShortestTrack].bold = false;
+            state_.SquareCount = state_.ChosenSquareCount;
+            SetSquareCount(screen_, state_.SquareCount);
         }
         break;
     }
-    case 2: {  // forget the setup
-        state.PlayerNames.clear();
-        state.IsCom.clear();
-        state.PlayerCount = 0;
-        state.SquareCount = 0;
-        state.ChosenSquareCount = 0;
-        state.Difficulty = 0;
-        SetPanelCount(3);
-        SetSquareCount(30);
-        screen.menus.game[2] = false;
+    case ResetMode::ForgetSetup: {
+        state_.PlayerNames.clear();
+        state_.IsCom.clear();
+        state_.PlayerCount = 0;
+        state_.SquareCount = 0;
+        state_.ChosenSquareCount = 0;
+        state_.Difficulty = 0;
+        SetPanelCount(screen_, kMaxPlayers - 1);
+        SetSquareCount(screen_, kLongestTrack);
+        screen_.menus.game[Index(GameMenu::SameConditions)] = false;
         break;
     }
-    default:
-        break;
     }
 }
 
-void Game::SetGameControls(bool playing, int group) {
-    if (group == 0) {
-        screen.menus.game[0] = !playing;
-        screen.menus.game[1] = playing;
-        screen.menus.game[2] = !playing;
-    } else if (group == 1) {
+void Game::SetGameControls(bool playing, Controls group) {
+    if (group == Controls::Menus) {
+        state_.InGame = playing;
+        screen_.menus.game[Index(GameMenu::New)] = !playing;
+        screen_.menus.game[Index(GameMenu::Stop)] = playing;
+        screen_.menus.game[Index(GameMenu::SameConditions)] = !playing;
+    } else if (group == Controls::Pieces) {
         for (int i = 0; i < kMaxPlayers; ++i) {
-            screen.Image1[i].visible = playing && i < state.PlayerCount;
+            screen_.Image1[i].visible = playing && i < state_.PlayerCount;
         }
     }
 }

@@ -3,6 +3,8 @@
 // writes this model; the Qt layer only mirrors it on screen.
 #pragma once
 
+#include "engine/Rules.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -27,6 +29,14 @@ inline constexpr int kBoardHeight = 449;
 // Font sizes in points, at 96 dpi.
 inline constexpr double kSquareFontPt = 8.25;
 inline constexpr double kBigSquareFontPt = 12.0;  // start and goal
+
+// Captions the game writes and reads back: the start and goal squares and
+// the die button's three faces.
+inline constexpr const char* kStartCaption = "スタート";
+inline constexpr const char* kGoalCaption = "ゴール";
+inline constexpr const char* kRollCaption = "さいころ";
+inline constexpr const char* kStopCaption = "停止";
+inline constexpr const char* kOkCaption = "OK";
 
 // A square of the track (Label1). Index 0 is the start, the last the goal.
 struct SquareLabel {
@@ -58,6 +68,7 @@ struct RestMarker {
 struct PieceImage {
     float left = 0, top = 0;
     bool visible = false;
+    int square = -1;  // the square its player stands on; -1 while the seat is empty
     static constexpr int size = 32;
 };
 
@@ -74,11 +85,21 @@ struct ButtonState {
     bool enabled = false;
 };
 
+// The menu items by their index in their menu.
+enum class GameMenu { New = 0, Stop = 1, SameConditions = 2, Separator = 3, Quit = 4 };  // Menu1S
+enum class OptionsMenu { Speed = 0, Sound = 1 };                                        // Menu2S
+enum class SpeedMenu { Fast = 0, Normal = 1, Slow = 2 };                                // Menu2SS
+enum class HelpMenu { About = 0 };                                                      // Menu3S
+inline constexpr int kGameMenuItems = 5;
+inline constexpr int kSpeedMenuItems = 3;
+constexpr int Index(GameMenu item) { return static_cast<int>(item); }
+constexpr int Index(SpeedMenu item) { return static_cast<int>(item); }
+
 // Enabled and checked states of the menu items.
 struct MenuState {
-    std::array<bool, 5> game{true, false, false, true, true};  // Menu1S(0..4)
-    std::array<bool, 3> speedChecked{false, true, false};      // Menu2SS(0..2)
-    bool soundChecked = true;                                  // Menu2S(1)
+    std::array<bool, kGameMenuItems> game{true, false, false, true, true};
+    std::array<bool, kSpeedMenuItems> speedChecked{false, true, false};
+    bool soundChecked = true;
 };
 
 struct Screen {
@@ -88,12 +109,15 @@ struct Screen {
     std::string Label3;               // message line
     std::string Label4;               // info box
     std::string Label5;               // step counter
-    std::array<RestMarker, 4> Label6;
-    std::array<PieceImage, 4> Image1;
+    std::array<RestMarker, kMaxPlayers> Label6;
+    std::array<PieceImage, kMaxPlayers> Image1;
     DieSurface Picture1;
     ButtonState Command1;
     MenuState menus;
     int timerInterval = 30;  // Timer1, milliseconds
+    // The players' names by seat, so that a caption holding one can show it
+    // whole, as typed; empty while no players are seated.
+    std::vector<std::string> names;
 };
 
 // Fixed places of the controls that never move.
@@ -106,14 +130,14 @@ inline constexpr Rect kCounterRect{192, 128, 201, 193}; // Label5
 inline constexpr Rect kDieRect{520, 376, 32, 32};       // Picture1
 inline constexpr Rect kButtonRect{496, 416, 81, 25};    // Command1
 
-// Player colours and words, by seat 0..3.
-Color PlayerColor(int player, bool strong);  // black outside 0..3
+// Player colours and words, by seat.
+Color PlayerColor(int player, bool strong);  // black outside the seats
 Color MarkerColor(int player);               // text colour of the rest marker
-std::string ColorName(int player);           // empty outside 0..3
+std::string ColorName(int player);           // empty outside the seats
 
 // Texts of the panels and the info box.
 std::string PlayerKindName(bool isCom);      // "COM" / "MAN"
-std::string DifficultyName(int difficulty);  // empty outside 0..2
+std::string DifficultyName(int difficulty);  // empty outside the levels
 
 // Pip pattern of a die face: nine characters '0'/'1', read column by column,
 // or nullptr for a face outside 1..7. Pip i is centred at

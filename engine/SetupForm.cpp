@@ -17,17 +17,25 @@ int ComboIndex(const std::vector<std::string>& entries, const std::string& text)
 }
 
 const std::vector<std::string>& SetupForm::WayEntries() {
-    static const std::vector<std::string> entries{"15", "20", "25", "30"};
+    static const std::vector<std::string> entries = [] {
+        std::vector<std::string> lengths;
+        for (const int length : kTrackLengths) lengths.push_back(std::to_string(length));
+        return lengths;
+    }();
     return entries;
 }
 
 const std::vector<std::string>& SetupForm::PlayerCountEntries() {
-    static const std::vector<std::string> entries{"2", "3", "4"};
+    static const std::vector<std::string> entries = [] {
+        std::vector<std::string> counts;
+        for (int count = kMinPlayers; count <= kMaxPlayers; ++count) counts.push_back(std::to_string(count));
+        return counts;
+    }();
     return entries;
 }
 
 const std::vector<std::string>& SetupForm::DifficultyEntries() {
-    static const std::vector<std::string> entries{"易しい", "普通", "難しい"};
+    static const std::vector<std::string> entries(kDifficultyNames.begin(), kDifficultyNames.end());
     return entries;
 }
 
@@ -50,13 +58,14 @@ int IndexOr(const std::vector<std::string>& entries, const std::string& text, in
 SetupForm SetupForm::Load(const GameState& state) {
     SetupForm form;
     if (state.DialogMode == 0) return form;
-    const int wayIndex = static_cast<int>(std::nearbyint((state.SquareCount - 15) / 5.0));
+    const int wayIndex =
+        static_cast<int>(std::nearbyint((state.SquareCount - kShortestTrack) / static_cast<double>(kTrackStep)));
     form.way = EntryOr(WayEntries(), wayIndex, form.way);
-    form.playerCount = EntryOr(PlayerCountEntries(), state.PlayerCount - 2, form.playerCount);
+    form.playerCount = EntryOr(PlayerCountEntries(), state.PlayerCount - kMinPlayers, form.playerCount);
     form.difficulty = EntryOr(DifficultyEntries(), state.Difficulty, form.difficulty);
     form.shuffle = state.ShuffleOrder;
     const int seats = std::min<int>(state.PlayerCount, std::min(state.IsCom.size(), state.PlayerNames.size()));
-    for (int i = 0; i < seats && i < 4; ++i) {
+    for (int i = 0; i < seats && i < kMaxPlayers; ++i) {
         form.com[i] = state.IsCom[i];
         form.names[i] = state.PlayerNames[i];
     }
@@ -73,9 +82,9 @@ void SetupForm::Accept(GameState& state) const {
     state.DialogMode = 0;
     // Every list always has one of its own entries selected; a text that is
     // not an entry falls back to the list's default rather than a broken game.
-    state.SquareCount = 15 + 5 * IndexOr(WayEntries(), way, 3);
+    state.SquareCount = kTrackLengths[IndexOr(WayEntries(), way, kTrackLengthCount - 1)];
     state.ChosenSquareCount = state.SquareCount;
-    state.PlayerCount = 2 + IndexOr(PlayerCountEntries(), playerCount, 2);
+    state.PlayerCount = kMinPlayers + IndexOr(PlayerCountEntries(), playerCount, kMaxPlayers - kMinPlayers);
     state.IsCom.assign(state.PlayerCount, false);
     state.PlayerNames.assign(state.PlayerCount, "");
     state.Positions.assign(state.PlayerCount, 0);

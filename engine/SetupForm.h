@@ -4,6 +4,8 @@
 // directly, so both go through the same rules.
 #pragma once
 
+#include "engine/Rules.h"
+
 #include <array>
 #include <string>
 #include <vector>
@@ -16,17 +18,17 @@ struct GameState;
 int ComboIndex(const std::vector<std::string>& entries, const std::string& text);
 
 struct SetupForm {
-    static const std::vector<std::string>& WayEntries();         // "15".."30"
-    static const std::vector<std::string>& PlayerCountEntries(); // "2".."4"
-    static const std::vector<std::string>& DifficultyEntries();  // 易しい..
+    static const std::vector<std::string>& WayEntries();          // the track lengths
+    static const std::vector<std::string>& PlayerCountEntries();  // the seat counts
+    static const std::vector<std::string>& DifficultyEntries();   // the difficulty words
 
     // Selected text of each drop-down list.
-    std::string way = "30";
-    std::string playerCount = "4";
-    std::string difficulty = "普通";
+    std::string way = std::to_string(kLongestTrack);
+    std::string playerCount = std::to_string(kMaxPlayers);
+    std::string difficulty = kDifficultyNames[1];
     bool shuffle = true;
-    std::array<bool, 4> com{};  // optCom(i) selected, else optMan(i)
-    std::array<std::string, 4> names{"プレーヤー1", "プレーヤー2", "プレーヤー3", "プレーヤー4"};
+    std::array<bool, kMaxPlayers> com{};  // optCom(i) selected, else optMan(i)
+    std::array<std::string, kMaxPlayers> names{"プレーヤー1", "プレーヤー2", "プレーヤー3", "プレーヤー4"};
 
     // The dialog as it opens: defaults for a new game (DialogMode 0), or
     // filled in from the previous game for the same conditions.

@@ -3,6 +3,8 @@
 // the die button for computer players and confirmations.
 #include "engine/Game.h"
 
+#include "engine/Board.h"
+
 #include <cmath>
 #include <string>
 
@@ -10,71 +12,85 @@ namespace masu {
 
 void Game::Tick() {
     // The die.
-    if (state.Rolling) {
-        if (++state.DieFace >= 7) state.DieFace = 1;
-        DrawDie(state.DieFace);
-        if (state.AutoStopTicks > 0 && --state.AutoStopTicks == 0) ClickCommand1();
+    if (state_.Rolling) {
+        if (++state_.DieFace >= 7) state_.DieFace = 1;
+        DrawDie(screen_.Picture1, state_.DieFace, state_.Backward);
+        if (state_.AutoStopTicks > 0 && --state_.AutoStopTicks == 0) PressDieButton();
     }
 
     // Movement.
-    if ((state.StepsLeft > 0 || state.EventMoving) && state.FramesLeft > 0) {
-        for (int i = 0; i < state.PlayerCount; ++i) {
-            if (state.StepDX[i] != 0 || state.StepDY[i] != 0) {
-                screen.Image1[i].left += static_cast<float>(state.StepDX[i]);
-                screen.Image1[i].top += static_cast<float>(state.StepDY[i]);
+    if ((state_.StepsLeft > 0 || state_.EventMoving) && state_.FramesLeft > 0) {
+        for (int i = 0; i < state_.PlayerCount; ++i) {
+            if (state_.StepDX[i] != 0 || state_.StepDY[i] != 0) {
+                screen_.Image1[i].left += static_cast<float>(state_.StepDX[i]);
+                screen_.Image1[i].top += static_cast<float>(state_.StepDY[i]);
             }
         }
-        if (--state.FramesLeft == 0) {
-            state.StepDX.fill(0);
-            state.StepDY.fill(0);
-            if (state.EventMoving) {
+        if (--state_.FramesLeft == 0) {
+            state_.StepDX.fill(0);
+            state_.StepDY.fill(0);
+            if (state_.EventMoving) {
                 // Pieces of an event move stay where their frames took them.
-                state.EventMoving = false;
-                screen.Label3 = state.PendingMessage;
-                AwaitOk(2);
+                state_.EventMoving = false;
+                screen_.Label3 = state_.PendingMessage;
+                AwaitOk(AfterOk::EndTurn);
             } else {
-                const int player = state.CurrentPlayer;
-                --state.StepsLeft;
-                screen.Label5 = std::to_string(state.StepsLeft);
-                screen.Image1[player].left = static_cast<float>(state.TargetX);
-                screen.Image1[player].top = static_cast<float>(state.TargetY);
-                state.Positions[player] += state.Backward ? -1 : 1;
-                if (state.StepsLeft != 0) {
+                const int player = state_.CurrentPlayer;
+                --state_.StepsLeft;
+                screen_.Label5 = std::to_string(state_.StepsLeft);
+                screen_.Image1[player].left = static_cast<float>(state_.TargetX);
+                screen_.Image1[player].top = static_cast<float>(state_.TargetY);
+                state_.Positions[player] += state_.Backward ? -1 : 1;
+                if (state_.StepsLeft != 0) {
                     StartStep(player, 0);
                 } else {
                     LandOnSquare();
                 }
             }
-            ClearSquareColors();
+            ClearSquareColors(screen_);
             HighlightCurrentSquare();
         }
-        for (int i = 0; i < state.PlayerCount; ++i) {
-            if (screen.Label6[i].visible) SnapRestMarker(i);
+        for (int i = 0; i < state_.PlayerCount; ++i) {
+            if (screen_.Label6[i].visible) SnapRestMarker(i);
         }
     }
 
     // Automatic press of the die button.
-    if (state.AutoPressTicks > 0 && --state.AutoPressTicks == 0) ClickCommand1();
+    if (state_.AutoPressTicks > 0 && --state_.AutoPressTicks == 0) PressDieButton();
+    ShowSeats();
 }
 
 void Game::StartStep(int player, int square) {
-    state.FramesLeft = state.FramesPerStep;
+    state_.FramesLeft = state_.FramesPerStep;
     int target = square;
-    if (!state.EventMoving) {
+    if (!state_.EventMoving) {
         // A piece that reaches the goal with steps left walks back.
-        if (state.Positions[player] == static_cast<int>(screen.Label1.size()) - 1) state.Backward = true;
-        target = state.Positions[player] + (state.Backward ? -1 : 1);
+        if (state_.Positions[player] == static_cast<int>(screen_.Label1.size()) - 1) state_.Backward = true;
+        target = state_.Positions[player] + (state_.Backward ? -1 : 1);
     }
-    SquareAnchor(player, target);
+    AimAt(player, target);
     // Whole pixels per frame, rounded half to even.
-    const double frames = state.FramesPerStep;
-    state.StepDX[player] = static_cast<int>(std::nearbyint((state.TargetX - screen.Image1[player].left) / frames));
-    state.StepDY[player] = static_cast<int>(std::nearbyint((state.TargetY - screen.Image1[player].top) / frames));
+    const double frames = state_.FramesPerStep;
+    state_.StepDX[player] = static_cast<int>(std::nearbyint((state_.TargetX - screen_.Image1[player].left) / frames));
+    state_.StepDY[player] = static_cast<int>(std::nearbyint((state_.TargetY - screen_.Image1[player].top) / frames));
+}
+
+void Game::AimAt(int player, int square) {
+    if (const auto anchor = SquareAnchor(screen_, player, square)) {
+        state_.TargetX = anchor->x;
+        state_.TargetY = anchor->y;
+    }
+}
+
+void Game::HighlightCurrentSquare() {
+    const int player = state_.CurrentPlayer;
+    if (state_.IsCom[player]) return;
+    screen_.Label1[state_.Positions[player]].back = PlayerColor(player, false);
 }
 
 void Game::SnapRestMarker(int player) {
-    screen.Label6[player].left = screen.Image1[player].left;
-    screen.Label6[player].top = screen.Image1[player].top;
+    screen_.Label6[player].left = screen_.Image1[player].left;
+    screen_.Label6[player].top = screen_.Image1[player].top;
 }
 
 }  // namespace masu

@@ -3,6 +3,8 @@
 // the Game menu.
 #include "engine/Game.h"
 
+#include "engine/Board.h"
+
 #include <string>
 
 namespace masu {
@@ -20,216 +22,223 @@ std::string LandingText(const std::string& caption) {
 }  // namespace
 
 void Game::StartGame(int mode) {
-    ResetGame(1);
-    if (mode == 0) ResetGame(2);
-    state.DialogMode = mode;
-    shell_->RunSetupDialog(state);
-    if (state.DialogMode != 0) return;
+    ResetGame(ResetMode::ClearBoard);
+    if (mode == 0) ResetGame(ResetMode::ForgetSetup);
+    state_.DialogMode = mode;
+    shell_->RunSetupDialog(state_);
+    if (state_.DialogMode != 0) return;
 
-    if (state.ShuffleOrder) ShufflePlayers();
-    if (observer_) observer_->OnSeats(state);
-    SetPanelCount(state.PlayerCount - 1);
-    for (int i = 0; i < state.PlayerCount; ++i) {
-        screen.Label2[i].caption = PlayerKindName(state.IsCom[i]) + " " + state.PlayerNames[i];
+    if (state_.ShuffleOrder) ShufflePlayers();
+    if (observer_) observer_->OnSeats(state_);
+    SetPanelCount(screen_, state_.PlayerCount - 1);
+    for (int i = 0; i < state_.PlayerCount; ++i) {
+        screen_.Label2[i].caption = PlayerKindName(state_.IsCom[i]) + " " + state_.PlayerNames[i];
     }
-    SetSquareCount(state.SquareCount);
+    SetSquareCount(screen_, state_.SquareCount);
     DealSquareEvents();
-    state.DieFace = DrawIndex(6) + 1;
-    DrawDie(state.DieFace);
-    SetGameControls(true, 0);
-    SetGameControls(true, 1);
-    state.CurrentPlayer = 0;
-    state.TurnNumber = 1;
+    state_.DieFace = DrawIndex(6) + 1;
+    DrawDie(screen_.Picture1, state_.DieFace, state_.Backward);
+    SetGameControls(true, Controls::Menus);
+    SetGameControls(true, Controls::Pieces);
+    state_.CurrentPlayer = 0;
+    state_.TurnNumber = 1;
     BeginTurn();
 }
 
 void Game::BeginTurn() {
-    const int player = state.CurrentPlayer;
-    if (observer_) observer_->OnTurn(state.TurnNumber, player);
-    screen.Label5.clear();
-    state.Backward = false;
-    ClearSquareColors();
+    const int player = state_.CurrentPlayer;
+    if (observer_) observer_->OnTurn(state_.TurnNumber, player);
+    screen_.Label5.clear();
+    state_.Backward = false;
+    ClearSquareColors(screen_);
     HighlightCurrentSquare();
-    screen.Label2[player].back = PlayerColor(player, true);
-    const std::string& name = state.PlayerNames[player];
-    screen.Label3 = name + "さんの番です。";
-    screen.Label4 = "難易度: " + DifficultyName(state.Difficulty) + kLineBreak +
-                    std::to_string(state.TurnNumber) + "ターン目" + kLineBreak;
-    RefreshPanels();
+    screen_.Label2[player].back = PlayerColor(player, true);
+    const std::string& name = state_.PlayerNames[player];
+    screen_.Label3 = name + "さんの番です。";
+    screen_.Label4 = "難易度: " + DifficultyName(state_.Difficulty) + kLineBreak +
+                    std::to_string(state_.TurnNumber) + "ターン目" + kLineBreak;
+    RefreshPanels(screen_, state_);
 
-    if (state.Rests[player] > 0) {
-        --state.Rests[player];
-        screen.Label3 = name + "さんはお休みです。";
-        if (!state.IsCom[player]) {
-            state.RestAck = true;
-            screen.Label3 += std::string(kLineBreak) + "OKボタンを押して下さい。";
+    if (state_.Rests[player] > 0) {
+        --state_.Rests[player];
+        screen_.Label3 = name + "さんはお休みです。";
+        if (!state_.IsCom[player]) {
+            state_.RestAck = true;
+            screen_.Label3 += std::string(kLineBreak) + "OKボタンを押して下さい。";
         }
-        AwaitOk(2);
-    } else if (state.IsCom[player]) {
-        screen.Command1.enabled = false;
-        state.AutoPressTicks = kComputerStartTicks;
+        AwaitOk(AfterOk::EndTurn);
+    } else if (state_.IsCom[player]) {
+        screen_.Command1.enabled = false;
+        state_.AutoPressTicks = kComputerStartTicks;
     } else {
-        screen.Command1.enabled = true;
-        screen.Label3 += std::string(kLineBreak) + "サイコロをふって下さい。";
+        screen_.Command1.enabled = true;
+        screen_.Label3 += std::string(kLineBreak) + "サイコロをふって下さい。";
     }
 }
 
 void Game::ClickCommand1() {
-    ButtonState& button = screen.Command1;
-    if (button.caption == "OK") {
-        button.caption = "さいころ";
-        if (state.OkAction == 1) {
+    PressDieButton();
+    ShowSeats();
+}
+
+void Game::PressDieButton() {
+    ButtonState& button = screen_.Command1;
+    if (state_.OkPending) {
+        state_.OkPending = false;
+        button.caption = kRollCaption;
+        if (state_.OkAction == AfterOk::ApplyEvent) {
             button.enabled = false;
             ApplySquareEvent();
-        } else if (state.OkAction == 2) {
-            if (state.ExtraTurn) {
-                state.ExtraTurn = false;
+        } else if (state_.OkAction == AfterOk::EndTurn) {
+            if (state_.ExtraTurn) {
+                state_.ExtraTurn = false;
                 BeginTurn();
             } else {
-                screen.Label3.clear();
+                screen_.Label3.clear();
                 EndTurn();
             }
         }
         return;
     }
     // Rolling and starting the die need a seated player.
-    const int player = state.CurrentPlayer;
-    if (player < 0 || player >= state.PlayerCount || player >= static_cast<int>(state.Positions.size())) {
+    const int player = state_.CurrentPlayer;
+    if (player < 0 || player >= state_.PlayerCount || player >= static_cast<int>(state_.Positions.size())) {
         return;
     }
-    if (state.Rolling) {
-        state.Rolling = false;
-        button.caption = "さいころ";
+    if (state_.Rolling) {
+        state_.Rolling = false;
+        button.caption = kRollCaption;
         button.enabled = false;
         // r1 gives the face; r2 decides the rare seven and the step back.
-        state.DieFace = DrawIndex(6) + 1;
+        state_.DieFace = DrawIndex(6) + 1;
         const int rare = DrawIndex(150);
         if (rare == 0) {
-            state.DieFace = 7;
-        } else if (rare == 1 && state.Positions[player] > 0) {
-            state.DieFace = 1;
-            state.Backward = true;
+            state_.DieFace = 7;
+        } else if (rare == 1 && state_.Positions[player] > 0) {
+            state_.DieFace = 1;
+            state_.Backward = true;
         }
-        if (observer_) observer_->OnRoll(state.DieFace, state.Backward);
-        DrawDie(state.DieFace);
-        state.StepsLeft = state.DieFace;
-        screen.Label5 = state.Backward ? "-1" : std::to_string(state.StepsLeft);
+        if (observer_) observer_->OnRoll(state_.DieFace, state_.Backward);
+        DrawDie(screen_.Picture1, state_.DieFace, state_.Backward);
+        state_.StepsLeft = state_.DieFace;
+        screen_.Label5 = state_.Backward ? "-1" : std::to_string(state_.StepsLeft);
         StartStep(player, 0);
     } else {
-        state.Rolling = true;
-        button.caption = "停止";
-        if (state.IsCom[player]) {
+        state_.Rolling = true;
+        button.caption = kStopCaption;
+        if (state_.IsCom[player]) {
             button.enabled = false;
-            state.AutoStopTicks = kComputerStopTicks;
+            state_.AutoStopTicks = kComputerStopTicks;
         } else {
             button.enabled = true;
         }
     }
 }
 
-void Game::AwaitOk(int action) {
-    state.OkAction = action;
-    screen.Command1.caption = "OK";
-    if (state.RestAck) {
-        state.RestAck = false;
-        screen.Command1.enabled = true;
+void Game::AwaitOk(AfterOk action) {
+    state_.OkAction = action;
+    state_.OkPending = true;
+    screen_.Command1.caption = kOkCaption;
+    if (state_.RestAck) {
+        state_.RestAck = false;
+        screen_.Command1.enabled = true;
     } else {
-        screen.Command1.enabled = false;
-        state.AutoPressTicks = kAutoOkTicks;
+        screen_.Command1.enabled = false;
+        state_.AutoPressTicks = kAutoOkTicks;
     }
 }
 
 void Game::LandOnSquare() {
-    const int player = state.CurrentPlayer;
-    const int square = state.Positions[player];
+    const int player = state_.CurrentPlayer;
+    const int square = state_.Positions[player];
     int n = SquareEventNumber(square);
-    if (state.BlankTurn) n = 7;
+    if (state_.BlankTurn) n = Number(Event::Blank);
     if (observer_) observer_->OnLand(square, n);
-    const std::string landing = LandingText(screen.Label1[square].caption);
-    switch (n) {
-    case 7:
-        PlaySoundEffect(103);
-        AwaitOk(2);
-        screen.Label3 = "空白マスに止まりました。";
+    const std::string landing = LandingText(screen_.Label1[square].caption);
+    switch (static_cast<Event>(n)) {
+    case Event::Blank:
+        PlaySoundEffect(Sound::Plain);
+        AwaitOk(AfterOk::EndTurn);
+        screen_.Label3 = "空白マスに止まりました。";
         break;
-    case kGoalEvent:
-        AwaitOk(1);
-        screen.Label3 = state.PlayerNames[player] + "さんがゴールに到着しました!!";
+    case Event::Goal:
+        AwaitOk(AfterOk::ApplyEvent);
+        screen_.Label3 = state_.PlayerNames[player] + "さんがゴールに到着しました!!";
         break;
-    case 0:
-        PlaySoundEffect(101);
-        state.ExtraTurn = true;
-        AwaitOk(2);
-        screen.Label3 = landing;
+    case Event::RollAgain:
+        PlaySoundEffect(Sound::Good);
+        state_.ExtraTurn = true;
+        AwaitOk(AfterOk::EndTurn);
+        screen_.Label3 = landing;
         break;
-    case 13:
-    case 14:
-        PlaySoundEffect(102);
-        AddRests(player, n == 13 ? 1 : 2);
-        AwaitOk(2);
-        screen.Label3 = landing;
+    case Event::RestOnce:
+    case Event::RestTwice:
+        PlaySoundEffect(Sound::Bad);
+        AddRests(player, n == Number(Event::RestOnce) ? 1 : 2);
+        AwaitOk(AfterOk::EndTurn);
+        screen_.Label3 = landing;
         break;
-    case 34:
+    case Event::Surprise:
         PickSurpriseEvent();
-        AwaitOk(1);
-        screen.Label3 = landing;
+        AwaitOk(AfterOk::ApplyEvent);
+        screen_.Label3 = landing;
         break;
-    case kStartEvent:
-        PlaySoundEffect(103);
-        AwaitOk(2);
-        screen.Label3 = landing;
+    case Event::Start:
+        PlaySoundEffect(Sound::Plain);
+        AwaitOk(AfterOk::EndTurn);
+        screen_.Label3 = landing;
         break;
     default:
-        AwaitOk(1);
-        screen.Label3 = landing;
+        AwaitOk(AfterOk::ApplyEvent);
+        screen_.Label3 = landing;
         break;
     }
 }
 
 void Game::EndTurn() {
-    const int player = state.CurrentPlayer;
-    screen.Label2[player].back = PlayerColor(player, false);
-    if (state.Rests[player] == 0) screen.Label6[player].visible = false;
+    const int player = state_.CurrentPlayer;
+    screen_.Label2[player].back = PlayerColor(player, false);
+    if (state_.Rests[player] == 0) screen_.Label6[player].visible = false;
     // A blank turn lasts until the end of its owner's next turn.
-    if (state.BlankTurn && state.BlankTurnOwner == player) LiftBlankTurn();
-    if (state.BlankTurnOwner == -1) state.BlankTurnOwner = player;
-    if (++state.CurrentPlayer >= state.PlayerCount) {
-        state.CurrentPlayer = 0;
-        ++state.TurnNumber;
+    if (state_.BlankTurn && state_.BlankTurnOwner == player) LiftBlankTurn();
+    if (state_.BlankTurnOwner == -1) state_.BlankTurnOwner = player;
+    if (++state_.CurrentPlayer >= state_.PlayerCount) {
+        state_.CurrentPlayer = 0;
+        ++state_.TurnNumber;
     }
     BeginTurn();
 }
 
 void Game::DeclareWinner() {
-    const int player = state.CurrentPlayer;
-    screen.Label3 = state.PlayerNames[player] + "さんの優勝です!!";
-    screen.windowBack = PlayerColor(player, false);
+    const int player = state_.CurrentPlayer;
+    screen_.Label3 = state_.PlayerNames[player] + "さんの優勝です!!";
+    screen_.windowBack = PlayerColor(player, false);
     if (observer_) observer_->OnWin(player);
-    ResetGame(0);
+    ResetGame(ResetMode::StopGame);
 }
 
-void Game::ClickMenu1S(int index) {
+void Game::ClickMenu1S(GameMenu item) {
     // Disabled items cannot be chosen.
-    if (index < 0 || index >= static_cast<int>(screen.menus.game.size()) || !screen.menus.game[index]) {
-        return;
-    }
-    switch (index) {
-    case 0:
+    const int index = Index(item);
+    if (index < 0 || index >= kGameMenuItems || !screen_.menus.game[index]) return;
+    switch (item) {
+    case GameMenu::New:
         StartGame(0);
         break;
-    case 1:
-        screen.Label3 = "ゲームは中止されました。";
-        ResetGame(0);
+    case GameMenu::Stop:
+        screen_.Label3 = "ゲームは中止されました。";
+        ResetGame(ResetMode::StopGame);
         break;
-    case 2:
+    case GameMenu::SameConditions:
         StartGame(1);
         break;
-    case 4:
+    case GameMenu::Quit:
         shell_->CloseMainWindow();
         break;
-    default:
+    case GameMenu::Separator:
         break;
     }
+    ShowSeats();
 }
 
 }  // namespace masu

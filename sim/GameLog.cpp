@@ -51,9 +51,9 @@ void GameLog::OnRemoved(int square) { Line("removed", Field("square", square)); 
 void GameLog::OnWin(int player) { Line("win", Field("player", player)); }
 
 void GameLog::EndCall(const Game& game) {
-    const GameState& state = game.state;
-    if (game.screen.Label3 != message_) {
-        message_ = game.screen.Label3;
+    const GameState& state = game.state();
+    if (game.screen().Label3 != message_) {
+        message_ = game.screen().Label3;
         Line("msg", Field("text", JsonString(message_)));
     }
     if (state.Positions != positions_) {

@@ -39,7 +39,7 @@ GameOutcome PlayGame(const GameSetup& setup, RandomSource& random, GameObserver*
     GameOutcome outcome;
     try {
         if (watcher) watcher->BeginCall(0);
-        game.ClickMenu1S(0);
+        game.ClickMenu1S(GameMenu::New);
         if (watcher) watcher->EndCall(game);
         long long nextCheck = std::min(kBoardCheckTicks, tickLimit);
         while (game.Playing()) {
@@ -68,7 +68,7 @@ GameOutcome PlayGame(const GameSetup& setup, RandomSource& random, GameObserver*
     } catch (const DrawsExhausted&) {
         outcome.end = GameOutcome::End::DrawsRanOut;
     }
-    outcome.turns = game.state.TurnNumber;
+    outcome.turns = game.state().TurnNumber;
     return outcome;
 }
 

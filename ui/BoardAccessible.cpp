@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/GameState.h"
+#include "engine/Screen.h"
 #include "ui/Look.h"
 #include "ui/BoardWidget.h"
 
@@ -30,7 +30,7 @@ bool Exists(const BoardWidget& board, const Key& key) {
     switch (key.first) {
     case Kind::Square: return key.second >= 0 && key.second < static_cast<int>(screen.Label1.size());
     case Kind::Panel: return key.second >= 0 && key.second < static_cast<int>(screen.Label2.size());
-    case Kind::Piece: return key.second >= 0 && key.second < 4 && screen.Image1[key.second].visible;
+    case Kind::Piece: return key.second >= 0 && key.second < kMaxPlayers && screen.Image1[key.second].visible;
     default: return true;
     }
 }
@@ -51,10 +51,9 @@ Texts TextsOf(const BoardWidget& board, const Key& key) {
         return {QStringLiteral("さいころ"), pips ? QString::number(die.face) : QString()};
     }
     case Kind::Piece: {
-        const GameState* state = board.gameState();
-        const bool seated = state != nullptr && i < static_cast<int>(state->Positions.size());
+        const int square = screen.Image1[i].square;
         return {ToQString(ColorName(i)) + QStringLiteral("のコマ"),
-                seated ? QString::number(state->Positions[i]) : QString()};
+                square >= 0 ? QString::number(square) : QString()};
     }
     }
     return {};
@@ -94,7 +93,7 @@ std::map<Key, Texts> ShownNow(const BoardWidget& board) {
     for (int i = 0; i < static_cast<int>(screen.Label1.size()); ++i) add(Kind::Square, i);
     for (int i = 0; i < static_cast<int>(screen.Label2.size()); ++i) add(Kind::Panel, i);
     for (const Kind kind : kFixedItems) add(kind, 0);
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < kMaxPlayers; ++i)
         if (screen.Image1[i].visible) add(Kind::Piece, i);
     return shown;
 }
@@ -202,7 +201,7 @@ BoardAccessible::Key BoardAccessible::KeyAt(int index) const {
     index -= panels;
     if (index < kFixedCount) return {kFixedItems[index], 0};
     index -= kFixedCount;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kMaxPlayers; ++i) {
         if (!screen.Image1[i].visible) continue;
         if (index-- == 0) return {Kind::Piece, i};
     }

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <optional>
 
-#include "engine/GameState.h"
 #include "ui/Look.h"
 #include "ui/BoardAccessible.h"
 
@@ -96,7 +95,7 @@ BoardWidget::BoardWidget(const Screen& screen, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);  // paintEvent fills every pixel it is given
     setFont(PointFont(kPMincho, 9));
     InstallBoardAccessibility();
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kMaxPlayers; ++i) {
         QPixmap picture =
             LoadPicture(QStringLiteral(":/pieces/piece%1.png").arg(i), devicePixelRatioF());
         piecePictures_[i] = picture.isNull() ? PlaceholderPiece(i, devicePixelRatioF()) : picture;
@@ -227,8 +226,7 @@ void BoardWidget::Layout(Label& label, const Look& look) {
     if (look.rect.isNull() || look.caption.empty()) return;
     qreal top = 0;
     std::optional<qreal> emptyLine;
-    static const std::vector<std::string> kNoNames;
-    for (const QString& line : LabelLines(look.caption, state_ ? state_->PlayerNames : kNoNames)) {
+    for (const QString& line : LabelLines(look.caption, screen_.names)) {
         if (line.isEmpty()) {
             if (!emptyLine) emptyLine = QFontMetricsF(label.font).height();
             top += *emptyLine;
@@ -287,10 +285,10 @@ void BoardWidget::Sync() {
     changed_.clear();
     // A name in a caption is laid out knowing it is a name: with other names,
     // every caption is laid out again and no face kept before is used.
-    namesChanged_ = state_ && state_->PlayerNames != facesNames_;
+    namesChanged_ = screen_.names != facesNames_;
     if (namesChanged_) {
         faces_.clear();
-        facesNames_ = state_->PlayerNames;
+        facesNames_ = screen_.names;
     }
     const QColor back = ToQColor(screen_.windowBack);
     if (back != back_) {
@@ -314,7 +312,7 @@ void BoardWidget::Sync() {
                     square.back, true, kBlack, kMincho, square.fontSize,
                     square.bold, square.caption, topLeft};
     });
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kMaxPlayers; ++i) {
         const PieceImage& piece = screen_.Image1[i];
         const QRect place =
             PlaceOf(piece.left, piece.top, PieceImage::size, PieceImage::size, piece.visible);
@@ -402,7 +400,7 @@ void BoardWidget::PaintArea(QPainter& painter, const QRect& area) const {
     paint(message_);
     paint(info_);
     for (const Label& square : squares_) paint(square);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kMaxPlayers; ++i) {
         const QRect& place = pieces_[i].rect;
         if (Overlap(area, place))
             painter.drawPixmap(place.topLeft(), piecePictures_[i]);

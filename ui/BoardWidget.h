@@ -27,7 +27,6 @@
 
 namespace masu::ui {
 
-
 class BoardWidget : public QWidget {
     Q_OBJECT
 public:
@@ -43,11 +42,8 @@ public:
     // The area repaints are pending for (for tests and benchmarks).
     QRegion PendingRegion() const { return pending_; }
 
-    // What the board shows, read by its accessible interface; the game state
-    // tells it which square each piece stands on (none: not told).
+    // What the board shows, read by its accessible interface too.
     const Screen& screen() const { return screen_; }
-    const GameState* gameState() const { return state_; }
-    void SetGameState(const GameState* state) { state_ = state; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -107,14 +103,13 @@ private:
     QPixmap PiecePicture(int player) const;
 
     const Screen& screen_;
-    const GameState* state_ = nullptr;
     QColor back_;
     std::vector<Label> squares_;
     std::vector<Label> panels_;
     Label message_, info_, counter_;
-    std::array<Label, 4> markers_;
-    std::array<Piece, 4> pieces_;
-    std::array<QPixmap, 4> piecePictures_;
+    std::array<Label, kMaxPlayers> markers_;
+    std::array<Piece, kMaxPlayers> pieces_;
+    std::array<QPixmap, kMaxPlayers> piecePictures_;
     // Faces of labels as they looked before, newest last, for any label that
     // comes to look like one of them again (the step counter's numbers, a
     // panel's turn colour, the same message next round, the squares of the

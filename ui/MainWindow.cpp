@@ -33,8 +33,7 @@ MainWindow::MainWindow(RandomSource& random, Shell& shell, QWidget* parent)
     const QIcon icon = GameIcon();
     if (!icon.isNull()) setWindowIcon(icon);
 
-    board_ = new BoardWidget(game_.screen, this);
-    board_->SetGameState(&game_.state);
+    board_ = new BoardWidget(game_.screen(), this);
     setCentralWidget(board_);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -56,7 +55,7 @@ MainWindow::MainWindow(RandomSource& random, Shell& shell, QWidget* parent)
 
     timer_ = new QTimer(this);
     timer_->setTimerType(Qt::PreciseTimer);
-    timer_->setInterval(game_.screen.timerInterval);
+    timer_->setInterval(game_.screen().timerInterval);
     connect(timer_, &QTimer::timeout, this, &MainWindow::Tick);
     Sync();
     timer_->start();
@@ -69,14 +68,15 @@ void MainWindow::BuildMenus() {
     const char* const gameCaptions[] = {"ゲーム開始(&N)...", "ゲーム中止(&Q)",
                                         "同じ条件で開始(&S)...", "-", "マスめぐりの終了(&X)"};
     const QKeySequence gameKeys[] = {Qt::Key_F2, Qt::Key_F5, Qt::Key_F3, {}, {}};
-    for (int i = 0; i < 5; ++i) {
-        if (i == 3) {
+    for (int i = 0; i < kGameMenuItems; ++i) {
+        const auto item = static_cast<GameMenu>(i);
+        if (item == GameMenu::Separator) {
             gameActions_[i] = gameMenu->addSeparator();
             continue;
         }
         QAction* action = gameMenu->addAction(QString::fromUtf8(gameCaptions[i]));
         action->setShortcut(gameKeys[i]);
-        connect(action, &QAction::triggered, this, [this, i] { Run([this, i] { game_.ClickMenu1S(i); }); });
+        connect(action, &QAction::triggered, this, [this, item] { Run([this, item] { game_.ClickMenu1S(item); }); });
         gameActions_[i] = action;
     }
 
@@ -85,20 +85,21 @@ void MainWindow::BuildMenus() {
     auto* speeds = new QActionGroup(this);
     speeds->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     const char* const speedCaptions[] = {"速い(&F)", "普通(&N)", "遅い(&S)"};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kSpeedMenuItems; ++i) {
+        const auto item = static_cast<SpeedMenu>(i);
         QAction* action = speed->addAction(QString::fromUtf8(speedCaptions[i]));
         action->setCheckable(true);
         speeds->addAction(action);
-        connect(action, &QAction::triggered, this, [this, i] { Run([this, i] { game_.ClickMenu2SS(i); }); });
+        connect(action, &QAction::triggered, this, [this, item] { Run([this, item] { game_.ClickMenu2SS(item); }); });
         speedActions_[i] = action;
     }
     soundAction_ = options->addAction(QStringLiteral("効果音(&W)"));
     soundAction_->setCheckable(true);
-    connect(soundAction_, &QAction::triggered, this, [this] { Run([this] { game_.ClickMenu2S(1); }); });
+    connect(soundAction_, &QAction::triggered, this, [this] { Run([this] { game_.ClickMenu2S(OptionsMenu::Sound); }); });
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
     aboutAction_ = help->addAction(QStringLiteral("バージョン情報(&A)..."));
-    connect(aboutAction_, &QAction::triggered, this, [this] { Run([this] { game_.ClickMenu3S(0); }); });
+    connect(aboutAction_, &QAction::triggered, this, [this] { Run([this] { game_.ClickMenu3S(HelpMenu::About); }); });
 }
 
 template <class Entry>
@@ -118,7 +119,7 @@ void MainWindow::StopForLackOfDraws(const DrawsExhausted& error) {
     std::cerr << "masumeguri: " << error.what()
               << (playing ? "; the game is stopped\n" : "; the game cannot start\n");
     try {
-        if (playing) game_.ClickMenu1S(1);
+        if (playing) game_.ClickMenu1S(GameMenu::Stop);
     } catch (const DrawsExhausted&) {
         // The stop needs no draw; nothing may escape into the event loop.
     }
@@ -129,7 +130,7 @@ void MainWindow::Tick() {
 }
 
 void MainWindow::Sync(Pace pace) {
-    const Screen& screen = game_.screen;
+    const Screen& screen = game_.screen();
     // At the fast speed ticks come faster than the screen shows frames: the
     // board is brought up to date on every second tick, which shows the same
     // frames for half the work. A player's action always shows at once.
@@ -150,9 +151,9 @@ void MainWindow::Sync(Pace pace) {
         if (action->isEnabled() != enabled) action->setEnabled(enabled);
         if (action->isChecked() != checked) action->setChecked(checked);
     };
-    for (int i = 0; i < 5; ++i)
-        if (i != 3) show(gameActions_[i], screen.menus.game[i], false);
-    for (int i = 0; i < 3; ++i) show(speedActions_[i], true, screen.menus.speedChecked[i]);
+    for (int i = 0; i < kGameMenuItems; ++i)
+        if (i != Index(GameMenu::Separator)) show(gameActions_[i], screen.menus.game[i], false);
+    for (int i = 0; i < kSpeedMenuItems; ++i) show(speedActions_[i], true, screen.menus.speedChecked[i]);
     show(soundAction_, true, screen.menus.soundChecked);
     if (timer_->interval() != screen.timerInterval) timer_->setInterval(screen.timerInterval);
 }

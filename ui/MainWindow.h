@@ -25,7 +25,7 @@ public:
     MainWindow(RandomSource& random, Shell& shell, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    Game& game() { return game_; }
+    const Game& game() const { return game_; }
     BoardWidget* board() const { return board_; }
     QPushButton* dieButton() const { return dieButton_; }
     QTimer* tickTimer() const { return timer_; }
@@ -47,6 +47,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    friend class masu::GameProbe;  // tests reach the game's insides through it
+
     // Runs one entry point of the game, then mirrors the screen model; a
     // tick may leave the board a tick behind (see Sync).
     enum class Pace { Now, Tick };
@@ -60,8 +62,8 @@ private:
     BoardWidget* board_;
     QPushButton* dieButton_;
     QTimer* timer_;
-    std::array<QAction*, 5> gameActions_{};
-    std::array<QAction*, 3> speedActions_{};
+    std::array<QAction*, kGameMenuItems> gameActions_{};
+    std::array<QAction*, kSpeedMenuItems> speedActions_{};
     QAction* soundAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
     std::string buttonCaption_;  // the die button's caption as last shown

@@ -56,7 +56,7 @@ SetupDialog::SetupDialog(GameState& state, QWidget* parent)
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     const QFont nameFont = PointFont(kMincho, 9.75);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kMaxPlayers; ++i) {
         Row& row = rows_[i];
         // One borderless frame per seat; its two option buttons form one group.
         row.frame = new QWidget(this);
@@ -91,7 +91,7 @@ void SetupDialog::Show(const SetupForm& form) {
     playerCount_->setCurrentIndex(ComboIndex(SetupForm::PlayerCountEntries(), form.playerCount));
     difficulty_->setCurrentIndex(ComboIndex(SetupForm::DifficultyEntries(), form.difficulty));
     shuffle_->setChecked(form.shuffle);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kMaxPlayers; ++i) {
         (form.com[i] ? rows_[i].com : rows_[i].man)->setChecked(true);
         rows_[i].name->setText(ToQString(form.names[i]));
     }
@@ -100,7 +100,7 @@ void SetupDialog::Show(const SetupForm& form) {
 
 void SetupDialog::ShowRows() {
     const SetupForm form = Form();
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kMaxPlayers; ++i) {
         rows_[i].frame->setVisible(form.RowVisible(i));
         rows_[i].color->setVisible(form.ColorWordsVisible());
     }
@@ -112,7 +112,7 @@ SetupForm SetupDialog::Form() const {
     form.playerCount = playerCount_->currentText().toStdString();
     form.difficulty = difficulty_->currentText().toStdString();
     form.shuffle = shuffle_->isChecked();
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kMaxPlayers; ++i) {
         form.com[i] = rows_[i].com->isChecked();
         form.names[i] = rows_[i].name->text().toStdString();
     }

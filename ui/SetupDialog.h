@@ -61,7 +61,7 @@ private:
     QComboBox* playerCount_;
     QComboBox* difficulty_;
     QCheckBox* shuffle_;
-    std::array<Row, 4> rows_{};
+    std::array<Row, kMaxPlayers> rows_{};
 };
 
 }  // namespace masu::ui

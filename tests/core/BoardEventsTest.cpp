@@ -3,6 +3,7 @@
 #include "engine/Game.h"
 #include "tests/support/ScriptedShell.h"
 #include "tests/support/TrackPlaces.h"
+#include "engine/Board.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ void StartBlank(ScriptedGame& g, const std::string& way, int players) {
             form.playerCount = std::to_string(players);
             form.shuffle = false;
         },
-        7);
+        Event::Blank);
     g.Check("start");
 }
 
@@ -48,7 +49,7 @@ std::ostream& operator<<(std::ostream& out, const Look& look) {
 
 std::vector<Look> Track(const Game& game) {
     std::vector<Look> looks;
-    for (const SquareLabel& square : game.screen.Label1) looks.push_back(LookOf(square));
+    for (const SquareLabel& square : game.screen().Label1) looks.push_back(LookOf(square));
     return looks;
 }
 
@@ -58,31 +59,32 @@ std::vector<Look> Track(const Game& game) {
 TEST(SquareRemoval, ThirtySquaresShrinkOneByOneToFifteenAndTheSixteenthIsRefused) {
     ScriptedGame g;
     Game& game = g.game;
+    const GameProbe& probe = g.probe;
     StartBlank(g, "30", 2);
     // Seat 0 stands on square 1, where every removal comes from; seat 1 on
     // the goal. The other squares carry distinct events to follow the copies.
     g.Seat(0, {1, 30});
-    for (int k = 2; k < 30; ++k) LayEvent(game, k, k - 1);
+    for (int k = 2; k < 30; ++k) LayEvent(game, k, static_cast<Event>(k - 1));
     // The squares that vanish, one per removal; the square before the goal
     // among them three times.
     const std::vector<int> vanishing{29, 2, 15, 26, 10, 5, 20, 2, 3, 12, 8, 18, 14, 6, 9};
-    const PieceImage onGoal = game.screen.Image1[1];
+    const PieceImage onGoal = game.screen().Image1[1];
     for (const int v : vanishing) {
-        const int count = game.state.SquareCount;
+        const int count = game.state().SquareCount;
         SCOPED_TRACE("square " + std::to_string(v) + " of " + std::to_string(count));
         ASSERT_LT(v, count);
-        LayEvent(game, 1, 31);
-        game.screen.Label1[3].back = PlayerColor(1, false);  // a stray colour the removal clears
+        LayEvent(game, 1, Event::SquareVanishes);
+        probe.screen().Label1[3].back = PlayerColor(1, false);  // a stray colour the removal clears
         const std::vector<Look> before = Track(game);
         g.ArmApply();
         g.random.Push(IndexDraw(v - 1, count - 1));
         g.PressOk();
 
-        EXPECT_EQ(game.screen.Label3, std::to_string(v) + "マス目が消滅しました。");
-        EXPECT_EQ(game.state.OkAction, 2);
-        EXPECT_FALSE(game.state.EventMoving);
-        ASSERT_EQ(game.state.SquareCount, count - 1);
-        ASSERT_EQ(game.screen.Label1.size(), static_cast<std::size_t>(count));
+        EXPECT_EQ(game.screen().Label3, std::to_string(v) + "マス目が消滅しました。");
+        EXPECT_EQ(game.state().OkAction, AfterOk::EndTurn);
+        EXPECT_FALSE(game.state().EventMoving);
+        ASSERT_EQ(game.state().SquareCount, count - 1);
+        ASSERT_EQ(game.screen().Label1.size(), static_cast<std::size_t>(count));
         const std::vector<Look> after = Track(game);
         for (int k = 0; k < v; ++k) EXPECT_EQ(after[k], before[k]) << "square " << k;
         for (int k = v; k < count; ++k) EXPECT_EQ(after[k], before[k + 1]) << "square " << k;
@@ -101,49 +103,49 @@ TEST(SquareRemoval, ThirtySquaresShrinkOneByOneToFifteenAndTheSixteenthIsRefused
         EXPECT_EQ(goal.top, before.back().top);
         // Every square white but the one under the human to move.
         for (int k = 0; k < count; ++k) {
-            EXPECT_EQ(game.screen.Label1[k].back, k == 1 ? PlayerColor(0, false) : kWhite) << "square " << k;
+            EXPECT_EQ(game.screen().Label1[k].back, k == 1 ? PlayerColor(0, false) : kWhite) << "square " << k;
         }
         // The piece on the goal is renumbered onto the new goal and stays put.
-        EXPECT_EQ(game.state.Positions, (std::vector<int>{1, count - 1}));
-        EXPECT_EQ(game.screen.Image1[1].left, onGoal.left);
-        EXPECT_EQ(game.screen.Image1[1].top, onGoal.top);
+        EXPECT_EQ(game.state().Positions, (std::vector<int>{1, count - 1}));
+        EXPECT_EQ(game.screen().Image1[1].left, onGoal.left);
+        EXPECT_EQ(game.screen().Image1[1].top, onGoal.top);
 
         g.PressOk();  // the turn passes to seat 1; give it back to seat 0
         g.Seat(0, {});
     }
 
     // Fifteen squares are the least: nothing changes, not even the colours.
-    ASSERT_EQ(game.state.SquareCount, 15);
-    LayEvent(game, 1, 31);
-    game.screen.Label1[3].back = PlayerColor(1, false);
+    ASSERT_EQ(game.state().SquareCount, 15);
+    LayEvent(game, 1, Event::SquareVanishes);
+    probe.screen().Label1[3].back = PlayerColor(1, false);
     const std::vector<Look> before = Track(game);
     g.ArmApply();
     g.shell.sounds.clear();
     g.PressOk();
-    EXPECT_EQ(game.screen.Label3, kFloorText);
+    EXPECT_EQ(game.screen().Label3, kFloorText);
     EXPECT_EQ(g.shell.sounds, std::vector<int>{103});
-    EXPECT_EQ(game.state.SquareCount, 15);
+    EXPECT_EQ(game.state().SquareCount, 15);
     EXPECT_EQ(Track(game), before);
-    EXPECT_EQ(game.screen.Label1[3].back, PlayerColor(1, false));
-    EXPECT_EQ(game.state.OkAction, 2);
+    EXPECT_EQ(game.screen().Label1[3].back, PlayerColor(1, false));
+    EXPECT_EQ(game.state().OkAction, AfterOk::EndTurn);
     g.PressOk();
-    EXPECT_EQ(game.state.CurrentPlayer, 1);
+    EXPECT_EQ(game.state().CurrentPlayer, 1);
     EXPECT_EQ(g.random.Remaining(), 0u);
 
     // The next game under the same conditions has the whole track again,
     // exactly as designed.
-    game.ClickMenu1S(1);
+    game.ClickMenu1S(GameMenu::Stop);
     g.Check("stopped");
     g.shell.QueueDialog({true, nullptr});
-    for (int k = 1; k < 30; ++k) g.random.Push(DealDraw(7, 1));
+    for (int k = 1; k < 30; ++k) g.random.Push(DealDraw(Event::Blank, 1));
     g.random.Push(FaceDraw(1));
-    game.ClickMenu1S(2);
+    game.ClickMenu1S(GameMenu::SameConditions);
     g.Check("next game");
     ASSERT_TRUE(game.Playing());
-    ASSERT_EQ(game.state.SquareCount, 30);
-    ASSERT_EQ(game.screen.Label1.size(), 31u);
+    ASSERT_EQ(game.state().SquareCount, 30);
+    ASSERT_EQ(game.screen().Label1.size(), 31u);
     for (int k = 0; k <= 30; ++k) {
-        const SquareLabel& square = game.screen.Label1[k];
+        const SquareLabel& square = game.screen().Label1[k];
         const SquarePlace place = ExpectedSquare(30, k);
         const bool large = k == 0 || k == 30;
         EXPECT_EQ(square.left, place.left) << "square " << k;
@@ -174,31 +176,32 @@ TEST(SquareRemoval, APieceOnTheVanishingSquareGlidesBackOneSquareBeforeTheText) 
         SCOPED_TRACE("square " + std::to_string(c.v));
         ScriptedGame g;
         Game& game = g.game;
+        const GameProbe& probe = g.probe;
         StartBlank(g, "30", 2);
-        game.state.IsCom[0] = c.computer;
+        probe.state().IsCom[0] = c.computer;
         g.Seat(0, c.before);
-        LayEvent(game, c.before[0], 31);
+        LayEvent(game, c.before[0], Event::SquareVanishes);
         g.ArmApply();
-        const std::string landing = game.screen.Label3;
+        const std::string landing = game.screen().Label3;
         g.random.Push(IndexDraw(c.v - 1, 29));
         g.PressOk();
-        EXPECT_EQ(game.state.Positions, c.after);
-        EXPECT_TRUE(game.state.EventMoving);
+        EXPECT_EQ(game.state().Positions, c.after);
+        EXPECT_TRUE(game.state().EventMoving);
         g.CheckedTicks(7);
-        EXPECT_EQ(game.screen.Label3, landing);
+        EXPECT_EQ(game.screen().Label3, landing);
         g.CheckedTicks(1);
-        EXPECT_FALSE(game.state.EventMoving);
-        EXPECT_EQ(game.screen.Label3, std::to_string(c.v) + "マス目が消滅しました。");
-        EXPECT_EQ(game.state.OkAction, 2);
+        EXPECT_FALSE(game.state().EventMoving);
+        EXPECT_EQ(game.screen().Label3, std::to_string(c.v) + "マス目が消滅しました。");
+        EXPECT_EQ(game.state().OkAction, AfterOk::EndTurn);
         for (int i = 0; i < 2; ++i) {
             if (c.before[i] != c.v) continue;
-            game.SquareAnchor(i, c.after[i]);
-            EXPECT_NEAR(game.screen.Image1[i].left, game.state.TargetX, 4) << "seat " << i;
-            EXPECT_NEAR(game.screen.Image1[i].top, game.state.TargetY, 4) << "seat " << i;
+            const auto anchor = SquareAnchor(game.screen(), i, c.after[i]);
+            EXPECT_NEAR(game.screen().Image1[i].left, anchor->x, 4) << "seat " << i;
+            EXPECT_NEAR(game.screen().Image1[i].top, anchor->y, 4) << "seat " << i;
         }
-        for (int k = 0; k <= game.state.SquareCount; ++k) {
+        for (int k = 0; k <= game.state().SquareCount; ++k) {
             const bool lit = k == c.after[0] && !c.computer;
-            EXPECT_EQ(game.screen.Label1[k].back, lit ? PlayerColor(0, false) : kWhite) << k;
+            EXPECT_EQ(game.screen().Label1[k].back, lit ? PlayerColor(0, false) : kWhite) << k;
         }
         EXPECT_EQ(g.broken, "");
     }
@@ -212,40 +215,41 @@ TEST(Redeal, SquaresShowNewEventsWhilePiecesStayAndTheNewSquareDoesNothingYet) {
     Game& game = g.game;
     StartBlank(g, "30", 2);
     g.Seat(0, {5, 12});
-    LayEvent(game, 5, 23);
+    LayEvent(game, 5, Event::Redeal);
     g.ArmApply();
-    const auto pieces = game.screen.Image1;
+    const auto pieces = game.screen().Image1;
     // Every event that can lie on a square at this difficulty, in turn.
     std::vector<int> dealt;
     for (int k = 1; k < 30; ++k) {
         int e = (k * 7) % kEventCount;
-        while (e == 30 || e == 32) e = (e + 1) % kEventCount;
+        // Those that only a surprise brings are never dealt.
+        while (e == Number(Event::AllToStart) || e == Number(Event::AllToGoal)) e = (e + 1) % kEventCount;
         dealt.push_back(e);
-        g.random.Push(DealDraw(e, 1));
+        g.random.Push(DealDraw(static_cast<Event>(e), 1));
     }
     g.shell.sounds.clear();
     g.PressOk();
-    EXPECT_EQ(game.screen.Label3, "マスが再配置されました。");
+    EXPECT_EQ(game.screen().Label3, "マスが再配置されました。");
     EXPECT_EQ(g.shell.sounds, std::vector<int>{103});
-    EXPECT_EQ(game.state.OkAction, 2);
-    EXPECT_FALSE(game.state.EventMoving);
-    EXPECT_EQ(game.screen.Label1[0].caption, "スタート");
-    EXPECT_EQ(game.screen.Label1[30].caption, "ゴール");
-    EXPECT_EQ(game.screen.Label1[30].tag, "");
+    EXPECT_EQ(game.state().OkAction, AfterOk::EndTurn);
+    EXPECT_FALSE(game.state().EventMoving);
+    EXPECT_EQ(game.screen().Label1[0].caption, "スタート");
+    EXPECT_EQ(game.screen().Label1[30].caption, "ゴール");
+    EXPECT_EQ(game.screen().Label1[30].tag, "");
     for (int k = 1; k < 30; ++k) {
-        EXPECT_EQ(game.screen.Label1[k].tag, std::to_string(dealt[k - 1])) << "square " << k;
-        EXPECT_EQ(game.screen.Label1[k].caption, game.state.EventNames[dealt[k - 1]]) << "square " << k;
-        EXPECT_EQ(game.screen.Label1[k].back, k == 5 ? PlayerColor(0, false) : kWhite) << "square " << k;
+        EXPECT_EQ(game.screen().Label1[k].tag, std::to_string(dealt[k - 1])) << "square " << k;
+        EXPECT_EQ(game.screen().Label1[k].caption, game.state().EventNames[dealt[k - 1]]) << "square " << k;
+        EXPECT_EQ(game.screen().Label1[k].back, k == 5 ? PlayerColor(0, false) : kWhite) << "square " << k;
     }
-    EXPECT_EQ(game.state.Positions, (std::vector<int>{5, 12}));
+    EXPECT_EQ(game.state().Positions, (std::vector<int>{5, 12}));
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(game.screen.Image1[i].left, pieces[i].left);
-        EXPECT_EQ(game.screen.Image1[i].top, pieces[i].top);
+        EXPECT_EQ(game.screen().Image1[i].left, pieces[i].left);
+        EXPECT_EQ(game.screen().Image1[i].top, pieces[i].top);
     }
     // Square 5 now holds another event, which this OK does not apply.
     g.PressOk();
-    EXPECT_EQ(game.state.CurrentPlayer, 1);
-    EXPECT_EQ(game.state.Positions, (std::vector<int>{5, 12}));
+    EXPECT_EQ(game.state().CurrentPlayer, 1);
+    EXPECT_EQ(game.state().Positions, (std::vector<int>{5, 12}));
     EXPECT_EQ(g.shell.sounds, std::vector<int>{103});
     EXPECT_EQ(g.random.Remaining(), 0u);
     EXPECT_EQ(g.broken, "");
@@ -256,19 +260,19 @@ TEST(Redeal, SquaresShowNewEventsWhilePiecesStayAndTheNewSquareDoesNothingYet) {
 
 // Captions as the board shows them outside a blank turn.
 void ExpectCaptionsFromTags(const Game& game) {
-    const auto& squares = game.screen.Label1;
+    const auto& squares = game.screen().Label1;
     EXPECT_EQ(squares[0].caption, "スタート");
-    for (int k = 1; k < game.state.SquareCount; ++k) {
-        EXPECT_EQ(squares[k].caption, game.state.EventNames[ParseEventTag(squares[k].tag)]) << "square " << k;
+    for (int k = 1; k < game.state().SquareCount; ++k) {
+        EXPECT_EQ(squares[k].caption, game.state().EventNames[ParseEventTag(squares[k].tag)]) << "square " << k;
     }
-    EXPECT_EQ(squares[game.state.SquareCount].caption, "ゴール");
+    EXPECT_EQ(squares[game.state().SquareCount].caption, "ゴール");
 }
 
 void ExpectBlankBoard(const Game& game, const std::vector<std::string>& tags) {
-    const auto& squares = game.screen.Label1;
-    EXPECT_TRUE(game.state.BlankTurn);
+    const auto& squares = game.screen().Label1;
+    EXPECT_TRUE(game.state().BlankTurn);
     EXPECT_EQ(squares[0].caption, "スタート");
-    for (int k = 1; k <= game.state.SquareCount; ++k) {
+    for (int k = 1; k <= game.state().SquareCount; ++k) {
         EXPECT_EQ(squares[k].caption, "") << "square " << k;
         EXPECT_EQ(squares[k].tag, tags[k]) << "square " << k;
     }
@@ -289,53 +293,57 @@ TEST(BlankTurn, LastsOneTurnOfEverySeatAndLiftsAfterTheTriggeringPlayersNextTurn
         SCOPED_TRACE(std::to_string(c.players) + " players, seat " + std::to_string(c.trigger) + " triggers");
         ScriptedGame g;
         Game& game = g.game;
+        const GameProbe& probe = g.probe;
         StartBlank(g, "15", c.players);
         // Real events on the squares the pieces will stop on.
-        for (int k = 1; k < 15; ++k) LayEvent(game, k, std::vector<int>{13, 1, 7, 0, 14, 8, 22}[k % 7]);
+        for (int k = 1; k < 15; ++k) LayEvent(game, k,
+                                           std::vector<Event>{Event::RestOnce, Event::Forward15, Event::Blank,
+                                                              Event::RollAgain, Event::RestTwice, Event::Back1,
+                                                              Event::Warp}[k % 7]);
         std::vector<int> positions{1, 2, 3, 4};
         positions.resize(c.players);
         g.Seat(c.trigger, positions);
         if (c.resting >= 0) {
-            game.state.Rests[c.resting] = 1;
-            game.screen.Label6[c.resting].visible = true;
+            probe.state().Rests[c.resting] = 1;
+            probe.screen().Label6[c.resting].visible = true;
         }
-        LayEvent(game, positions[c.trigger], 33);
+        LayEvent(game, positions[c.trigger], Event::BlankTurn);
         std::vector<std::string> tags;
-        for (const auto& square : game.screen.Label1) tags.push_back(square.tag);
+        for (const auto& square : game.screen().Label1) tags.push_back(square.tag);
         g.ArmApply();
         g.shell.sounds.clear();
         g.PressOk();
-        EXPECT_EQ(game.screen.Label3, "一ターンの間すべて空白マスになります。");
+        EXPECT_EQ(game.screen().Label3, "一ターンの間すべて空白マスになります。");
         EXPECT_EQ(g.shell.sounds, std::vector<int>{103});
-        EXPECT_EQ(game.state.BlankTurnOwner, -1);
+        EXPECT_EQ(game.state().BlankTurnOwner, -1);
         ExpectBlankBoard(game, tags);
         g.PressOk();
-        EXPECT_EQ(game.state.BlankTurnOwner, c.trigger);
+        EXPECT_EQ(game.state().BlankTurnOwner, c.trigger);
 
         for (std::size_t turn = 0; turn < c.seatsPlayed.size(); ++turn) {
             const int seat = c.seatsPlayed[turn];
             SCOPED_TRACE("blank turn of seat " + std::to_string(seat));
-            ASSERT_EQ(game.state.CurrentPlayer, seat);
+            ASSERT_EQ(game.state().CurrentPlayer, seat);
             ExpectBlankBoard(game, tags);
             const bool last = turn + 1 == c.seatsPlayed.size();
             if (seat == c.resting) {
-                EXPECT_TRUE(game.screen.Command1.enabled);  // a resting human's OK
+                EXPECT_TRUE(game.screen().Command1.enabled);  // a resting human's OK
             } else {
                 // The triggering player's last blank turn stops exactly on the goal.
                 if (last) PutPiece(game, seat, 13);
                 g.shell.sounds.clear();
                 g.Walk(last ? 2 : 1);
-                EXPECT_EQ(game.screen.Label3, kBlankLanding);
+                EXPECT_EQ(game.screen().Label3, kBlankLanding);
                 EXPECT_EQ(g.shell.sounds, std::vector<int>{103});
-                EXPECT_EQ(game.state.OkAction, 2);
-                EXPECT_EQ(game.state.Rests[seat], 0);
+                EXPECT_EQ(game.state().OkAction, AfterOk::EndTurn);
+                EXPECT_EQ(game.state().Rests[seat], 0);
             }
             g.PressOk();
             EXPECT_TRUE(game.Playing());
-            EXPECT_EQ(game.state.BlankTurn, !last);
+            EXPECT_EQ(game.state().BlankTurn, !last);
         }
         ExpectCaptionsFromTags(game);
-        EXPECT_EQ(game.state.CurrentPlayer, (c.trigger + 1) % c.players);
+        EXPECT_EQ(game.state().CurrentPlayer, (c.trigger + 1) % c.players);
         EXPECT_EQ(g.random.Remaining(), 0u);
         EXPECT_EQ(g.broken, "");
     }

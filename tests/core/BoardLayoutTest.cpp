@@ -2,6 +2,7 @@
 // square, the player panels and the square highlight.
 #include "tests/core/RulesHold.h"
 #include "tests/support/TrackPlaces.h"
+#include "engine/Board.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,8 @@ namespace masu {
 namespace {
 
 // The whole track as it must stand for a length of 15, 20, 25 or 30.
-void ExpectTrack(const Game& game, int length) {
-    const auto& squares = game.screen.Label1;
+void ExpectTrack(const Screen& screen, int length) {
+    const auto& squares = screen.Label1;
     ASSERT_EQ(static_cast<int>(squares.size()), length + 1);
     for (int k = 0; k <= length; ++k) {
         const SquareLabel& square = squares[k];
@@ -24,63 +25,76 @@ void ExpectTrack(const Game& game, int length) {
     }
 }
 
+// The screen model of a window just loaded.
+Screen LoadedScreen() { return ScriptedGame().game.screen(); }
+
 TEST(BoardLayout, EveryLengthFromAnyOtherLaysTheTrackTable) {
-    ScriptedGame g;
-    ExpectTrack(g.game, 30);  // right after load
+    Screen screen = LoadedScreen();
+    ExpectTrack(screen, kLongestTrack);  // right after load
     for (const int length : {15, 20, 25, 30, 30, 20, 15, 15, 25, 15, 30}) {
-        g.game.SetSquareCount(length);
-        ExpectTrack(g.game, length);
+        SetSquareCount(screen, length);
+        ExpectTrack(screen, length);
+    }
+}
+
+TEST(BoardLayout, OtherLengthsLeaveTheTrackAsItIs) {
+    Screen screen = LoadedScreen();
+    SetSquareCount(screen, 20);
+    for (const int length : {14, 31, 0, -5}) {
+        SetSquareCount(screen, length);
+        ExpectTrack(screen, 20);
     }
 }
 
 TEST(BoardLayout, MadeSquaresAreEmptyWhitePlainSquares) {
     ScriptedGame g;
-    for (int k = 16; k <= 30; ++k) {
-        const SquareLabel& square = g.game.screen.Label1[k];
+    for (int k = kShortestTrack + 1; k <= kLongestTrack; ++k) {
+        const SquareLabel& square = g.game.screen().Label1[k];
         EXPECT_EQ(square.caption, "");
         EXPECT_EQ(square.tag, "");
         EXPECT_EQ(square.back, kWhite);
         EXPECT_EQ(square.fontSize, kSquareFontPt);
         EXPECT_FALSE(square.bold);
     }
-    const SquareLabel& start = g.game.screen.Label1[0];
+    const SquareLabel& start = g.game.screen().Label1[0];
     EXPECT_EQ(start.fontSize, kBigSquareFontPt);
     EXPECT_TRUE(start.bold);
 }
 
 TEST(BoardLayout, OnlyTheFourTrackLengthsGetAnEndOrGoalSquare) {
-    ScriptedGame g;
-    g.game.SetSquareCount(25);
-    const SquareLabel before = g.game.screen.Label1[19];
-    g.game.ResetEndSquare(19);
-    g.game.PlaceGoalSquare(19);
-    const SquareLabel& after = g.game.screen.Label1[19];
+    Screen screen = LoadedScreen();
+    SetSquareCount(screen, 25);
+    const SquareLabel before = screen.Label1[19];
+    ResetEndSquare(screen, 19);
+    PlaceGoalSquare(screen, 19);
+    const SquareLabel& after = screen.Label1[19];
     EXPECT_EQ(after.left, before.left);
     EXPECT_EQ(after.top, before.top);
     EXPECT_EQ(after.width, before.width);
     EXPECT_EQ(after.height, before.height);
-    g.game.ResetEndSquare(25);
-    EXPECT_EQ(g.game.screen.Label1[25].left, ExpectedSquare(30, 25).left);
-    EXPECT_EQ(g.game.screen.Label1[25].top, ExpectedSquare(30, 25).top);
-    EXPECT_EQ(g.game.screen.Label1[25].width, ExpectedSquare(30, 25).size);
+    ResetEndSquare(screen, 25);
+    EXPECT_EQ(screen.Label1[25].left, ExpectedSquare(30, 25).left);
+    EXPECT_EQ(screen.Label1[25].top, ExpectedSquare(30, 25).top);
+    EXPECT_EQ(screen.Label1[25].width, ExpectedSquare(30, 25).size);
 }
 
 TEST(BoardLayout, TheTrackTableHoldsAgainAfterManySquaresVanished) {
     ScriptedGame g;
-    g.StartDealt(Seats({true, true}), 7);
-    for (int removal = 0; removal < 15; ++removal) {
+    g.StartDealt(Seats({true, true}), Event::Blank);
+    for (int removal = 0; removal < kLongestTrack - kShortestTrack; ++removal) {
         // Square 1 vanishes each time: the surprise event of a vanishing square.
-        g.random.Push(IndexDraw(0, g.game.state.SquareCount - 1));
-        g.game.state.SurprisePending = true;
-        g.game.state.SurpriseEvent = 31;
-        g.game.ApplySquareEvent();
+        g.random.Push(IndexDraw(0, g.game.state().SquareCount - 1));
+        g.probe.state().SurprisePending = true;
+        g.probe.state().SurpriseEvent = Number(Event::SquareVanishes);
+        g.probe.ApplySquareEvent();
+        g.probe.ShowSeats();
         ASSERT_TRUE(RulesHold(g.game));
     }
-    ASSERT_EQ(g.game.state.SquareCount, 15);
-    g.game.ClickMenu1S(1);
+    ASSERT_EQ(g.game.state().SquareCount, kShortestTrack);
+    g.game.ClickMenu1S(GameMenu::Stop);
     g.shell.QueueDialog({false, nullptr});
-    g.game.ClickMenu1S(2);
-    ExpectTrack(g.game, 30);
+    g.game.ClickMenu1S(GameMenu::SameConditions);
+    ExpectTrack(g.game.screen(), kLongestTrack);
 }
 
 TEST(SquareAnchor, PiecesStandInATwoByTwoGridOverlappingOnSmallSquares) {
@@ -96,43 +110,55 @@ TEST(SquareAnchor, PiecesStandInATwoByTwoGridOverlappingOnSmallSquares) {
     for (const Case& c : cases) {
         SCOPED_TRACE("player " + std::to_string(c.player) + " on square " + std::to_string(c.square) + " of " +
                      std::to_string(c.length));
-        ScriptedGame g;
-        g.game.SetSquareCount(c.length);
-        g.game.SquareAnchor(c.player, c.square);
-        EXPECT_EQ(g.game.state.TargetX, c.x);
-        EXPECT_EQ(g.game.state.TargetY, c.y);
+        Screen screen = LoadedScreen();
+        SetSquareCount(screen, c.length);
+        const auto anchor = SquareAnchor(screen, c.player, c.square);
+        ASSERT_TRUE(anchor);
+        EXPECT_EQ(anchor->x, c.x);
+        EXPECT_EQ(anchor->y, c.y);
     }
 }
 
+TEST(SquareAnchor, NoneOffTheTrack) {
+    Screen screen = LoadedScreen();
+    SetSquareCount(screen, 20);
+    for (const int square : {-1, 21, 31}) EXPECT_FALSE(SquareAnchor(screen, 0, square)) << square;
+}
+
 TEST(Panels, SetPanelCountMakesPanelsInARowAndDestroysTheRest) {
-    ScriptedGame g;
-    auto& panels = g.game.screen.Label2;
+    Screen screen = LoadedScreen();
+    auto& panels = screen.Label2;
     const int lefts[] = {8, 152, 296, 440};
-    ASSERT_EQ(panels.size(), 4u);
-    for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(panels.size(), static_cast<std::size_t>(kMaxPlayers));
+    for (int i = 0; i < kMaxPlayers; ++i) {
         EXPECT_EQ(panels[i].left, lefts[i]);
         EXPECT_EQ(panels[i].top, 304);
         EXPECT_EQ(panels[i].back, PlayerColor(i, false));
         EXPECT_EQ(panels[i].caption, "");
     }
-    g.game.SetPanelCount(1);
+    SetPanelCount(screen, 1);
     EXPECT_EQ(panels.size(), 2u);
-    g.game.SetPanelCount(2);
+    SetPanelCount(screen, 2);
     ASSERT_EQ(panels.size(), 3u);
     EXPECT_EQ(panels[2].left, 296);
     EXPECT_EQ(panels[2].back, (Color{255, 255, 128}));
-    g.game.SetPanelCount(1);
-    g.game.SetPanelCount(3);
-    ASSERT_EQ(panels.size(), 4u);
+    SetPanelCount(screen, 1);
+    SetPanelCount(screen, kMaxPlayers - 1);
+    ASSERT_EQ(panels.size(), static_cast<std::size_t>(kMaxPlayers));
     EXPECT_EQ(panels[3].left, 440);
+    // One panel, or more than there are seats, is no count.
+    for (const int last : {0, kMaxPlayers}) {
+        SetPanelCount(screen, last);
+        EXPECT_EQ(panels.size(), static_cast<std::size_t>(kMaxPlayers)) << last;
+    }
 }
 
 TEST(ClearSquareColors, PaintsEverySquareWhite) {
-    ScriptedGame g;
-    g.game.screen.Label1[0].back = PlayerColor(0, false);
-    g.game.screen.Label1[30].back = PlayerColor(3, false);
-    g.game.ClearSquareColors();
-    for (const SquareLabel& square : g.game.screen.Label1) EXPECT_EQ(square.back, kWhite);
+    Screen screen = LoadedScreen();
+    screen.Label1[0].back = PlayerColor(0, false);
+    screen.Label1[30].back = PlayerColor(3, false);
+    ClearSquareColors(screen);
+    for (const SquareLabel& square : screen.Label1) EXPECT_EQ(square.back, kWhite);
 }
 
 }  // namespace

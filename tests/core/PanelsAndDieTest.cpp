@@ -1,6 +1,7 @@
 // Panel and info-box texts, the names and colours of the seats, and the die
 // face with its pips.
 #include "tests/core/RulesHold.h"
+#include "engine/Board.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +11,16 @@ namespace {
 const std::string kBreak = kLineBreak;
 
 TEST(PanelText, KindNamePositionAndRestsInExactlyTheirWords) {
-    ScriptedGame g;
-    GameState& s = g.game.state;
+    Screen screen = ScriptedGame().game.screen();
+    GameState s;
     s.PlayerCount = 3;
     s.IsCom = {false, true, false};
     s.PlayerNames = {"プレーヤー1", "<b>COM</b>", ""};
     s.Positions = {12, 5, 0};
     s.Rests = {0, 2, 1, 9};
-    g.game.screen.Label2[3].caption = "not a seat";
-    g.game.RefreshPanels();
-    const auto& panels = g.game.screen.Label2;
+    screen.Label2[3].caption = "not a seat";
+    RefreshPanels(screen, s);
+    const auto& panels = screen.Label2;
     EXPECT_EQ(panels[0].caption, "MAN プレーヤー1" + kBreak + "位置: 12  休: 0");
     EXPECT_EQ(panels[1].caption, "COM <b>COM</b>" + kBreak + "位置: 5  休: 2");
     EXPECT_EQ(panels[2].caption, "MAN " + kBreak + "位置: 0  休: 1");
@@ -28,8 +29,8 @@ TEST(PanelText, KindNamePositionAndRestsInExactlyTheirWords) {
 
 TEST(PanelText, AGameStartWritesTheFullTextOnTheSeatedPanelsOnly) {
     ScriptedGame g;
-    g.StartDealt(Seats({true, false}), 7);
-    const auto& panels = g.game.screen.Label2;
+    g.StartDealt(Seats({true, false}), Event::Blank);
+    const auto& panels = g.game.screen().Label2;
     ASSERT_EQ(panels.size(), 2u);
     EXPECT_EQ(panels[0].caption, "COM プレーヤー1" + kBreak + "位置: 0  休: 0");
     EXPECT_EQ(panels[1].caption, "MAN プレーヤー2" + kBreak + "位置: 0  休: 0");
@@ -41,11 +42,11 @@ TEST(InfoBox, ShowsDifficultyAndTurnNumberEachWithALineBreak) {
     const char* names[] = {"易しい", "普通", "難しい"};
     for (int d = 0; d < 3; ++d) {
         ScriptedGame g;
-        g.StartDealt([d](SetupForm& form) { form.difficulty = SetupForm::DifficultyEntries()[d]; }, 13);
-        EXPECT_EQ(g.game.screen.Label4, "難易度: " + std::string(names[d]) + kBreak + "1ターン目" + kBreak);
-        g.game.state.TurnNumber = 3;
-        g.game.BeginTurn();
-        EXPECT_EQ(g.game.screen.Label4, "難易度: " + std::string(names[d]) + kBreak + "3ターン目" + kBreak);
+        g.StartDealt([d](SetupForm& form) { form.difficulty = SetupForm::DifficultyEntries()[d]; }, Event::RestOnce);
+        EXPECT_EQ(g.game.screen().Label4, "難易度: " + std::string(names[d]) + kBreak + "1ターン目" + kBreak);
+        g.probe.state().TurnNumber = 3;
+        g.probe.BeginTurn();
+        EXPECT_EQ(g.game.screen().Label4, "難易度: " + std::string(names[d]) + kBreak + "3ターン目" + kBreak);
         EXPECT_TRUE(RulesHold(g.game));
     }
 }
@@ -59,7 +60,7 @@ TEST(Names, KindDifficultyAndColourWordsWithTheirEdgeValues) {
     EXPECT_EQ(DifficultyName(-1), "");
     EXPECT_EQ(DifficultyName(3), "");
     const char* words[] = {"赤", "青", "黄", "緑"};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(ColorName(i), words[i]);
+    for (int i = 0; i < kMaxPlayers; ++i) EXPECT_EQ(ColorName(i), words[i]);
     EXPECT_EQ(ColorName(-1), "");
     EXPECT_EQ(ColorName(4), "");
 }
@@ -74,7 +75,7 @@ TEST(Colours, StrongLightAndMarkerColourPerSeatAndBlackOutsideTheSeats) {
         {{255, 255, 0}, {255, 255, 128}, {128, 128, 0}},
         {{0, 255, 0}, {128, 255, 128}, {0, 128, 0}},
     };
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kMaxPlayers; ++i) {
         EXPECT_EQ(PlayerColor(i, true), rows[i].strong) << i;
         EXPECT_EQ(PlayerColor(i, false), rows[i].light) << i;
         EXPECT_EQ(MarkerColor(i), rows[i].marker) << i;
@@ -110,8 +111,7 @@ TEST(DieFace, PipPatternsOfEveryFace) {
 }
 
 TEST(DieFace, GreyUntilTheFirstDrawThenTheLastFaceWithARedOrBlueSinglePip) {
-    ScriptedGame g;
-    DieSurface& die = g.game.screen.Picture1;
+    DieSurface die = ScriptedGame().game.screen().Picture1;
     EXPECT_FALSE(die.drawn) << "the die area keeps the window's grey";
     struct Step {
         int face;
@@ -123,8 +123,7 @@ TEST(DieFace, GreyUntilTheFirstDrawThenTheLastFaceWithARedOrBlueSinglePip) {
         {6, true, kBlack},       {0, false, kBlack}, {8, false, kBlack}, {7, false, kBlack},
     };
     for (const Step& step : steps) {
-        g.game.state.Backward = step.backward;
-        g.game.DrawDie(step.face);
+        DrawDie(die, step.face, step.backward);
         EXPECT_TRUE(die.drawn);
         EXPECT_EQ(die.face, step.face);
         EXPECT_EQ(die.pipColor, step.pip) << "face " << step.face;
@@ -134,15 +133,15 @@ TEST(DieFace, GreyUntilTheFirstDrawThenTheLastFaceWithARedOrBlueSinglePip) {
 TEST(DieFace, AGameStartShowsARandomFace) {
     ScriptedGame g;
     for (int i = 0; i < 200; ++i) g.random.Push(0.0);
-    for (int i = 0; i < 29; ++i) g.random.Push(DealDraw(7, 1));
+    for (int i = 0; i < 29; ++i) g.random.Push(DealDraw(Event::Blank, 1));
     g.random.Push(FaceDraw(6));
     g.Start(nullptr);
-    EXPECT_TRUE(g.game.screen.Picture1.drawn);
-    EXPECT_EQ(g.game.screen.Picture1.face, 6);
-    EXPECT_EQ(g.game.state.DieFace, 6);
-    g.game.ClickMenu1S(1);
-    EXPECT_EQ(g.game.state.DieFace, 0);
-    EXPECT_EQ(g.game.screen.Picture1.face, 6) << "a stop leaves the last face in view";
+    EXPECT_TRUE(g.game.screen().Picture1.drawn);
+    EXPECT_EQ(g.game.screen().Picture1.face, 6);
+    EXPECT_EQ(g.game.state().DieFace, 6);
+    g.game.ClickMenu1S(GameMenu::Stop);
+    EXPECT_EQ(g.game.state().DieFace, 0);
+    EXPECT_EQ(g.game.screen().Picture1.face, 6) << "a stop leaves the last face in view";
 }
 
 }  // namespace

@@ -13,8 +13,9 @@
 namespace masu {
 namespace {
 
-constexpr int kBlank = 7;
-constexpr int kForwardOne = 6;
+using ResetMode = GameProbe::ResetMode;
+using Controls = GameProbe::Controls;
+
 const std::string kStopped = "ゲームは中止されました。";
 
 void Roll(ScriptedGame& g, int face) {
@@ -65,6 +66,8 @@ testing::AssertionResult SameState(const GameState& actual, const GameState& exp
     MASU_COMPARE(SurpriseEvent);
     MASU_COMPARE(EventMoving);
     MASU_COMPARE(OkAction);
+    MASU_COMPARE(OkPending);
+    MASU_COMPARE(InGame);
     MASU_COMPARE(PendingMessage);
     MASU_COMPARE(StepsLeft);
     MASU_COMPARE(StepDX);
@@ -125,39 +128,39 @@ struct StopCase {
 };
 
 const StopCase kStopCases[] = {
-    {"a person may roll", [](ScriptedGame& g) { g.StartDealt(Seats({false, false}), kBlank); }},
+    {"a person may roll", [](ScriptedGame& g) { g.StartDealt(Seats({false, false}), Event::Blank); }},
     {"a person's die spins",
      [](ScriptedGame& g) {
-         g.StartDealt(Seats({false, false}), kBlank);
+         g.StartDealt(Seats({false, false}), Event::Blank);
          g.game.ClickCommand1();
      }},
     {"a computer's die spins",
      [](ScriptedGame& g) {
-         g.StartDealt(Seats({true, false}), kBlank);
+         g.StartDealt(Seats({true, false}), Event::Blank);
          g.Ticks(10);
      }},
     {"a piece walks",
      [](ScriptedGame& g) {
-         g.StartDealt(Seats({false, false}), kBlank);
+         g.StartDealt(Seats({false, false}), Event::Blank);
          Roll(g, 4);
          g.Ticks(11);
      }},
     {"a computer's confirmation is pending",
      [](ScriptedGame& g) {
-         g.StartDealt(Seats({true, true}), kBlank);
+         g.StartDealt(Seats({true, true}), Event::Blank);
          g.QueueRoll(1);
          g.Ticks(5 + 15 + 7 + 3);
      }},
     {"an event move glides",
      [](ScriptedGame& g) {
-         g.StartDealt(Seats({false, false}), kForwardOne);
+         g.StartDealt(Seats({false, false}), Event::Forward1);
          Roll(g, 1);
          g.Ticks(8 + 14 + 3);
      }},
     {"a person must confirm a rest",
      [](ScriptedGame& g) {
-         g.StartDealt(Seats({false, false}), kBlank);
-         g.game.AddRests(1, 2);
+         g.StartDealt(Seats({false, false}), Event::Blank);
+         g.probe.AddRests(1, 2);
          Roll(g, 1);
          g.Ticks(8 + 14);
      }},
@@ -170,19 +173,19 @@ TEST(StopGame, LeavesTheBoardAndTheSetupAndNothingRunsAfterwards) {
         c.reach(g);
         ASSERT_TRUE(RulesHold(g.game));
         ASSERT_TRUE(g.game.Playing());
-        const bool spinning = g.game.state.Rolling;
+        const bool spinning = g.game.state().Rolling;
         if (spinning) g.random.Push({FaceDraw(4), kPlainRoll});
-        const GameState before = g.game.state;
+        const GameState before = g.game.state();
         const std::vector<std::string> captions = [&] {
             std::vector<std::string> all;
-            for (const auto& square : g.game.screen.Label1) all.push_back(square.caption);
+            for (const auto& square : g.game.screen().Label1) all.push_back(square.caption);
             return all;
         }();
 
-        g.game.ClickMenu1S(1);
+        g.game.ClickMenu1S(GameMenu::Stop);
 
-        const GameState& s = g.game.state;
-        const Screen& screen = g.game.screen;
+        const GameState& s = g.probe.state();
+        const Screen& screen = g.probe.screen();
         EXPECT_TRUE(SameState(s, AfterAStop(before)));
         EXPECT_FALSE(g.game.Playing());
         EXPECT_EQ(screen.menus.game, (std::array<bool, 5>{true, false, true, true, true}));
@@ -203,7 +206,7 @@ TEST(StopGame, LeavesTheBoardAndTheSetupAndNothingRunsAfterwards) {
             EXPECT_EQ(screen.Image1[i].visible, i < 2);
         }
         const GameState stopped = s;
-        const std::array<float, 4> lefts{screen.Image1[0].left, screen.Image1[1].left, screen.Image1[2].left,
+        const std::array<float, kMaxPlayers> lefts{screen.Image1[0].left, screen.Image1[1].left, screen.Image1[2].left,
                                          screen.Image1[3].left};
         ASSERT_TRUE(TicksKeepRules(g, 300));
         EXPECT_EQ(screen.Label3, kStopped) << "no automatic press follows";
@@ -214,25 +217,25 @@ TEST(StopGame, LeavesTheBoardAndTheSetupAndNothingRunsAfterwards) {
 
 TEST(StopGame, WhileTheDieSpinsTheRolledMoveIsCancelled) {
     ScriptedGame g;
-    g.StartDealt(Seats({false, false}), kBlank);
+    g.StartDealt(Seats({false, false}), Event::Blank);
     PutPiece(g.game, 0, 30);  // a roll from the goal would walk backwards
     g.game.ClickCommand1();
-    g.game.state.AutoStopTicks = 3;
+    g.probe.state().AutoStopTicks = 3;
     g.random.Push({FaceDraw(5), RareDraw(1)});  // the rare step back, drawn blue
-    const GameState before = g.game.state;
-    g.game.ClickMenu1S(1);
-    EXPECT_TRUE(SameState(g.game.state, AfterAStop(before))) << "nothing of the move is left";
-    EXPECT_EQ(g.game.screen.Picture1.face, 1);
-    EXPECT_EQ(g.game.screen.Picture1.pipColor, (Color{0, 0, 255}));
-    EXPECT_EQ(g.game.screen.Label5, "");
+    const GameState before = g.game.state();
+    g.game.ClickMenu1S(GameMenu::Stop);
+    EXPECT_TRUE(SameState(g.game.state(), AfterAStop(before))) << "nothing of the move is left";
+    EXPECT_EQ(g.game.screen().Picture1.face, 1);
+    EXPECT_EQ(g.game.screen().Picture1.pipColor, (Color{0, 0, 255}));
+    EXPECT_EQ(g.game.screen().Label5, "");
     EXPECT_EQ(g.random.Remaining(), 0u);
 }
 
 TEST(ResetGame, StopClearsTheTurnsFieldsAndKeepsTheSetup) {
     ScriptedGame g;
-    g.StartDealt(Seats({false, true, false}, "25"), kBlank);
-    GameState& s = g.game.state;
-    Screen& screen = g.game.screen;
+    g.StartDealt(Seats({false, true, false}, "25"), Event::Blank);
+    GameState& s = g.probe.state();
+    Screen& screen = g.probe.screen();
     // Every field the game can hold away from its fresh value (a spinning die
     // is the stop tests' business).
     PutPiece(g.game, 1, 7);
@@ -241,9 +244,10 @@ TEST(ResetGame, StopClearsTheTurnsFieldsAndKeepsTheSetup) {
     s.AutoPressTicks = 4;
     s.DieFace = 5;
     s.SurprisePending = true;
-    s.SurpriseEvent = 29;
+    s.SurpriseEvent = Number(Event::AllWarp);
     s.EventMoving = true;
-    s.OkAction = 2;
+    s.OkAction = AfterOk::EndTurn;
+    s.OkPending = true;
     s.PendingMessage = "x";
     s.StepsLeft = 2;
     s.StepDX = {1, 2, 3, 4};
@@ -263,7 +267,7 @@ TEST(ResetGame, StopClearsTheTurnsFieldsAndKeepsTheSetup) {
     const GameState before = s;
     const Screen shown = screen;
 
-    g.game.ResetGame(0);
+    g.probe.ResetGame(ResetMode::StopGame);
 
     EXPECT_TRUE(SameState(s, AfterAStop(before)));
     EXPECT_EQ(screen.Label5, "");
@@ -285,18 +289,18 @@ TEST(ResetGame, StopClearsTheTurnsFieldsAndKeepsTheSetup) {
 
 TEST(ResetGame, ClearBoardEmptiesTheSquaresAndPutsAllFourPiecesOnTheStart) {
     ScriptedGame g;
-    g.StartDealt(Seats({false, false, false, false}, "20"), kBlank);
-    for (int i = 0; i < 4; ++i) PutPiece(g.game, i, 3 + i);
-    g.game.screen.Label1[5].back = PlayerColor(1, false);
-    g.game.ClickMenu1S(1);
+    g.StartDealt(Seats({false, false, false, false}, "20"), Event::Blank);
+    for (int i = 0; i < kMaxPlayers; ++i) PutPiece(g.game, i, 3 + i);
+    g.probe.screen().Label1[5].back = PlayerColor(1, false);
+    g.game.ClickMenu1S(GameMenu::Stop);
     // The next game seats two players: the old seats 2 and 3 must be cleared too.
-    g.StartDealt(Seats({false, false}, "20"), kBlank);
-    g.game.ClickMenu1S(1);
-    g.game.screen.windowBack = PlayerColor(1, false);
-    g.game.ResetGame(1);
+    g.StartDealt(Seats({false, false}, "20"), Event::Blank);
+    g.game.ClickMenu1S(GameMenu::Stop);
+    g.probe.screen().windowBack = PlayerColor(1, false);
+    g.probe.ResetGame(ResetMode::ClearBoard);
 
-    const Screen& screen = g.game.screen;
-    EXPECT_TRUE(g.game.state.Positions.empty());
+    const Screen& screen = g.probe.screen();
+    EXPECT_TRUE(g.game.state().Positions.empty());
     EXPECT_EQ(screen.windowBack, kGrey);
     ASSERT_EQ(screen.Label1.size(), 21u) << "the track of the chosen length is built again";
     for (const SquareLabel& square : screen.Label1) {
@@ -320,10 +324,10 @@ TEST(ResetGame, ClearBoardEmptiesTheSquaresAndPutsAllFourPiecesOnTheStart) {
 
 TEST(ResetGame, ClearBoardWithoutASetupOnlyLaysTheIdleSquares) {
     ScriptedGame g;
-    g.game.screen.Image1[2].left = 100;
-    g.game.screen.Label2[3].caption = "kept";
-    g.game.ResetGame(1);
-    const Screen& screen = g.game.screen;
+    g.probe.screen().Image1[2].left = 100;
+    g.probe.screen().Label2[3].caption = "kept";
+    g.probe.ResetGame(ResetMode::ClearBoard);
+    const Screen& screen = g.probe.screen();
     ASSERT_EQ(screen.Label1.size(), 16u) << "squares 16 and up are destroyed and not made again";
     for (int k = 1; k <= 15; ++k) {
         EXPECT_EQ(screen.Label1[k].left, ExpectedSquare(30, k).left) << "square " << k;
@@ -336,12 +340,12 @@ TEST(ResetGame, ClearBoardWithoutASetupOnlyLaysTheIdleSquares) {
 
 TEST(ResetGame, ClearBoardAfterAFifteenSquareGameGivesSquareFifteenItsNormalFont) {
     ScriptedGame g;
-    g.StartDealt(Seats({false, false}, "15"), kBlank);
-    ASSERT_TRUE(g.game.screen.Label1[15].bold);
-    g.game.ClickMenu1S(1);
-    g.game.ResetGame(1);
-    const SquareLabel& square = g.game.screen.Label1[15];
-    ASSERT_EQ(g.game.screen.Label1.size(), 16u);
+    g.StartDealt(Seats({false, false}, "15"), Event::Blank);
+    ASSERT_TRUE(g.game.screen().Label1[15].bold);
+    g.game.ClickMenu1S(GameMenu::Stop);
+    g.probe.ResetGame(ResetMode::ClearBoard);
+    const SquareLabel& square = g.game.screen().Label1[15];
+    ASSERT_EQ(g.game.screen().Label1.size(), 16u);
     EXPECT_EQ(square.fontSize, kSquareFontPt);
     EXPECT_FALSE(square.bold);
     EXPECT_EQ(square.left, ExpectedSquare(15, 15).left) << "and it is the goal of the rebuilt track again";
@@ -351,15 +355,15 @@ TEST(ResetGame, ClearBoardAfterAFifteenSquareGameGivesSquareFifteenItsNormalFont
 
 TEST(ResetGame, ClearBoardAfterRemovedSquaresBuildsTheFullTrackAgain) {
     ScriptedGame g;
-    g.StartDealt(Seats({true, true}, "25"), kBlank);
-    g.game.screen.Label1.resize(19);  // as if six squares had vanished
-    g.game.state.SquareCount = 18;
-    g.game.ClickMenu1S(1);
-    g.game.ResetGame(1);
-    EXPECT_EQ(g.game.state.SquareCount, 25);
-    ASSERT_EQ(g.game.screen.Label1.size(), 26u);
-    EXPECT_EQ(g.game.screen.Label1[25].left, ExpectedSquare(25, 25).left);
-    EXPECT_EQ(g.game.screen.Label1[25].top, ExpectedSquare(25, 25).top);
+    g.StartDealt(Seats({true, true}, "25"), Event::Blank);
+    g.probe.screen().Label1.resize(19);  // as if six squares had vanished
+    g.probe.state().SquareCount = 18;
+    g.game.ClickMenu1S(GameMenu::Stop);
+    g.probe.ResetGame(ResetMode::ClearBoard);
+    EXPECT_EQ(g.game.state().SquareCount, 25);
+    ASSERT_EQ(g.game.screen().Label1.size(), 26u);
+    EXPECT_EQ(g.game.screen().Label1[25].left, ExpectedSquare(25, 25).left);
+    EXPECT_EQ(g.game.screen().Label1[25].top, ExpectedSquare(25, 25).top);
 }
 
 TEST(ResetGame, ForgetSetupLeavesAThirtySquareTrackFourPanelsAndNoSameConditions) {
@@ -370,39 +374,39 @@ TEST(ResetGame, ForgetSetupLeavesAThirtySquareTrackFourPanelsAndNoSameConditions
             Seats({true, false}, "15")(form);
             form.difficulty = "難しい";
             form.shuffle = shuffle;
-        }, 5);
-        g.game.ClickMenu1S(1);
-        ASSERT_TRUE(g.game.screen.menus.game[2]);
-        g.game.ResetGame(1);
-        const GameState before = g.game.state;
+        }, Event::Forward2);
+        g.game.ClickMenu1S(GameMenu::Stop);
+        ASSERT_TRUE(g.game.screen().menus.game[Index(GameMenu::SameConditions)]);
+        g.probe.ResetGame(ResetMode::ClearBoard);
+        const GameState before = g.game.state();
 
-        g.game.ResetGame(2);
+        g.probe.ResetGame(ResetMode::ForgetSetup);
 
         // The setup is forgotten, all but the shuffle choice.
         GameState forgotten = before;
         CopySetup(GameState{}, forgotten);
         forgotten.ShuffleOrder = shuffle;
-        EXPECT_TRUE(SameState(g.game.state, forgotten));
-        EXPECT_EQ(g.game.screen.Label2.size(), 4u);
-        ASSERT_EQ(g.game.screen.Label1.size(), 31u);
-        EXPECT_EQ(g.game.screen.Label1[30].left, ExpectedSquare(30, 30).left);
-        EXPECT_EQ(g.game.screen.Label1[30].top, ExpectedSquare(30, 30).top);
-        EXPECT_FALSE(g.game.screen.menus.game[2]);
+        EXPECT_TRUE(SameState(g.game.state(), forgotten));
+        EXPECT_EQ(g.game.screen().Label2.size(), 4u);
+        ASSERT_EQ(g.game.screen().Label1.size(), 31u);
+        EXPECT_EQ(g.game.screen().Label1[30].left, ExpectedSquare(30, 30).left);
+        EXPECT_EQ(g.game.screen().Label1[30].top, ExpectedSquare(30, 30).top);
+        EXPECT_FALSE(g.game.screen().menus.game[Index(GameMenu::SameConditions)]);
     }
 }
 
 TEST(ResetGame, ModesOutsideZeroToTwoAndGroupsOutsideZeroToOneDoNothing) {
     ScriptedGame g;
-    g.StartDealt(Seats({false, false, false}), kBlank);
-    const Screen shown = g.game.screen;
-    const GameState before = g.game.state;
-    for (const int mode : {-1, 3, 100}) g.game.ResetGame(mode);
+    g.StartDealt(Seats({false, false, false}), Event::Blank);
+    const Screen shown = g.game.screen();
+    const GameState before = g.game.state();
+    for (const int mode : {-1, 3, 100}) g.probe.ResetGame(static_cast<ResetMode>(mode));
     for (const int group : {-1, 2}) {
-        g.game.SetGameControls(false, group);
-        g.game.SetGameControls(true, group);
+        g.probe.SetGameControls(false, static_cast<Controls>(group));
+        g.probe.SetGameControls(true, static_cast<Controls>(group));
     }
-    const Screen& screen = g.game.screen;
-    EXPECT_TRUE(SameState(g.game.state, before));
+    const Screen& screen = g.probe.screen();
+    EXPECT_TRUE(SameState(g.game.state(), before));
     EXPECT_EQ(screen.menus.game, shown.menus.game);
     for (int i = 0; i < kMaxPlayers; ++i) EXPECT_EQ(screen.Image1[i].visible, shown.Image1[i].visible);
     EXPECT_EQ(screen.Label1.size(), shown.Label1.size());
@@ -419,33 +423,33 @@ TEST(ResetGame, ModesOutsideZeroToTwoAndGroupsOutsideZeroToOneDoNothing) {
 
 TEST(SetGameControls, SwitchesTheGameMenuAndShowsOnlyTheSeatedPieces) {
     ScriptedGame g;
-    g.StartDealt(Seats({false, false}), kBlank);
-    Screen& screen = g.game.screen;
-    g.game.SetGameControls(false, 0);
+    g.StartDealt(Seats({false, false}), Event::Blank);
+    Screen& screen = g.probe.screen();
+    g.probe.SetGameControls(false, Controls::Menus);
     EXPECT_EQ(screen.menus.game, (std::array<bool, 5>{true, false, true, true, true}));
-    screen.menus.game[4] = false;  // quitting is none of its business
-    g.game.SetGameControls(true, 0);
+    screen.menus.game[Index(GameMenu::Quit)] = false;  // quitting is none of its business
+    g.probe.SetGameControls(true, Controls::Menus);
     EXPECT_EQ(screen.menus.game, (std::array<bool, 5>{false, true, false, true, false}));
-    g.game.SetGameControls(true, 1);
+    g.probe.SetGameControls(true, Controls::Pieces);
     EXPECT_TRUE(screen.Image1[0].visible);
     EXPECT_TRUE(screen.Image1[1].visible);
     EXPECT_FALSE(screen.Image1[2].visible);
     EXPECT_FALSE(screen.Image1[3].visible);
-    g.game.SetGameControls(false, 1);
+    g.probe.SetGameControls(false, Controls::Pieces);
     for (int i = 0; i < kMaxPlayers; ++i) EXPECT_FALSE(screen.Image1[i].visible);
 }
 
 TEST(ResetGame, TurnNumberAndBlankTurnOwnerSurviveAStopAndANewGameStartsAtTurnOne) {
     ScriptedGame g;
-    g.StartDealt(Seats({false, false}), kBlank);
-    g.game.state.TurnNumber = 7;
-    g.game.state.BlankTurnOwner = 1;
-    g.game.ClickMenu1S(1);
-    EXPECT_EQ(g.game.state.TurnNumber, 7);
-    EXPECT_EQ(g.game.state.BlankTurnOwner, 1);
-    g.StartDealt(Seats({false, false}), kBlank);
-    EXPECT_EQ(g.game.state.TurnNumber, 1);
-    EXPECT_EQ(g.game.state.CurrentPlayer, 0);
+    g.StartDealt(Seats({false, false}), Event::Blank);
+    g.probe.state().TurnNumber = 7;
+    g.probe.state().BlankTurnOwner = 1;
+    g.game.ClickMenu1S(GameMenu::Stop);
+    EXPECT_EQ(g.game.state().TurnNumber, 7);
+    EXPECT_EQ(g.game.state().BlankTurnOwner, 1);
+    g.StartDealt(Seats({false, false}), Event::Blank);
+    EXPECT_EQ(g.game.state().TurnNumber, 1);
+    EXPECT_EQ(g.game.state().CurrentPlayer, 0);
 }
 
 }  // namespace

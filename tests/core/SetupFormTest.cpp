@@ -8,7 +8,7 @@
 namespace masu {
 namespace {
 
-const std::array<std::string, 4> kDefaultNames{"プレーヤー1", "プレーヤー2", "プレーヤー3", "プレーヤー4"};
+const std::array<std::string, kMaxPlayers> kDefaultNames{"プレーヤー1", "プレーヤー2", "プレーヤー3", "プレーヤー4"};
 
 // What OK leaves in the state: the chosen setup, every seat on the start.
 void ExpectSetup(const GameState& state, int squares, std::vector<bool> com, std::vector<std::string> names,
@@ -44,7 +44,7 @@ TEST(SetupForm, ANewGameOpensWithTheDefaultsAndOkWritesThem) {
     EXPECT_EQ(form.playerCount, "4");
     EXPECT_EQ(form.difficulty, "普通");
     EXPECT_TRUE(form.shuffle);
-    EXPECT_EQ(form.com, (std::array<bool, 4>{}));
+    EXPECT_EQ(form.com, (std::array<bool, kMaxPlayers>{}));
     EXPECT_EQ(form.names, kDefaultNames);
     for (int row = 0; row < 4; ++row) EXPECT_TRUE(form.RowVisible(row));
     EXPECT_FALSE(form.ColorWordsVisible());
@@ -89,7 +89,7 @@ TEST(SetupForm, OkWritesExactlyTheSetupAndReadsOnlyTheSeatedRows) {
     form.Accept(state);
     ExpectSetup(state, 15, {true, false}, {"", ""}, 2, false);  // empty and repeated names are kept
     // Nothing else changes.
-    EXPECT_EQ(state.Rests, (std::array<int, 4>{1, 2, 3, 4}));
+    EXPECT_EQ(state.Rests, (std::array<int, kMaxPlayers>{1, 2, 3, 4}));
     EXPECT_EQ(state.TurnNumber, 5);
     EXPECT_EQ(state.CurrentPlayer, 1);
     EXPECT_EQ(state.FramesPerStep, 8);
@@ -126,8 +126,8 @@ TEST(SetupForm, SameConditionsShowTheLastSeatsAndKeepTheInitialSettingsBeyondThe
     EXPECT_EQ(form.difficulty, "易しい");
     EXPECT_FALSE(form.shuffle);
     EXPECT_TRUE(form.ColorWordsVisible()) << "shown as soon as the dialog opens";
-    EXPECT_EQ(form.com, (std::array<bool, 4>{true, false, true, false}));
-    EXPECT_EQ(form.names, (std::array<std::string, 4>{"c", "", "a", "プレーヤー4"}));
+    EXPECT_EQ(form.com, (std::array<bool, kMaxPlayers>{true, false, true, false}));
+    EXPECT_EQ(form.names, (std::array<std::string, kMaxPlayers>{"c", "", "a", "プレーヤー4"}));
     EXPECT_TRUE(form.RowVisible(2));
     EXPECT_FALSE(form.RowVisible(3));
     for (const int length : {15, 25, 30}) {
@@ -138,23 +138,23 @@ TEST(SetupForm, SameConditionsShowTheLastSeatsAndKeepTheInitialSettingsBeyondThe
 
 TEST(StartGame, ACancelledNewGameLeavesTheSetupForgottenAndSameConditionsDisabled) {
     ScriptedGame g;
-    g.StartDealt(Seats({true, true, true}, "20"), 7);
-    g.game.ClickMenu1S(1);
-    ASSERT_TRUE(g.game.screen.menus.game[2]);
+    g.StartDealt(Seats({true, true, true}, "20"), Event::Blank);
+    g.game.ClickMenu1S(GameMenu::Stop);
+    ASSERT_TRUE(g.game.screen().menus.game[2]);
     g.shell.QueueDialog({false, nullptr});
-    g.game.ClickMenu1S(0);
+    g.game.ClickMenu1S(GameMenu::New);
     ASSERT_TRUE(RulesHold(g.game));
     EXPECT_FALSE(g.game.Playing());
-    EXPECT_EQ(g.game.state.DialogMode, 1);
-    EXPECT_EQ(g.game.state.PlayerCount, 0);
-    EXPECT_EQ(g.game.state.SquareCount, 0);
-    EXPECT_TRUE(g.game.state.PlayerNames.empty());
-    EXPECT_FALSE(g.game.screen.menus.game[2]);
-    EXPECT_TRUE(g.game.screen.menus.game[0]);
-    EXPECT_EQ(g.game.screen.Label1.size(), 31u);
-    EXPECT_EQ(g.game.screen.Label2.size(), 4u);
+    EXPECT_EQ(g.game.state().DialogMode, 1);
+    EXPECT_EQ(g.game.state().PlayerCount, 0);
+    EXPECT_EQ(g.game.state().SquareCount, 0);
+    EXPECT_TRUE(g.game.state().PlayerNames.empty());
+    EXPECT_FALSE(g.game.screen().menus.game[2]);
+    EXPECT_TRUE(g.game.screen().menus.game[0]);
+    EXPECT_EQ(g.game.screen().Label1.size(), 31u);
+    EXPECT_EQ(g.game.screen().Label2.size(), 4u);
     EXPECT_EQ(g.shell.dialogsShown.back().names, kDefaultNames) << "a new game's dialog opens with the defaults";
-    g.game.ClickMenu1S(2);
+    g.game.ClickMenu1S(GameMenu::SameConditions);
     EXPECT_EQ(g.shell.dialogsShown.size(), 2u) << "the disabled item does nothing";
 }
 
@@ -165,34 +165,34 @@ TEST(StartGame, SameConditionsPrefillTheDialogAndACancelKeepsThemForAnotherTry) 
         form.names = {"x", "y", "z", "w"};
         form.shuffle = false;
         form.difficulty = "難しい";
-    }, 13);
-    g.game.ClickMenu1S(1);
+    }, Event::RestOnce);
+    g.game.ClickMenu1S(GameMenu::Stop);
     g.shell.QueueDialog({false, nullptr});
-    g.game.ClickMenu1S(2);
+    g.game.ClickMenu1S(GameMenu::SameConditions);
     ASSERT_TRUE(RulesHold(g.game));
     const SetupForm& shown = g.shell.dialogsShown.back();
     EXPECT_EQ(shown.way, "25");
     EXPECT_EQ(shown.playerCount, "3");
     EXPECT_EQ(shown.difficulty, "難しい");
     EXPECT_FALSE(shown.shuffle);
-    EXPECT_EQ(shown.names, (std::array<std::string, 4>{"x", "y", "z", "プレーヤー4"}));
-    EXPECT_EQ(shown.com, (std::array<bool, 4>{false, true, false, false}));
+    EXPECT_EQ(shown.names, (std::array<std::string, kMaxPlayers>{"x", "y", "z", "プレーヤー4"}));
+    EXPECT_EQ(shown.com, (std::array<bool, kMaxPlayers>{false, true, false, false}));
     EXPECT_FALSE(g.game.Playing());
-    EXPECT_EQ(g.game.state.PlayerCount, 3);
-    EXPECT_EQ(g.game.state.SquareCount, 25);
-    EXPECT_TRUE(g.game.screen.menus.game[2]);
-    EXPECT_EQ(g.game.screen.Label1.size(), 26u);
+    EXPECT_EQ(g.game.state().PlayerCount, 3);
+    EXPECT_EQ(g.game.state().SquareCount, 25);
+    EXPECT_TRUE(g.game.screen().menus.game[2]);
+    EXPECT_EQ(g.game.screen().Label1.size(), 26u);
 
     // OK on the same conditions starts the game again without a shuffle.
-    for (int i = 0; i < 24; ++i) g.random.Push(DealDraw(13, 2));
+    for (int i = 0; i < 24; ++i) g.random.Push(DealDraw(Event::RestOnce, 2));
     g.random.Push(FaceDraw(2));
     g.shell.QueueDialog({true, nullptr});
-    g.game.ClickMenu1S(2);
+    g.game.ClickMenu1S(GameMenu::SameConditions);
     EXPECT_EQ(g.random.Remaining(), 0u);
     ASSERT_TRUE(RulesHold(g.game));
     EXPECT_TRUE(g.game.Playing());
-    EXPECT_EQ(g.game.state.PlayerNames, (std::vector<std::string>{"x", "y", "z"}));
-    EXPECT_EQ(g.game.screen.Label1[24].caption, "一回休み");
+    EXPECT_EQ(g.game.state().PlayerNames, (std::vector<std::string>{"x", "y", "z"}));
+    EXPECT_EQ(g.game.screen().Label1[24].caption, "一回休み");
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <string>
 #include <vector>
 
@@ -20,14 +22,14 @@ void StartBlank(ScriptedGame& g) {
             form.playerCount = "2";
             form.shuffle = false;
         },
-        7);
+        Event::Blank);
     g.Check("start");
 }
 
 TEST(Sound, LandingSoundsByTheSquareAStepStopsOn) {
     struct LandingCase {
         std::string what;
-        int event;  // laid on square 5, where seat 0 walks from 4; -1 lays nothing
+        std::optional<Event> event;  // laid on square 5, where seat 0 walks from 4
         int from;
         double rare;
         bool blankTurn;
@@ -35,37 +37,37 @@ TEST(Sound, LandingSoundsByTheSquareAStepStopsOn) {
     };
     const double back = RareDraw(1);
     const std::vector<LandingCase> cases{
-        {"blank square", 7, 4, kPlainRoll, false, {103}},
-        {"start", -1, 1, back, false, {103}},
-        {"roll again", 0, 4, kPlainRoll, false, {101}},
-        {"rest once", 13, 4, kPlainRoll, false, {102}},
-        {"rest twice", 14, 4, kPlainRoll, false, {102}},
-        {"goal", -1, 14, kPlainRoll, false, {}},
-        {"surprise", 34, 4, kPlainRoll, false, {}},
-        {"advance", 4, 4, kPlainRoll, false, {}},
-        {"go back", 8, 4, kPlainRoll, false, {}},
-        {"warp", 22, 4, kPlainRoll, false, {}},
-        {"vanish", 31, 4, kPlainRoll, false, {}},
-        {"blank turn", 33, 4, kPlainRoll, false, {}},
-        {"rest once in a blank turn", 13, 4, kPlainRoll, true, {103}},
-        {"roll again in a blank turn", 0, 4, kPlainRoll, true, {103}},
-        {"goal in a blank turn", -1, 14, kPlainRoll, true, {103}},
-        {"start in a blank turn", -1, 1, back, true, {103}},
+        {"blank square", Event::Blank, 4, kPlainRoll, false, {103}},
+        {"start", std::nullopt, 1, back, false, {103}},
+        {"roll again", Event::RollAgain, 4, kPlainRoll, false, {101}},
+        {"rest once", Event::RestOnce, 4, kPlainRoll, false, {102}},
+        {"rest twice", Event::RestTwice, 4, kPlainRoll, false, {102}},
+        {"goal", std::nullopt, 14, kPlainRoll, false, {}},
+        {"surprise", Event::Surprise, 4, kPlainRoll, false, {}},
+        {"advance", Event::Forward3, 4, kPlainRoll, false, {}},
+        {"go back", Event::Back1, 4, kPlainRoll, false, {}},
+        {"warp", Event::Warp, 4, kPlainRoll, false, {}},
+        {"vanish", Event::SquareVanishes, 4, kPlainRoll, false, {}},
+        {"blank turn", Event::BlankTurn, 4, kPlainRoll, false, {}},
+        {"rest once in a blank turn", Event::RestOnce, 4, kPlainRoll, true, {103}},
+        {"roll again in a blank turn", Event::RollAgain, 4, kPlainRoll, true, {103}},
+        {"goal in a blank turn", std::nullopt, 14, kPlainRoll, true, {103}},
+        {"start in a blank turn", std::nullopt, 1, back, true, {103}},
     };
     for (const LandingCase& c : cases) {
         SCOPED_TRACE(c.what);
         ScriptedGame g;
         StartBlank(g);
         g.Seat(0, {c.from, 9});
-        if (c.event >= 0) LayEvent(g.game, 5, c.event);
+        if (c.event) LayEvent(g.game, 5, *c.event);
         if (c.blankTurn) {
-            g.game.state.BlankTurn = true;
-            g.game.state.BlankTurnOwner = 1;
+            g.probe.state().BlankTurn = true;
+            g.probe.state().BlankTurnOwner = 1;
         }
-        if (c.event == 34) g.random.Push(IndexDraw(0, 10));
+        if (c.event == Event::Surprise) g.random.Push(IndexDraw(0, 10));
         g.shell.sounds.clear();
         g.Walk(1, c.rare);
-        EXPECT_EQ(g.game.screen.Command1.caption, "OK");
+        EXPECT_EQ(g.game.screen().Command1.caption, "OK");
         EXPECT_EQ(g.shell.sounds, c.sounds);
         EXPECT_EQ(g.random.Remaining(), 0u);
         EXPECT_EQ(g.broken, "");
@@ -77,33 +79,33 @@ TEST(Sound, TheSwitchSilencesLandingsAndEventsUntilItIsOnAgain) {
     Game& game = g.game;
     StartBlank(g);
     g.Seat(0, {2, 0});
-    LayEvent(game, 3, 0);   // roll again
-    LayEvent(game, 4, 4);   // advance 3
-    LayEvent(game, 1, 13);  // rest once
-    LayEvent(game, 8, 8);   // go back 1
+    LayEvent(game, 3, Event::RollAgain);
+    LayEvent(game, 4, Event::Forward3);
+    LayEvent(game, 1, Event::RestOnce);
+    LayEvent(game, 8, Event::Back1);
     g.shell.sounds.clear();
 
-    game.ClickMenu2S(1);
-    EXPECT_FALSE(game.screen.menus.soundChecked);
+    game.ClickMenu2S(OptionsMenu::Sound);
+    EXPECT_FALSE(game.screen().menus.soundChecked);
     g.Walk(1);  // onto roll again
-    EXPECT_TRUE(game.state.ExtraTurn);
+    EXPECT_TRUE(game.state().ExtraTurn);
     g.PressOk();
     g.Walk(1);  // onto advance 3
     g.PressOk();
-    EXPECT_TRUE(game.state.EventMoving);
+    EXPECT_TRUE(game.state().EventMoving);
     g.CheckedTicks(8);
-    EXPECT_EQ(game.screen.Label3, "三マス進みました。");
+    EXPECT_EQ(game.screen().Label3, "三マス進みました。");
     g.PressOk();
-    ASSERT_EQ(game.state.CurrentPlayer, 1);
+    ASSERT_EQ(game.state().CurrentPlayer, 1);
     g.Walk(1);  // onto rest once
-    EXPECT_EQ(game.state.Rests[1], 1);
+    EXPECT_EQ(game.state().Rests[1], 1);
     g.PressOk();
     EXPECT_TRUE(g.shell.sounds.empty());
 
-    game.ClickMenu2S(1);
-    EXPECT_TRUE(game.screen.menus.soundChecked);
-    ASSERT_EQ(game.state.CurrentPlayer, 0);
-    ASSERT_EQ(game.state.Positions[0], 7);
+    game.ClickMenu2S(OptionsMenu::Sound);
+    EXPECT_TRUE(game.screen().menus.soundChecked);
+    ASSERT_EQ(game.state().CurrentPlayer, 0);
+    ASSERT_EQ(game.state().Positions[0], 7);
     g.Walk(1);  // onto go back 1
     EXPECT_TRUE(g.shell.sounds.empty());
     g.PressOk();

@@ -2,6 +2,7 @@
 // draws of players and squares, the messages, the winner and the surprise.
 #include "engine/Game.h"
 #include "tests/support/ScriptedShell.h"
+#include "engine/Board.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ void StartBlank(ScriptedGame& g, const std::string& way, const std::string& play
             form.playerCount = players;
             form.shuffle = false;
         },
-        7);
+        Event::Blank);
     g.Check("start");
 }
 
@@ -33,18 +34,17 @@ std::string Landing(const std::string& caption) { return "\"" + caption + "\"マ
 
 // Ticks until the pieces of an event move have arrived and the OK waits.
 void FinishEventMove(ScriptedGame& g) {
-    while (g.broken.empty() && g.game.state.EventMoving) {
+    while (g.broken.empty() && g.game.state().EventMoving) {
         g.game.Tick();
         g.Check("event move");
     }
 }
 
 // The piece's distance from its anchor on the square it stands on.
-int OffAnchor(Game& game, int player) {
-    game.SquareAnchor(player, game.state.Positions[player]);
-    const auto& piece = game.screen.Image1[player];
-    return static_cast<int>(std::max(std::abs(piece.left - game.state.TargetX),
-                                     std::abs(piece.top - game.state.TargetY)));
+int OffAnchor(const Game& game, int player) {
+    const auto anchor = SquareAnchor(game.screen(), player, game.state().Positions[player]);
+    const auto& piece = game.screen().Image1[player];
+    return static_cast<int>(std::max(std::abs(piece.left - anchor->x), std::abs(piece.top - anchor->y)));
 }
 
 // ---------------------------------------------------------------------------
@@ -89,7 +89,7 @@ std::vector<EventCase> EventTable() {
         {20, {IndexDraw(2, 3)}, 103, "プレーヤー4さんと位置を入れ替えました。", kBefore},
         {21, {}, 103, "全員10マス目に集合しました。", {10, 10, 10, 10}},
         {22, {IndexDraw(15, 31)}, 103, "15マス目にワープしました。", {4, 15, 20, 10}},
-        {23, std::vector<double>(29, DealDraw(34, 1)), 103, "マスが再配置されました。", kBefore},
+        {23, std::vector<double>(29, DealDraw(Event::Surprise, 1)), 103, "マスが再配置されました。", kBefore},
         {24, {IndexDraw(0, 4)}, 102, "プレーヤー1さんが三マス戻りました。", {1, 10, 20, 10}},
         {25, {IndexDraw(1, 4)}, 102, "プレーヤー2さんが一回休みになりました。", kBefore},
         {26, {IndexDraw(2, 4)}, 102, "プレーヤー3さんがふりだしに戻りました。", {4, 10, 0, 10}},
@@ -113,17 +113,17 @@ std::vector<EventCase> EventTable() {
 // Lays `event` on `square`: as dealt on an inner square, the tag alone for a
 // number the catalogue does not have and on the start and the goal.
 void LayAnywhere(Game& game, int square, int event) {
-    if (event < kEventCount && square > 0 && square < game.state.SquareCount) {
-        LayEvent(game, square, event);
+    if (event < kEventCount && square > 0 && square < game.state().SquareCount) {
+        LayEvent(game, square, static_cast<Event>(event));
     } else {
-        game.screen.Label1[square].tag = std::to_string(event);
+        GameProbe(game).screen().Label1[square].tag = std::to_string(event);
     }
 }
 
 // Lays `event` under the mover, lands there and presses the OK with `draws`
 // queued; the sounds heard from then on are kept.
 void ApplyUnderMover(ScriptedGame& g, int event, const std::vector<double>& draws = {}) {
-    LayAnywhere(g.game, g.game.state.Positions[g.game.state.CurrentPlayer], event);
+    LayAnywhere(g.game, g.game.state().Positions[g.game.state().CurrentPlayer], event);
     g.ArmApply();
     for (double draw : draws) g.random.Push(draw);
     g.shell.sounds.clear();
@@ -139,33 +139,33 @@ void ExpectOutcome(ScriptedGame& g, const EventCase& c, const std::string& landi
     const bool renumbered = c.event == 31;
     bool moves = false;
     for (int i = 0; i < 4; ++i) moves = moves || (c.after[i] != kBefore[i] && !renumbered);
-    std::vector<PieceImage> start(game.screen.Image1.begin(), game.screen.Image1.end());
+    std::vector<PieceImage> start(game.screen().Image1.begin(), game.screen().Image1.end());
     if (moves) {
-        EXPECT_TRUE(game.state.EventMoving);
+        EXPECT_TRUE(game.state().EventMoving);
         for (int tick = 1; tick < 8; ++tick) {
             g.CheckedTicks(1);
-            EXPECT_EQ(game.screen.Label3, landing) << "tick " << tick;
-            EXPECT_TRUE(game.state.EventMoving) << "tick " << tick;
+            EXPECT_EQ(game.screen().Label3, landing) << "tick " << tick;
+            EXPECT_TRUE(game.state().EventMoving) << "tick " << tick;
         }
         g.CheckedTicks(1);
-        EXPECT_FALSE(game.state.EventMoving);
+        EXPECT_FALSE(game.state().EventMoving);
     }
-    EXPECT_EQ(game.screen.Label3, c.text);
-    EXPECT_EQ(game.state.OkAction, 2);
-    EXPECT_EQ(game.screen.Command1.caption, "OK");
-    EXPECT_EQ(game.state.Positions, c.after);
+    EXPECT_EQ(game.screen().Label3, c.text);
+    EXPECT_EQ(game.state().OkAction, AfterOk::EndTurn);
+    EXPECT_EQ(game.screen().Command1.caption, "OK");
+    EXPECT_EQ(game.state().Positions, c.after);
     for (int i = 0; i < 4; ++i) {
         if (c.after[i] != kBefore[i] && !renumbered) {
             EXPECT_LE(OffAnchor(game, i), 4) << "seat " << i;
         } else {
-            EXPECT_EQ(game.screen.Image1[i].left, start[i].left) << "seat " << i;
-            EXPECT_EQ(game.screen.Image1[i].top, start[i].top) << "seat " << i;
+            EXPECT_EQ(game.screen().Image1[i].left, start[i].left) << "seat " << i;
+            EXPECT_EQ(game.screen().Image1[i].top, start[i].top) << "seat " << i;
         }
     }
     // Nothing moves any more once the message is up.
-    const auto arrived = game.screen.Image1;
+    const auto arrived = game.screen().Image1;
     g.CheckedTicks(3);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(game.screen.Image1[i].left, arrived[i].left) << "seat " << i;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(game.screen().Image1[i].left, arrived[i].left) << "seat " << i;
     EXPECT_EQ(g.random.Remaining(), 0u);
     EXPECT_EQ(g.broken, "");
 }
@@ -177,7 +177,7 @@ TEST(SquareEvents, EveryEventAtItsOkGivesItsSoundMessageAndMoves) {
         StartBlank(g, "30", "4");
         g.Seat(kMover, kBefore);
         ApplyUnderMover(g, c.event, c.draws);
-        ExpectOutcome(g, c, Landing(g.game.screen.Label1[10].caption));
+        ExpectOutcome(g, c, Landing(g.game.screen().Label1[10].caption));
     }
 }
 
@@ -194,13 +194,13 @@ TEST(SquareEvents, EventsReachedThroughARealLandingAreAppliedByTheAutomaticOk) {
         LayAnywhere(g.game, 10, c.event);
         g.shell.sounds.clear();
         g.Walk(2);
-        const std::string landing = Landing(g.game.screen.Label1[10].caption);
-        EXPECT_EQ(g.game.screen.Label3, landing);
-        EXPECT_EQ(g.game.state.OkAction, 1);
+        const std::string landing = Landing(g.game.screen().Label1[10].caption);
+        EXPECT_EQ(g.game.screen().Label3, landing);
+        EXPECT_EQ(g.game.state().OkAction, AfterOk::ApplyEvent);
         EXPECT_TRUE(g.shell.sounds.empty());
         for (double draw : c.draws) g.random.Push(draw);
         g.CheckedTicks(13);
-        EXPECT_EQ(g.game.state.OkAction, 1) << "the OK came early";
+        EXPECT_EQ(g.game.state().OkAction, AfterOk::ApplyEvent) << "the OK came early";
         g.CheckedTicks(1);
         ExpectOutcome(g, c, landing);
     }
@@ -259,8 +259,8 @@ TEST(SquareEvents, DrawnPlayersFollowTheDrawAndSpareTheMoverWhereTheyMust) {
             g.Seat(c.current, {positions.begin(), positions.begin() + c.players});
             ApplyUnderMover(g, event, {c.draw});
             FinishEventMove(g);
-            EXPECT_EQ(g.game.screen.Label3, DrawnText(event, c.drawn));
-            EXPECT_EQ(g.game.state.OkAction, 2);
+            EXPECT_EQ(g.game.screen().Label3, DrawnText(event, c.drawn));
+            EXPECT_EQ(g.game.state().OkAction, AfterOk::EndTurn);
             EXPECT_EQ(g.broken, "");
         }
     }
@@ -300,10 +300,10 @@ TEST(SquareEvents, MovesTurnBackAtTheGoalStopAtTheStartAndWarpAnywhereOnTheTrack
         StartBlank(g, "15", "2");
         g.Seat(0, c.before);
         ApplyUnderMover(g, c.event, c.draws);
-        EXPECT_EQ(g.game.state.EventMoving, c.after != c.before);
+        EXPECT_EQ(g.game.state().EventMoving, c.after != c.before);
         FinishEventMove(g);
-        EXPECT_EQ(g.game.state.Positions, c.after);
-        EXPECT_EQ(g.game.state.OkAction, 2);
+        EXPECT_EQ(g.game.state().Positions, c.after);
+        EXPECT_EQ(g.game.state().OkAction, AfterOk::EndTurn);
         EXPECT_EQ(g.random.Remaining(), 0u);
         EXPECT_EQ(g.broken, "");
     }
@@ -327,29 +327,29 @@ TEST(SquareEvents, SwapAndGatheringMoveEveryPieceFromItsOldSquareArrivingTogethe
         StartBlank(g, "30", "4");
         g.Seat(1, {4, 9, 20, 20});
         ApplyUnderMover(g, c.event, c.draws);
-        const std::string landing = Landing(game.screen.Label1[9].caption);
+        const std::string landing = Landing(game.screen().Label1[9].caption);
         // Every moving piece has its frames at once, from where it stood.
         std::vector<bool> moving(4);
-        for (int i = 0; i < 4; ++i) moving[i] = game.state.StepDX[i] != 0 || game.state.StepDY[i] != 0;
+        for (int i = 0; i < 4; ++i) moving[i] = game.state().StepDX[i] != 0 || game.state().StepDY[i] != 0;
         for (int i = 0; i < 4; ++i) {
             const bool expected = c.after[i] != std::vector<int>{4, 9, 20, 20}[i];
             EXPECT_EQ(moving[i], expected) << "seat " << i;
         }
-        EXPECT_EQ(game.state.Positions, c.after);
+        EXPECT_EQ(game.state().Positions, c.after);
         for (int tick = 1; tick <= 8; ++tick) {
-            const auto before = game.screen.Image1;
+            const auto before = game.screen().Image1;
             g.CheckedTicks(1);
             for (int i = 0; i < 4; ++i) {
-                const bool moved = game.screen.Image1[i].left != before[i].left ||
-                                   game.screen.Image1[i].top != before[i].top;
+                const bool moved = game.screen().Image1[i].left != before[i].left ||
+                                   game.screen().Image1[i].top != before[i].top;
                 EXPECT_EQ(moved, static_cast<bool>(moving[i])) << "seat " << i << " tick " << tick;
             }
-            EXPECT_EQ(game.screen.Label3, tick < 8 ? landing : c.text) << "tick " << tick;
+            EXPECT_EQ(game.screen().Label3, tick < 8 ? landing : c.text) << "tick " << tick;
         }
-        EXPECT_FALSE(game.state.EventMoving);
-        EXPECT_EQ(game.state.OkAction, 2);
-        EXPECT_EQ(game.screen.Command1.caption, "OK");
-        EXPECT_EQ(game.state.AutoPressTicks, 14);
+        EXPECT_FALSE(game.state().EventMoving);
+        EXPECT_EQ(game.state().OkAction, AfterOk::EndTurn);
+        EXPECT_EQ(game.screen().Command1.caption, "OK");
+        EXPECT_EQ(game.state().AutoPressTicks, 14);
         for (int i = 0; i < 4; ++i) EXPECT_LE(OffAnchor(game, i), 4) << "seat " << i;
         EXPECT_EQ(g.broken, "");
     }
@@ -370,23 +370,23 @@ TEST(SquareEvents, SomeonesTurnBeginsTheDrawnPlayersTurnWithoutEndingTheTurn) {
         Game& game = g.game;
         StartBlank(g, "30", std::to_string(c.players));
         g.Seat(c.current, std::vector<int>(c.players, 5));
-        const int turn = game.state.TurnNumber;
+        const int turn = game.state().TurnNumber;
         ApplyUnderMover(g, 18, {IndexDraw(c.drawn, c.players)});
-        EXPECT_EQ(game.screen.Label3, "次は" + Name(c.drawn) + "さんの番になります。");
-        EXPECT_EQ(game.state.CurrentPlayer, c.drawn);
-        EXPECT_TRUE(game.state.ExtraTurn);
-        EXPECT_EQ(game.state.OkAction, 2);
-        for (int i = 0; i < c.players; ++i) EXPECT_EQ(game.screen.Label2[i].back, PlayerColor(i, false)) << i;
+        EXPECT_EQ(game.screen().Label3, "次は" + Name(c.drawn) + "さんの番になります。");
+        EXPECT_EQ(game.state().CurrentPlayer, c.drawn);
+        EXPECT_TRUE(game.state().ExtraTurn);
+        EXPECT_EQ(game.state().OkAction, AfterOk::EndTurn);
+        for (int i = 0; i < c.players; ++i) EXPECT_EQ(game.screen().Label2[i].back, PlayerColor(i, false)) << i;
 
         g.PressOk();
-        EXPECT_EQ(game.state.CurrentPlayer, c.drawn);
-        EXPECT_EQ(game.state.TurnNumber, turn);
-        EXPECT_FALSE(game.state.ExtraTurn);
-        EXPECT_EQ(game.screen.Label3, Name(c.drawn) + "さんの番です。\n\rサイコロをふって下さい。");
-        EXPECT_EQ(game.screen.Command1.caption, "さいころ");
-        EXPECT_TRUE(game.screen.Command1.enabled);
+        EXPECT_EQ(game.state().CurrentPlayer, c.drawn);
+        EXPECT_EQ(game.state().TurnNumber, turn);
+        EXPECT_FALSE(game.state().ExtraTurn);
+        EXPECT_EQ(game.screen().Label3, Name(c.drawn) + "さんの番です。\n\rサイコロをふって下さい。");
+        EXPECT_EQ(game.screen().Command1.caption, "さいころ");
+        EXPECT_TRUE(game.screen().Command1.enabled);
         for (int i = 0; i < c.players; ++i) {
-            EXPECT_EQ(game.screen.Label2[i].back, PlayerColor(i, i == c.drawn)) << "panel " << i;
+            EXPECT_EQ(game.screen().Label2[i].back, PlayerColor(i, i == c.drawn)) << "panel " << i;
         }
         EXPECT_EQ(g.broken, "");
     }
@@ -406,16 +406,17 @@ TEST(SquareEvents, SomeoneRestsAddsOneRestAndShowsTheMarkerOnThePiece) {
         SCOPED_TRACE("rests before " + std::to_string(c.restsBefore));
         ScriptedGame g;
         Game& game = g.game;
+        const GameProbe& probe = g.probe;
         StartBlank(g, "30", "4");
         g.Seat(0, {5, 6, 7, 8});
-        game.state.Rests[2] = c.restsBefore;
-        game.screen.Label6[2].visible = c.restsBefore > 0;
+        probe.state().Rests[2] = c.restsBefore;
+        probe.screen().Label6[2].visible = c.restsBefore > 0;
         ApplyUnderMover(g, 25, {IndexDraw(2, 4)});
-        EXPECT_EQ(game.screen.Label3, c.text);
-        EXPECT_EQ(game.state.Rests[2], c.restsBefore + 1);
-        EXPECT_TRUE(game.screen.Label6[2].visible);
-        EXPECT_EQ(game.screen.Label6[2].left, game.screen.Image1[2].left);
-        EXPECT_EQ(game.screen.Label6[2].top, game.screen.Image1[2].top);
+        EXPECT_EQ(game.screen().Label3, c.text);
+        EXPECT_EQ(game.state().Rests[2], c.restsBefore + 1);
+        EXPECT_TRUE(game.screen().Label6[2].visible);
+        EXPECT_EQ(game.screen().Label6[2].left, game.screen().Image1[2].left);
+        EXPECT_EQ(game.screen().Label6[2].top, game.screen().Image1[2].top);
         EXPECT_EQ(g.broken, "");
     }
 }
@@ -438,13 +439,13 @@ TEST(SquareEvents, APieceThatAnEventBringsOntoTheGoalDoesNotWin) {
         g.Seat(0, {c.from, 2});
         ApplyUnderMover(g, c.event, c.draws);
         FinishEventMove(g);
-        EXPECT_EQ(game.state.Positions[0], 15);
-        EXPECT_EQ(game.state.OkAction, 2);
+        EXPECT_EQ(game.state().Positions[0], 15);
+        EXPECT_EQ(game.state().OkAction, AfterOk::EndTurn);
         g.PressOk();
         EXPECT_TRUE(game.Playing());
-        EXPECT_EQ(game.state.CurrentPlayer, 1);
-        EXPECT_EQ(game.screen.Label3, Name(1) + "さんの番です。\n\rサイコロをふって下さい。");
-        EXPECT_EQ(game.screen.windowBack, kGrey);
+        EXPECT_EQ(game.state().CurrentPlayer, 1);
+        EXPECT_EQ(game.screen().Label3, Name(1) + "さんの番です。\n\rサイコロをふって下さい。");
+        EXPECT_EQ(game.screen().windowBack, kGrey);
         EXPECT_EQ(g.broken, "");
     }
 }
@@ -456,20 +457,20 @@ TEST(SquareEvents, StoppingOnTheGoalWinsAtTheOkWithSound101AndNothingAfter) {
     g.Seat(1, {4, 13});
     g.shell.sounds.clear();
     g.Walk(2);
-    EXPECT_EQ(game.screen.Label3, Name(1) + "さんがゴールに到着しました!!");
-    EXPECT_EQ(game.state.OkAction, 1);
+    EXPECT_EQ(game.screen().Label3, Name(1) + "さんがゴールに到着しました!!");
+    EXPECT_EQ(game.state().OkAction, AfterOk::ApplyEvent);
     EXPECT_TRUE(g.shell.sounds.empty());
     g.CheckedTicks(14);
     EXPECT_EQ(g.shell.sounds, std::vector<int>{101});
-    EXPECT_EQ(game.screen.Label3, Name(1) + "さんの優勝です!!");
+    EXPECT_EQ(game.screen().Label3, Name(1) + "さんの優勝です!!");
     EXPECT_FALSE(game.Playing());
-    EXPECT_EQ(game.screen.windowBack, PlayerColor(1, false));
-    EXPECT_EQ(game.screen.Command1.caption, "さいころ");
-    EXPECT_FALSE(game.screen.Command1.enabled);
-    EXPECT_EQ(game.state.OkAction, 0);
-    EXPECT_EQ(game.state.AutoPressTicks, 0);
+    EXPECT_EQ(game.screen().windowBack, PlayerColor(1, false));
+    EXPECT_EQ(game.screen().Command1.caption, "さいころ");
+    EXPECT_FALSE(game.screen().Command1.enabled);
+    EXPECT_EQ(game.state().OkAction, AfterOk::Nothing);
+    EXPECT_EQ(game.state().AutoPressTicks, 0);
     g.CheckedTicks(40);
-    EXPECT_EQ(game.screen.Label3, Name(1) + "さんの優勝です!!");
+    EXPECT_EQ(game.screen().Label3, Name(1) + "さんの優勝です!!");
     EXPECT_EQ(g.shell.sounds, std::vector<int>{101});
     EXPECT_EQ(g.broken, "");
 }
@@ -498,31 +499,31 @@ TEST(SquareEvents, TheSurpriseIsDrawnSilentlyAtLandingAndAppliedOnceAtTheOk) {
         Game& game = g.game;
         StartBlank(g, c.way, "4");
         g.Seat(0, {8, 4, c.way == "15" ? 14 : 20, 10});
-        LayEvent(game, 10, 34);
+        LayEvent(game, 10, Event::Surprise);
         g.shell.sounds.clear();
         g.random.Push({FaceDraw(2), kPlainRoll, IndexDraw(c.k, 10)});
         game.ClickCommand1();
         g.Check("die started");
         game.ClickCommand1();
         g.Check("die stopped");
-        while (g.broken.empty() && game.state.StepsLeft > 0) g.CheckedTicks(1);
+        while (g.broken.empty() && game.state().StepsLeft > 0) g.CheckedTicks(1);
         EXPECT_TRUE(g.shell.sounds.empty());
-        EXPECT_EQ(game.screen.Label3, Landing("何かが起こる"));
-        EXPECT_TRUE(game.state.SurprisePending);
-        EXPECT_EQ(game.state.SurpriseEvent, c.event);
+        EXPECT_EQ(game.screen().Label3, Landing("何かが起こる"));
+        EXPECT_TRUE(game.state().SurprisePending);
+        EXPECT_EQ(game.state().SurpriseEvent, c.event);
         g.CheckedTicks(14);
         EXPECT_EQ(g.shell.sounds, std::vector<int>{c.sound});
-        EXPECT_FALSE(game.state.SurprisePending);
-        EXPECT_EQ(game.state.SurpriseEvent, 0);
+        EXPECT_FALSE(game.state().SurprisePending);
+        EXPECT_EQ(game.state().SurpriseEvent, 0);
         FinishEventMove(g);
-        EXPECT_EQ(game.screen.Label3, c.text);
-        EXPECT_EQ(game.state.Positions, c.after);
+        EXPECT_EQ(game.screen().Label3, c.text);
+        EXPECT_EQ(game.state().Positions, c.after);
         g.PressOk();
-        EXPECT_EQ(game.state.CurrentPlayer, 1);
-        EXPECT_EQ(game.state.Positions, c.after);
+        EXPECT_EQ(game.state().CurrentPlayer, 1);
+        EXPECT_EQ(game.state().Positions, c.after);
         EXPECT_EQ(g.shell.sounds, std::vector<int>{c.sound});
-        EXPECT_EQ(game.screen.Label1[10].caption, "何かが起こる");
-        EXPECT_EQ(game.screen.Label1[10].tag, "34");
+        EXPECT_EQ(game.screen().Label1[10].caption, "何かが起こる");
+        EXPECT_EQ(game.screen().Label1[10].tag, "34");
         EXPECT_EQ(g.random.Remaining(), 0u);
         EXPECT_EQ(g.broken, "");
     }

@@ -7,22 +7,20 @@
 namespace masu {
 namespace {
 
-constexpr int kBlank = 7;
-constexpr int kForwardOne = 6;
 
 TEST(TickLoop, SpinningDieCyclesOneToSixAndAFaceOfSevenGoesOnWithOne) {
     ScriptedGame g;
-    g.StartDealt(Seats({false, false}), kBlank);
-    g.game.state.DieFace = 7;  // left from a rare seven
+    g.StartDealt(Seats({false, false}), Event::Blank);
+    g.probe.state().DieFace = 7;  // left from a rare seven
     g.game.ClickCommand1();
     const int expected[] = {1, 2, 3, 4, 5, 6, 1, 2};
     for (const int face : expected) {
         ASSERT_TRUE(TicksKeepRules(g, 1));
-        EXPECT_EQ(g.game.state.DieFace, face);
-        EXPECT_EQ(g.game.screen.Picture1.face, face);
-        EXPECT_EQ(g.game.screen.Picture1.pipColor, (face == 1 ? Color{255, 0, 0} : kBlack));
+        EXPECT_EQ(g.game.state().DieFace, face);
+        EXPECT_EQ(g.game.screen().Picture1.face, face);
+        EXPECT_EQ(g.game.screen().Picture1.pipColor, (face == 1 ? Color{255, 0, 0} : kBlack));
     }
-    EXPECT_EQ(g.game.state.Positions[0], 0) << "a spinning die moves nothing";
+    EXPECT_EQ(g.game.state().Positions[0], 0) << "a spinning die moves nothing";
     EXPECT_EQ(g.random.Remaining(), 0u) << "spinning draws nothing";
 }
 
@@ -48,9 +46,9 @@ TEST(TickLoop, DieStepMovesWholePixelsRoundedHalfToEvenAndSnapsOnTheAnchor) {
     for (const FrameCase& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedGame g;
-        g.StartDealt(Seats({false, false}), kBlank);
+        g.StartDealt(Seats({false, false}), Event::Blank);
         PutPiece(g.game, 0, 1);
-        PieceImage& piece = g.game.screen.Image1[0];
+        PieceImage& piece = g.probe.screen().Image1[0];
         const float fromX = static_cast<float>(kTargetX - c.distanceX);
         const float fromY = static_cast<float>(kTargetY - c.distanceY);
         piece.left = fromX;
@@ -58,58 +56,58 @@ TEST(TickLoop, DieStepMovesWholePixelsRoundedHalfToEvenAndSnapsOnTheAnchor) {
         g.random.Push({FaceDraw(2), kPlainRoll});
         g.game.ClickCommand1();
         g.game.ClickCommand1();
-        EXPECT_EQ(g.game.state.StepDX[0], c.perFrameX);
-        EXPECT_EQ(g.game.state.StepDY[0], c.perFrameY);
+        EXPECT_EQ(g.game.state().StepDX[0], c.perFrameX);
+        EXPECT_EQ(g.game.state().StepDY[0], c.perFrameY);
         for (int frame = 1; frame < 8; ++frame) {
             ASSERT_TRUE(TicksKeepRules(g, 1));
             EXPECT_EQ(piece.left, fromX + static_cast<float>(frame * c.perFrameX)) << "frame " << frame;
             EXPECT_EQ(piece.top, fromY + static_cast<float>(frame * c.perFrameY)) << "frame " << frame;
-            EXPECT_EQ(g.game.state.Positions[0], 1);
+            EXPECT_EQ(g.game.state().Positions[0], 1);
         }
         ASSERT_TRUE(TicksKeepRules(g, 1));
         EXPECT_EQ(piece.left, kTargetX);
         EXPECT_EQ(piece.top, kTargetY);
-        EXPECT_EQ(g.game.state.Positions[0], 2);
-        EXPECT_EQ(g.game.screen.Label5, "1");
+        EXPECT_EQ(g.game.state().Positions[0], 2);
+        EXPECT_EQ(g.game.screen().Label5, "1");
         // The next step starts in the same tick, from the anchor.
-        EXPECT_EQ(g.game.state.FramesLeft, 8);
-        EXPECT_EQ(g.game.state.StepDX[0], 7);
-        EXPECT_EQ(g.game.state.StepDY[0], 0);
+        EXPECT_EQ(g.game.state().FramesLeft, 8);
+        EXPECT_EQ(g.game.state().StepDX[0], 7);
+        EXPECT_EQ(g.game.state().StepDY[0], 0);
     }
 }
 
 TEST(TickLoop, EventMoveEndsWithoutASnapAndTheNextDieStepEndsOnTheAnchor) {
     ScriptedGame g;
-    g.StartDealt(Seats({false, false}), kBlank);
-    LayEvent(g.game, 3, kForwardOne);
+    g.StartDealt(Seats({false, false}), Event::Blank);
+    LayEvent(g.game, 3, Event::Forward1);
     g.random.Push({FaceDraw(3), kPlainRoll});
     g.game.ClickCommand1();
     g.game.ClickCommand1();
     ASSERT_TRUE(TicksKeepRules(g, 24));
-    PieceImage& piece = g.game.screen.Image1[0];
+    PieceImage& piece = g.probe.screen().Image1[0];
     ASSERT_EQ(piece.left, 192);  // square 3
     piece.left += 20;            // the piece stands off its anchor
     ASSERT_TRUE(TicksKeepRules(g, 14 + 8));
-    ASSERT_EQ(g.game.state.Positions[0], 4);
-    EXPECT_EQ(g.game.screen.Label3, "一マス進みました。");
+    ASSERT_EQ(g.game.state().Positions[0], 4);
+    EXPECT_EQ(g.game.screen().Label3, "一マス進みました。");
     // 36 px to square 4 at 248: 4.5 a frame rounds to 4, so it stops 4 short.
     EXPECT_EQ(piece.left, 244);
     EXPECT_EQ(piece.top, 16);
-    EXPECT_EQ(g.game.screen.Label5, "0") << "event moves leave the step counter alone";
+    EXPECT_EQ(g.game.screen().Label5, "0") << "event moves leave the step counter alone";
     ASSERT_TRUE(TicksKeepRules(g, 14 + 100));
     EXPECT_EQ(piece.left, 244) << "nothing corrects it while it waits";
-    EXPECT_EQ(g.game.state.CurrentPlayer, 1);
+    EXPECT_EQ(g.game.state().CurrentPlayer, 1);
 
     // Seat 1 walks its turn away; seat 0's next step starts where the piece stands.
     g.random.Push({FaceDraw(1), kPlainRoll});
     g.game.ClickCommand1();
     g.game.ClickCommand1();
     ASSERT_TRUE(TicksKeepRules(g, 8 + 14));
-    ASSERT_EQ(g.game.state.CurrentPlayer, 0);
+    ASSERT_EQ(g.game.state().CurrentPlayer, 0);
     g.random.Push({FaceDraw(1), kPlainRoll});
     g.game.ClickCommand1();
     g.game.ClickCommand1();
-    EXPECT_EQ(g.game.state.StepDX[0], 8) << "60 px to square 5: 7.5 rounds to 8";
+    EXPECT_EQ(g.game.state().StepDX[0], 8) << "60 px to square 5: 7.5 rounds to 8";
     ASSERT_TRUE(TicksKeepRules(g, 7));
     EXPECT_EQ(piece.left, 244 + 7 * 8);
     ASSERT_TRUE(TicksKeepRules(g, 1));
@@ -120,7 +118,7 @@ TEST(TickLoop, TheLitSquareFollowsAWalkingPersonButNotAComputer) {
     for (const bool com : {false, true}) {
         SCOPED_TRACE(com ? "computer" : "person");
         ScriptedGame g;
-        g.StartDealt(Seats({com, false}), kBlank);
+        g.StartDealt(Seats({com, false}), Event::Blank);
         g.QueueRoll(3);
         if (com) {
             ASSERT_TRUE(TicksKeepRules(g, 5 + 15 - 1));
@@ -132,7 +130,7 @@ TEST(TickLoop, TheLitSquareFollowsAWalkingPersonButNotAComputer) {
             ASSERT_TRUE(TicksKeepRules(g, 8));
             for (int k = 0; k <= 30; ++k) {
                 const Color expected = (!com && k == square) ? PlayerColor(0, false) : kWhite;
-                EXPECT_EQ(g.game.screen.Label1[k].back, expected) << "square " << k << " after step " << square;
+                EXPECT_EQ(g.game.screen().Label1[k].back, expected) << "square " << k << " after step " << square;
             }
         }
     }
@@ -140,10 +138,10 @@ TEST(TickLoop, TheLitSquareFollowsAWalkingPersonButNotAComputer) {
 
 TEST(TickLoop, IdleTicksChangeNothing) {
     ScriptedGame g;
-    const Screen before = g.game.screen;
+    const Screen before = g.game.screen();
     g.Ticks(1000);
     ASSERT_TRUE(RulesHold(g.game));
-    const Screen& after = g.game.screen;
+    const Screen& after = g.probe.screen();
     EXPECT_EQ(after.Label1.size(), before.Label1.size());
     EXPECT_EQ(after.Command1.caption, before.Command1.caption);
     EXPECT_FALSE(after.Picture1.drawn);
@@ -151,7 +149,7 @@ TEST(TickLoop, IdleTicksChangeNothing) {
         EXPECT_EQ(after.Image1[i].left, before.Image1[i].left);
         EXPECT_EQ(after.Image1[i].top, before.Image1[i].top);
     }
-    EXPECT_EQ(g.game.state.DieFace, 0);
+    EXPECT_EQ(g.game.state().DieFace, 0);
     EXPECT_EQ(g.random.Used(), 0u);
 }
 

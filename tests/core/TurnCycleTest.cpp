@@ -7,15 +7,9 @@
 namespace masu {
 namespace {
 
-constexpr int kBlank = 7;
-constexpr int kForwardOne = 6;
-constexpr int kRollAgain = 0;
-constexpr int kRestOnce = 13;
-constexpr int kRestTwice = 14;
-constexpr int kCallSomeone = 19;
 const std::string kBreak = kLineBreak;
 
-bool ShowsOk(const Game& game) { return game.screen.Command1.caption == "OK"; }
+bool ShowsOk(const Game& game) { return game.screen().Command1.caption == "OK"; }
 
 // Rolls for a human seat: starts the die and stops it on the queued draws.
 void HumanRoll(ScriptedGame& g, double r1, double r2 = kPlainRoll) {
@@ -36,8 +30,8 @@ struct ButtonRow {
     int autoStop;
 };
 
-void ReadyHuman(ScriptedGame& g) { g.StartDealt(Seats({false, false}), kBlank); }
-void ReadyComputer(ScriptedGame& g) { g.StartDealt(Seats({true, false}), kBlank); }
+void ReadyHuman(ScriptedGame& g) { g.StartDealt(Seats({false, false}), Event::Blank); }
+void ReadyComputer(ScriptedGame& g) { g.StartDealt(Seats({true, false}), Event::Blank); }
 void SpinningHuman(ScriptedGame& g) {
     ReadyHuman(g);
     g.game.ClickCommand1();
@@ -69,14 +63,14 @@ const ButtonRow kButtonRows[] = {
     {"ConfirmRestHuman",
      [](ScriptedGame& g) {
          ReadyHuman(g);
-         g.game.AddRests(1, 1);
+         g.probe.AddRests(1, 1);
          HumanRoll(g, FaceDraw(1));
          g.Ticks(8 + 14);  // land, then the automatic OK ends the turn
      },
      "OK", true, false, 0, 0},
     {"ApplyingEvent",
      [](ScriptedGame& g) {
-         g.StartDealt(Seats({false, false}), kForwardOne);
+         g.StartDealt(Seats({false, false}), Event::Forward1);
          HumanRoll(g, FaceDraw(1));
          g.Ticks(8 + 14);  // land, then the automatic OK starts the event move
      },
@@ -86,7 +80,7 @@ const ButtonRow kButtonRows[] = {
      [](ScriptedGame& g) {
          SpinningHuman(g);
          g.QueueRoll(2);
-         g.game.ClickMenu1S(1);
+         g.game.ClickMenu1S(GameMenu::Stop);
      },
      "さいころ", false, false, 0, 0},
 };
@@ -98,11 +92,11 @@ TEST_P(DieButton, ShowsTheCaptionEnabledStateAndPendingPressOfItsState) {
     ScriptedGame g;
     row.reach(g);
     ASSERT_TRUE(RulesHold(g.game));
-    EXPECT_EQ(g.game.screen.Command1.caption, row.caption);
-    EXPECT_EQ(g.game.screen.Command1.enabled, row.enabled);
-    EXPECT_EQ(g.game.state.Rolling, row.rolling);
-    EXPECT_EQ(g.game.state.AutoPressTicks, row.autoPress);
-    EXPECT_EQ(g.game.state.AutoStopTicks, row.autoStop);
+    EXPECT_EQ(g.game.screen().Command1.caption, row.caption);
+    EXPECT_EQ(g.game.screen().Command1.enabled, row.enabled);
+    EXPECT_EQ(g.game.state().Rolling, row.rolling);
+    EXPECT_EQ(g.game.state().AutoPressTicks, row.autoPress);
+    EXPECT_EQ(g.game.state().AutoStopTicks, row.autoStop);
     EXPECT_EQ(g.random.Remaining(), 0u) << "every scripted draw is used";
 }
 
@@ -111,16 +105,16 @@ INSTANTIATE_TEST_SUITE_P(EveryState, DieButton, ::testing::ValuesIn(kButtonRows)
 
 TEST(DieButton, ApplyingAnEventMovesThePieceAndThenAwaitsTheEndingOk) {
     ScriptedGame g;
-    g.StartDealt(Seats({false, false}), kForwardOne);
+    g.StartDealt(Seats({false, false}), Event::Forward1);
     HumanRoll(g, FaceDraw(1));
     g.Ticks(8 + 14);
-    EXPECT_TRUE(g.game.state.EventMoving);
-    EXPECT_EQ(g.game.state.Positions[0], 2) << "an event move changes the position at once";
+    EXPECT_TRUE(g.game.state().EventMoving);
+    EXPECT_EQ(g.game.state().Positions[0], 2) << "an event move changes the position at once";
     ASSERT_TRUE(TicksKeepRules(g, 8));
-    EXPECT_FALSE(g.game.state.EventMoving);
+    EXPECT_FALSE(g.game.state().EventMoving);
     EXPECT_TRUE(ShowsOk(g.game));
-    EXPECT_EQ(g.game.state.OkAction, 2);
-    EXPECT_EQ(g.game.screen.Label3, "一マス進みました。");
+    EXPECT_EQ(g.game.state().OkAction, AfterOk::EndTurn);
+    EXPECT_EQ(g.game.screen().Label3, "一マス進みました。");
 }
 
 // --- The roll and the walk ----------------------------------------------
@@ -152,23 +146,23 @@ TEST(Roll, FaceAndRareOutcomesComeFromTwoDrawsAndThePieceWalksThem) {
     for (const RollCase& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedGame g;
-        g.StartDealt(Seats({false, false}), kBlank);
+        g.StartDealt(Seats({false, false}), Event::Blank);
         PutPiece(g.game, 0, c.from);
         HumanRoll(g, c.r1, c.r2);
-        const GameState& s = g.game.state;
+        const GameState& s = g.probe.state();
         EXPECT_EQ(s.DieFace, c.face);
-        EXPECT_EQ(g.game.screen.Picture1.face, c.face);
+        EXPECT_EQ(g.game.screen().Picture1.face, c.face);
         EXPECT_EQ(s.Backward, c.backward || c.from == 30);
         EXPECT_EQ(s.StepsLeft, c.face);
-        EXPECT_EQ(g.game.screen.Label5, c.counter);
+        EXPECT_EQ(g.game.screen().Label5, c.counter);
         if (c.face == 1) {
-            EXPECT_EQ(g.game.screen.Picture1.pipColor, (c.backward ? Color{0, 0, 255} : Color{255, 0, 0}));
+            EXPECT_EQ(g.game.screen().Picture1.pipColor, (c.backward ? Color{0, 0, 255} : Color{255, 0, 0}));
         }
         const int steps = static_cast<int>(c.path.size());
         for (int step = 0; step < steps; ++step) {
             ASSERT_TRUE(TicksKeepRules(g, 8));
             EXPECT_EQ(s.Positions[0], c.path[step]) << "after step " << step + 1;
-            EXPECT_EQ(g.game.screen.Label5, std::to_string(steps - step - 1)) << "after step " << step + 1;
+            EXPECT_EQ(g.game.screen().Label5, std::to_string(steps - step - 1)) << "after step " << step + 1;
         }
         EXPECT_TRUE(ShowsOk(g.game));
         EXPECT_EQ(s.StepsLeft, 0);
@@ -178,100 +172,113 @@ TEST(Roll, FaceAndRareOutcomesComeFromTwoDrawsAndThePieceWalksThem) {
 
 TEST(Roll, StepBackFromSquareOneLandsOnTheStartAndTheOkEndsTheTurn) {
     ScriptedGame g;
-    g.StartDealt(Seats({false, false}), kBlank);
+    g.StartDealt(Seats({false, false}), Event::Blank);
     PutPiece(g.game, 0, 1);
     HumanRoll(g, FaceDraw(5), RareDraw(1));
     int ticks = 0;
     ASSERT_TRUE(TickUntil(g, [&] { return ShowsOk(g.game); }, &ticks));
     EXPECT_EQ(ticks, 8);
-    EXPECT_EQ(g.game.state.Positions[0], 0);
+    EXPECT_EQ(g.game.state().Positions[0], 0);
     EXPECT_EQ(g.shell.sounds, std::vector<int>{103});
-    EXPECT_EQ(g.game.screen.Label3, "\"スタート\"マスに止まりました。");
-    EXPECT_EQ(g.game.state.OkAction, 2);
+    EXPECT_EQ(g.game.screen().Label3, "\"スタート\"マスに止まりました。");
+    EXPECT_EQ(g.game.state().OkAction, AfterOk::EndTurn);
     ASSERT_TRUE(TicksKeepRules(g, 14));
-    EXPECT_EQ(g.game.state.CurrentPlayer, 1);
-    EXPECT_EQ(g.game.state.TurnNumber, 1);
-    EXPECT_EQ(g.game.screen.Label3, "プレーヤー2さんの番です。" + kBreak + "サイコロをふって下さい。");
+    EXPECT_EQ(g.game.state().CurrentPlayer, 1);
+    EXPECT_EQ(g.game.state().TurnNumber, 1);
+    EXPECT_EQ(g.game.screen().Label3, "プレーヤー2さんの番です。" + kBreak + "サイコロをふって下さい。");
 }
 
 TEST(Roll, LandingExactlyOnTheGoalWinsAfterOneOk) {
     ScriptedGame g;
-    g.StartDealt(Seats({false, false}), kBlank);
+    g.StartDealt(Seats({false, false}), Event::Blank);
     PutPiece(g.game, 0, 28);
     HumanRoll(g, FaceDraw(2));
     ASSERT_TRUE(TicksKeepRules(g, 16));
-    EXPECT_EQ(g.game.state.Positions[0], 30);
-    EXPECT_EQ(g.game.screen.Label3, "プレーヤー1さんがゴールに到着しました!!");
-    EXPECT_EQ(g.game.state.OkAction, 1);
+    EXPECT_EQ(g.game.state().Positions[0], 30);
+    EXPECT_EQ(g.game.screen().Label3, "プレーヤー1さんがゴールに到着しました!!");
+    EXPECT_EQ(g.game.state().OkAction, AfterOk::ApplyEvent);
     EXPECT_TRUE(g.shell.sounds.empty()) << "arriving at the goal plays no sound";
     ASSERT_TRUE(TicksKeepRules(g, 14));
     EXPECT_FALSE(g.game.Playing());
-    EXPECT_EQ(g.game.screen.Label3, "プレーヤー1さんの優勝です!!");
-    EXPECT_EQ(g.game.screen.windowBack, PlayerColor(0, false));
-    EXPECT_EQ(g.game.screen.Label2[0].back, PlayerColor(0, true));
+    EXPECT_EQ(g.game.screen().Label3, "プレーヤー1さんの優勝です!!");
+    EXPECT_EQ(g.game.screen().windowBack, PlayerColor(0, false));
+    EXPECT_EQ(g.game.screen().Label2[0].back, PlayerColor(0, true));
     EXPECT_EQ(g.shell.sounds, std::vector<int>{101});
-    EXPECT_TRUE(g.game.screen.Image1[0].visible) << "the finished board stays on screen";
-    EXPECT_EQ(g.game.state.Positions[0], 30);
+    EXPECT_TRUE(g.game.screen().Image1[0].visible) << "the finished board stays on screen";
+    EXPECT_EQ(g.game.state().Positions[0], 30);
 }
 
 TEST(Landing, EachKindOfSquareHasItsSoundEffectOkAndMessage) {
     struct Case {
         const char* name;
-        int event;  // laid on square 3; -1 lands on the goal from square 27
+        Event event;  // laid on square 3; the goal is walked onto from square 27
         bool blankTurn;
         std::vector<int> sounds;
-        int okAction;
+        AfterOk okAction;
         std::string message;
     };
     const Case cases[] = {
-        {"blank", kBlank, false, {103}, 2, "空白マスに止まりました。"},
-        {"roll again", kRollAgain, false, {101}, 2, "\"もう一度サイコロをふる\"マスに止まりました。"},
-        {"rest once", kRestOnce, false, {102}, 2, "\"一回休み\"マスに止まりました。"},
-        {"rest twice", kRestTwice, false, {102}, 2, "\"二回休み\"マスに止まりました。"},
-        {"surprise", 34, false, {}, 1, "\"何かが起こる\"マスに止まりました。"},
-        {"any other", 11, false, {}, 1, "\"四マス戻る\"マスに止まりました。"},
-        {"goal", -1, false, {}, 1, "プレーヤー1さんがゴールに到着しました!!"},
-        {"anything in a blank turn", 11, true, {103}, 2, "空白マスに止まりました。"},
-        {"the goal in a blank turn", -1, true, {103}, 2, "空白マスに止まりました。"},
+        {"blank", Event::Blank, false, {103}, AfterOk::EndTurn, "空白マスに止まりました。"},
+        {"roll again", Event::RollAgain, false, {101}, AfterOk::EndTurn, "\"もう一度サイコロをふる\"マスに止まりました。"},
+        {"rest once", Event::RestOnce, false, {102}, AfterOk::EndTurn, "\"一回休み\"マスに止まりました。"},
+        {"rest twice", Event::RestTwice, false, {102}, AfterOk::EndTurn, "\"二回休み\"マスに止まりました。"},
+        {"surprise", Event::Surprise, false, {}, AfterOk::ApplyEvent, "\"何かが起こる\"マスに止まりました。"},
+        {"any other", Event::Back4, false, {}, AfterOk::ApplyEvent, "\"四マス戻る\"マスに止まりました。"},
+        {"goal", Event::Goal, false, {}, AfterOk::ApplyEvent, "プレーヤー1さんがゴールに到着しました!!"},
+        {"anything in a blank turn", Event::Back4, true, {103}, AfterOk::EndTurn, "空白マスに止まりました。"},
+        {"the goal in a blank turn", Event::Goal, true, {103}, AfterOk::EndTurn, "空白マスに止まりました。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedGame g;
-        g.StartDealt(Seats({false, false}), kForwardOne);
-        if (c.event >= 0) LayEvent(g.game, 3, c.event);
-        if (c.event < 0) PutPiece(g.game, 0, 27);
-        g.game.state.BlankTurn = c.blankTurn;
+        g.StartDealt(Seats({false, false}), Event::Forward1);
+        if (c.event != Event::Goal) LayEvent(g.game, 3, c.event);
+        if (c.event == Event::Goal) PutPiece(g.game, 0, 27);
+        g.probe.state().BlankTurn = c.blankTurn;
         HumanRoll(g, FaceDraw(3));
-        if (c.event == 34) g.random.Push(IndexDraw(2, 10));  // the surprise: event 26
+        if (c.event == Event::Surprise) g.random.Push(IndexDraw(2, 10));  // the surprise: event 26
         ASSERT_TRUE(TicksKeepRules(g, 24));
         EXPECT_TRUE(ShowsOk(g.game));
-        EXPECT_FALSE(g.game.screen.Command1.enabled);
+        EXPECT_FALSE(g.game.screen().Command1.enabled);
         EXPECT_EQ(g.shell.sounds, c.sounds);
-        EXPECT_EQ(g.game.state.OkAction, c.okAction);
-        EXPECT_EQ(g.game.screen.Label3, c.message);
-        EXPECT_EQ(g.game.state.ExtraTurn, c.event == kRollAgain);
-        EXPECT_EQ(g.game.state.Rests[0], c.event == kRestOnce ? 1 : c.event == kRestTwice ? 2 : 0);
-        EXPECT_EQ(g.game.state.SurprisePending, c.event == 34);
-        if (c.event == 34) {
-            EXPECT_EQ(g.game.state.SurpriseEvent, 26);
+        EXPECT_EQ(g.game.state().OkAction, c.okAction);
+        EXPECT_EQ(g.game.screen().Label3, c.message);
+        EXPECT_EQ(g.game.state().ExtraTurn, c.event == Event::RollAgain);
+        EXPECT_EQ(g.game.state().Rests[0], c.event == Event::RestOnce ? 1 : c.event == Event::RestTwice ? 2 : 0);
+        EXPECT_EQ(g.game.state().SurprisePending, c.event == Event::Surprise);
+        if (c.event == Event::Surprise) {
+            EXPECT_EQ(g.game.state().SurpriseEvent, Number(Event::SomeoneToStart));
         }
         EXPECT_EQ(g.random.Remaining(), 0u);
     }
 }
 
+TEST(Landing, TheGoalIsTheLastSquareWhateverItsCaptionReads) {
+    ScriptedGame g;
+    g.StartDealt(Seats({false, false}, "15"), Event::Blank);
+    PutPiece(g.game, 0, 12);
+    g.probe.ShowSeats();
+    g.probe.screen().Label1[kShortestTrack].caption = "スタート";
+    g.probe.screen().Label1[0].caption = kGoalCaption;
+    HumanRoll(g, FaceDraw(3));
+    ASSERT_TRUE(TicksKeepRules(g, 24));
+    EXPECT_EQ(g.game.state().OkAction, AfterOk::ApplyEvent);
+    EXPECT_EQ(g.game.screen().Label3, "プレーヤー1さんがゴールに到着しました!!");
+}
+
 TEST(Landing, TheSurpriseIsAppliedAtTheOkAndTheSquareKeepsItsEvent) {
     ScriptedGame g;
-    g.StartDealt(Seats({false, false}), kBlank);
-    LayEvent(g.game, 3, 34);
+    g.StartDealt(Seats({false, false}), Event::Blank);
+    LayEvent(g.game, 3, Event::Surprise);
     HumanRoll(g, FaceDraw(3));
     g.random.Push(IndexDraw(2, 10));  // event 26: someone returns to the start
     g.random.Push(IndexDraw(0, 2));   // that someone is seat 0
     ASSERT_TRUE(TicksKeepRules(g, 24 + 14 + 8));
-    EXPECT_FALSE(g.game.state.SurprisePending);
-    EXPECT_EQ(g.game.screen.Label3, "プレーヤー1さんがふりだしに戻りました。");
-    EXPECT_EQ(g.game.state.Positions[0], 0);
-    EXPECT_EQ(g.game.screen.Label1[3].caption, "何かが起こる");
-    EXPECT_EQ(g.game.screen.Label1[3].tag, "34");
+    EXPECT_FALSE(g.game.state().SurprisePending);
+    EXPECT_EQ(g.game.screen().Label3, "プレーヤー1さんがふりだしに戻りました。");
+    EXPECT_EQ(g.game.state().Positions[0], 0);
+    EXPECT_EQ(g.game.screen().Label1[3].caption, "何かが起こる");
+    EXPECT_EQ(g.game.screen().Label1[3].tag, "34");
     EXPECT_EQ(g.random.Remaining(), 0u);
 }
 
@@ -279,72 +286,72 @@ TEST(Landing, TheSurpriseIsAppliedAtTheOkAndTheSquareKeepsItsEvent) {
 
 TEST(AutoPress, ComputerStartsTheDieFiveTicksAfterItsTurnBeginsAndStopsItFifteenLater) {
     ScriptedGame g;
-    g.StartDealt(Seats({true, true}), kBlank);
+    g.StartDealt(Seats({true, true}), Event::Blank);
     ASSERT_TRUE(TicksKeepRules(g, 4));
-    EXPECT_FALSE(g.game.state.Rolling);
+    EXPECT_FALSE(g.game.state().Rolling);
     ASSERT_TRUE(TicksKeepRules(g, 1));
-    EXPECT_TRUE(g.game.state.Rolling);
+    EXPECT_TRUE(g.game.state().Rolling);
     g.QueueRoll(2);
     ASSERT_TRUE(TicksKeepRules(g, 14));
-    EXPECT_TRUE(g.game.state.Rolling);
+    EXPECT_TRUE(g.game.state().Rolling);
     ASSERT_TRUE(TicksKeepRules(g, 1));
-    EXPECT_FALSE(g.game.state.Rolling);
-    EXPECT_EQ(g.game.state.StepsLeft, 2);
-    EXPECT_EQ(g.game.state.FramesLeft, 7) << "the first frame is drawn in the tick that stops the die";
-    EXPECT_EQ(g.game.screen.Image1[0].left, 8 + g.game.state.StepDX[0]);
+    EXPECT_FALSE(g.game.state().Rolling);
+    EXPECT_EQ(g.game.state().StepsLeft, 2);
+    EXPECT_EQ(g.game.state().FramesLeft, 7) << "the first frame is drawn in the tick that stops the die";
+    EXPECT_EQ(g.game.screen().Image1[0].left, 8 + g.game.state().StepDX[0]);
 }
 
 TEST(AutoPress, OkComesFourteenTicksAfterALandingAndFifteenAfterAClickOrAPressingTick) {
     // Seat 0 is a person, seat 1 a computer; both have rests to sit out.
     ScriptedGame g;
-    g.StartDealt(Seats({false, true}), kBlank);
-    g.game.AddRests(0, 1);
-    g.game.AddRests(1, 2);
+    g.StartDealt(Seats({false, true}), Event::Blank);
+    g.probe.AddRests(0, 1);
+    g.probe.AddRests(1, 2);
     HumanRoll(g, FaceDraw(1));
     ASSERT_TRUE(TicksKeepRules(g, 8));
     ASSERT_TRUE(ShowsOk(g.game)) << "landed on a blank square";
     ASSERT_TRUE(TicksKeepRules(g, 13));
-    EXPECT_EQ(g.game.state.CurrentPlayer, 0);
+    EXPECT_EQ(g.game.state().CurrentPlayer, 0);
     ASSERT_TRUE(TicksKeepRules(g, 1));
-    ASSERT_EQ(g.game.state.CurrentPlayer, 1) << "14th tick after the landing";
+    ASSERT_EQ(g.game.state().CurrentPlayer, 1) << "14th tick after the landing";
     // The computer's rest began inside the pressing tick.
     ASSERT_TRUE(TicksKeepRules(g, 14));
-    EXPECT_EQ(g.game.state.CurrentPlayer, 1);
+    EXPECT_EQ(g.game.state().CurrentPlayer, 1);
     ASSERT_TRUE(TicksKeepRules(g, 1));
-    ASSERT_EQ(g.game.state.CurrentPlayer, 0) << "15th tick after the pressing tick";
+    ASSERT_EQ(g.game.state().CurrentPlayer, 0) << "15th tick after the pressing tick";
     // The person presses the rest's OK; the computer's next rest began in that click.
-    ASSERT_TRUE(g.game.screen.Command1.enabled);
+    ASSERT_TRUE(g.game.screen().Command1.enabled);
     g.game.ClickCommand1();
-    ASSERT_EQ(g.game.state.CurrentPlayer, 1);
+    ASSERT_EQ(g.game.state().CurrentPlayer, 1);
     ASSERT_TRUE(TicksKeepRules(g, 14));
-    EXPECT_EQ(g.game.state.CurrentPlayer, 1);
+    EXPECT_EQ(g.game.state().CurrentPlayer, 1);
     ASSERT_TRUE(TicksKeepRules(g, 1));
-    EXPECT_EQ(g.game.state.CurrentPlayer, 0) << "15th tick after the click";
-    EXPECT_EQ(g.game.state.TurnNumber, 3);
+    EXPECT_EQ(g.game.state().CurrentPlayer, 0) << "15th tick after the click";
+    EXPECT_EQ(g.game.state().TurnNumber, 3);
 }
 
 TEST(AutoPress, OkComesFourteenTicksAfterAnEventMoveEnds) {
     ScriptedGame g;
-    g.StartDealt(Seats({false, false}), kForwardOne);
+    g.StartDealt(Seats({false, false}), Event::Forward1);
     HumanRoll(g, FaceDraw(1));
     ASSERT_TRUE(TicksKeepRules(g, 8 + 14 + 8));
     ASSERT_TRUE(ShowsOk(g.game));
-    EXPECT_EQ(g.game.state.AutoPressTicks, 14);
+    EXPECT_EQ(g.game.state().AutoPressTicks, 14);
     ASSERT_TRUE(TicksKeepRules(g, 13));
-    EXPECT_EQ(g.game.state.CurrentPlayer, 0);
+    EXPECT_EQ(g.game.state().CurrentPlayer, 0);
     ASSERT_TRUE(TicksKeepRules(g, 1));
-    EXPECT_EQ(g.game.state.CurrentPlayer, 1);
+    EXPECT_EQ(g.game.state().CurrentPlayer, 1);
 }
 
 // --- Rests ------------------------------------------------------------------
 
 TEST(Rests, MarkersShowOnLandingAndHideAtTheEndOfTheLastRestTurn) {
     ScriptedGame g;
-    g.StartDealt(Seats({false, false}), kBlank);
-    LayEvent(g.game, 2, kRestOnce);
-    LayEvent(g.game, 3, kRestTwice);
-    const Screen& screen = g.game.screen;
-    const GameState& s = g.game.state;
+    g.StartDealt(Seats({false, false}), Event::Blank);
+    LayEvent(g.game, 2, Event::RestOnce);
+    LayEvent(g.game, 3, Event::RestTwice);
+    const Screen& screen = g.probe.screen();
+    const GameState& s = g.probe.state();
 
     HumanRoll(g, FaceDraw(2));
     ASSERT_TRUE(TicksKeepRules(g, 16));
@@ -397,33 +404,33 @@ TEST(Rests, MarkersShowOnLandingAndHideAtTheEndOfTheLastRestTurn) {
 
 TEST(Rests, AComputersRestIsConfirmedAfterFifteenTicks) {
     ScriptedGame g;
-    g.StartDealt(Seats({true, true}), kBlank);
-    g.game.AddRests(1, 1);
+    g.StartDealt(Seats({true, true}), Event::Blank);
+    g.probe.AddRests(1, 1);
     g.QueueRoll(1);
     // The stopping tick draws the first of the step's eight frames.
     ASSERT_TRUE(TicksKeepRules(g, 5 + 15 + 7 + 14));
-    ASSERT_EQ(g.game.state.CurrentPlayer, 1);
-    EXPECT_EQ(g.game.screen.Label3, "プレーヤー2さんはお休みです。");
-    EXPECT_FALSE(g.game.screen.Command1.enabled);
+    ASSERT_EQ(g.game.state().CurrentPlayer, 1);
+    EXPECT_EQ(g.game.screen().Label3, "プレーヤー2さんはお休みです。");
+    EXPECT_FALSE(g.game.screen().Command1.enabled);
     ASSERT_TRUE(TicksKeepRules(g, 14));
-    EXPECT_EQ(g.game.state.CurrentPlayer, 1);
+    EXPECT_EQ(g.game.state().CurrentPlayer, 1);
     ASSERT_TRUE(TicksKeepRules(g, 1));
-    EXPECT_EQ(g.game.state.CurrentPlayer, 0);
-    EXPECT_FALSE(g.game.screen.Label6[1].visible);
+    EXPECT_EQ(g.game.state().CurrentPlayer, 0);
+    EXPECT_FALSE(g.game.screen().Label6[1].visible);
 }
 
 TEST(Rests, TheMarkerRidesOnItsPieceDuringAnEventMove) {
     ScriptedGame g;
-    g.StartDealt(Seats({false, false}), kBlank);
-    LayEvent(g.game, 2, kRestOnce);
-    LayEvent(g.game, 5, kCallSomeone);
+    g.StartDealt(Seats({false, false}), Event::Blank);
+    LayEvent(g.game, 2, Event::RestOnce);
+    LayEvent(g.game, 5, Event::CallSomeone);
     HumanRoll(g, FaceDraw(2));
     ASSERT_TRUE(TicksKeepRules(g, 16 + 14));
     HumanRoll(g, FaceDraw(5));
     g.random.Push(0.0);  // the one other player: seat 0
     ASSERT_TRUE(TicksKeepRules(g, 40 + 14));
-    ASSERT_TRUE(g.game.state.EventMoving);
-    const Screen& screen = g.game.screen;
+    ASSERT_TRUE(g.game.state().EventMoving);
+    const Screen& screen = g.probe.screen();
     const float startLeft = screen.Image1[0].left;
     for (int frame = 1; frame <= 8; ++frame) {
         ASSERT_TRUE(TicksKeepRules(g, 1));
@@ -431,7 +438,7 @@ TEST(Rests, TheMarkerRidesOnItsPieceDuringAnEventMove) {
         EXPECT_EQ(screen.Label6[0].top, screen.Image1[0].top) << "frame " << frame;
     }
     EXPECT_NE(screen.Image1[0].left, startLeft);
-    EXPECT_EQ(g.game.state.Positions[0], 5);
+    EXPECT_EQ(g.game.state().Positions[0], 5);
     EXPECT_EQ(screen.Label3, "プレーヤー1さんを呼び寄せました。");
 }
 
@@ -439,20 +446,20 @@ TEST(Rests, TheMarkerRidesOnItsPieceDuringAnEventMove) {
 
 TEST(ExtraTurn, RollAgainGivesTheSamePlayerANewTurnInTheSameTurnNumber) {
     ScriptedGame g;
-    g.StartDealt(Seats({false, false}), kBlank);
-    LayEvent(g.game, 2, kRollAgain);
+    g.StartDealt(Seats({false, false}), Event::Blank);
+    LayEvent(g.game, 2, Event::RollAgain);
     HumanRoll(g, FaceDraw(2));
     ASSERT_TRUE(TicksKeepRules(g, 16));
-    EXPECT_EQ(g.game.screen.Label3, "\"もう一度サイコロをふる\"マスに止まりました。");
+    EXPECT_EQ(g.game.screen().Label3, "\"もう一度サイコロをふる\"マスに止まりました。");
     EXPECT_EQ(g.shell.sounds, std::vector<int>{101});
-    EXPECT_EQ(g.game.state.OkAction, 2);
+    EXPECT_EQ(g.game.state().OkAction, AfterOk::EndTurn);
     ASSERT_TRUE(TicksKeepRules(g, 14));
-    EXPECT_EQ(g.game.state.CurrentPlayer, 0);
-    EXPECT_EQ(g.game.state.TurnNumber, 1);
-    EXPECT_FALSE(g.game.state.ExtraTurn);
-    EXPECT_EQ(g.game.screen.Label3, "プレーヤー1さんの番です。" + kBreak + "サイコロをふって下さい。");
-    EXPECT_TRUE(g.game.screen.Command1.enabled);
-    EXPECT_EQ(g.game.screen.Label1[2].back, PlayerColor(0, false)) << "the person's square is lit";
+    EXPECT_EQ(g.game.state().CurrentPlayer, 0);
+    EXPECT_EQ(g.game.state().TurnNumber, 1);
+    EXPECT_FALSE(g.game.state().ExtraTurn);
+    EXPECT_EQ(g.game.screen().Label3, "プレーヤー1さんの番です。" + kBreak + "サイコロをふって下さい。");
+    EXPECT_TRUE(g.game.screen().Command1.enabled);
+    EXPECT_EQ(g.game.screen().Label1[2].back, PlayerColor(0, false)) << "the person's square is lit";
 }
 
 struct OrderRecorder : GameObserver {
@@ -474,12 +481,12 @@ TEST(TurnCounter, CountsAfterTheLastSeat) {
         ScriptedGame g;
         OrderRecorder recorder;
         g.game.SetObserver(&recorder);
-        g.StartDealt(Seats(c.seats), kBlank);
+        g.StartDealt(Seats(c.seats), Event::Blank);
         for (std::size_t i = 0; i < c.turns.size(); ++i) g.QueueRoll(1);
         ASSERT_TRUE(TickUntil(g, [&] { return recorder.turns.size() == c.turns.size(); }));
         EXPECT_EQ(recorder.turns, c.turns);
-        EXPECT_EQ(g.game.state.TurnNumber, c.turns.back().first);
-        EXPECT_EQ(g.game.screen.Label4, "難易度: 普通" + kBreak + std::to_string(c.turns.back().first) + "ターン目" + kBreak);
+        EXPECT_EQ(g.game.state().TurnNumber, c.turns.back().first);
+        EXPECT_EQ(g.game.screen().Label4, "難易度: 普通" + kBreak + std::to_string(c.turns.back().first) + "ターン目" + kBreak);
     }
 }
 

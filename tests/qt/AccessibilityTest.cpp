@@ -51,7 +51,7 @@ struct ScriptedDrawsWindow {
     }
     // Starts a game of two people on 15 squares in seat order, every inner
     // square dealt `event`.
-    void StartTwoPeople(int event) {
+    void StartTwoPeople(Event event) {
         shell.QueueDialog({true, [](SetupForm& form) {
                                form.way = "15";
                                form.playerCount = "2";
@@ -86,12 +86,12 @@ TEST(BoardAccessibility, TheIdleBoardListsItsSquaresPanelsLinesAndDie) {
     EXPECT_EQ(OnBoard(board, iface->child(0)), QRect(8, 8, 65, 65));
     EXPECT_EQ(OnBoard(board, iface->child(15)), QRect(304, 128, 48, 48));
     EXPECT_EQ(OnBoard(board, iface->child(30)), QRect(472, 232, 64, 64));
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kMaxPlayers; ++i) {
         EXPECT_EQ(OnBoard(board, iface->child(31 + i)), QRect(8 + 144 * i, 304, 137, 65));
         EXPECT_EQ(Name(iface->child(31 + i)), QString());
     }
     const QRect fixed[] = {{96, 376, 393, 65}, {8, 376, 81, 65}, {192, 128, 201, 193}, {520, 376, 32, 32}};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(OnBoard(board, iface->child(35 + i)), fixed[i]);
+    for (int i = 0; i < kMaxPlayers; ++i) EXPECT_EQ(OnBoard(board, iface->child(35 + i)), fixed[i]);
     QAccessibleInterface* die = iface->child(38);
     EXPECT_EQ(Name(die), QStringLiteral("さいころ"));
     EXPECT_EQ(Description(die), QString());  // grey until the first draw
@@ -105,7 +105,7 @@ TEST(BoardAccessibility, TheIdleBoardListsItsSquaresPanelsLinesAndDie) {
 
 TEST(BoardAccessibility, AGameInProgressReadsAsItIsPainted) {
     ScriptedDrawsWindow w;
-    w.StartTwoPeople(13);
+    w.StartTwoPeople(Event::RestOnce);
     ASSERT_TRUE(w.window.game().Playing());
     QAccessibleInterface* iface = BoardInterface(w.window);
     // 16 squares, 2 panels, 4 fixed items, 2 pieces, the die button.
@@ -166,7 +166,7 @@ TEST(BoardAnnouncements, EveryChangeIsAnnouncedOnceAsItHappens) {
     Announcements said{w.window, {}};
     said.Take();
     ASSERT_TRUE(said.heard.empty());
-    w.StartTwoPeople(13);
+    w.StartTwoPeople(Event::RestOnce);
     said.Take();
 
     // Squares 16 to 30 and panels 2 and 3 went; the two pieces came.
@@ -199,7 +199,7 @@ TEST(BoardAnnouncements, EveryChangeIsAnnouncedOnceAsItHappens) {
         QTest::keyClick(&w.window, Qt::Key_Return);
         said.Take();
     }
-    said.Ticks([&] { return w.window.game().state.OkAction != 0; });
+    said.Ticks([&] { return w.window.game().state().OkAction != AfterOk::Nothing; });
     EXPECT_EQ(said.Of(QAccessible::DescriptionChanged),
               (std::vector<QString>{QStringLiteral("さいころ"), QStringLiteral("赤のコマ"), QStringLiteral("赤のコマ")}));
     EXPECT_EQ(said.Of(QAccessible::DescriptionChanged, true),
@@ -214,7 +214,7 @@ TEST(BoardAnnouncements, NothingIsWorkedOutWhileNoReaderListens) {
     ASSERT_FALSE(QAccessible::isActive());
     ScriptedDrawsWindow w;
     Announcements said{w.window, {}};
-    w.StartTwoPeople(13);
+    w.StartTwoPeople(Event::RestOnce);
     // No Sync() compared the board: the changes since it was made are all
     // still there.
     said.Take();
@@ -224,7 +224,7 @@ TEST(BoardAnnouncements, NothingIsWorkedOutWhileNoReaderListens) {
     w.random.Push({FaceDraw(2), kPlainRoll});
     QTest::keyClick(&w.window, Qt::Key_Return);
     QTest::keyClick(&w.window, Qt::Key_Return);
-    ASSERT_TRUE(qttest::TickUntil(w.window, [&] { return w.window.game().state.OkAction != 0; }));
+    ASSERT_TRUE(qttest::TickUntil(w.window, [&] { return w.window.game().state().OkAction != AfterOk::Nothing; }));
     said.heard.clear();
     QAccessible::setActive(true);
     QAccessible::setActive(false);
@@ -248,14 +248,14 @@ TEST(SetupDialogAccessibility, ListsAreLabelledSeatsNamedAndTabReadsInOrder) {
         EXPECT_EQ(labels.front().first->text(QAccessible::Name), caption);
     }
     const QString colours[] = {QStringLiteral("赤"), QStringLiteral("青"), QStringLiteral("黄"), QStringLiteral("緑")};
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < kMaxPlayers; ++i)
         EXPECT_EQ(QAccessible::queryAccessibleInterface(dialog.nameEdit(i))->text(QAccessible::Name), colours[i]);
 
     // Tab reads the dialog as it is laid out: the lists, the two buttons,
     // each seat's kind and name, the shuffle box, and round again.
     std::vector<QWidget*> order{dialog.wayList(), dialog.playerCountList(), dialog.difficultyList()};
     for (QPushButton* button : dialog.findChildren<QPushButton*>()) order.push_back(button);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kMaxPlayers; ++i) {
         order.push_back(dialog.manButton(i));
         order.push_back(dialog.nameEdit(i));
     }
@@ -278,14 +278,14 @@ struct ErrorOutput {
 
 TEST(Replay, AGameWhoseDrawsRunOutStopsAndTheWindowGoesOn) {
     ScriptedDrawsWindow w;
-    w.StartTwoPeople(13);
+    w.StartTwoPeople(Event::RestOnce);
     ASSERT_EQ(w.random.Remaining(), 0u);
     ErrorOutput err;
     QTest::keyClick(&w.window, Qt::Key_Return);  // the die spins: no draw
     QTest::keyClick(&w.window, Qt::Key_Return);  // the roll finds none
     const Game& game = w.window.game();
     EXPECT_FALSE(game.Playing());
-    EXPECT_EQ(game.screen.Label3, "ゲームは中止されました。");
+    EXPECT_EQ(game.screen().Label3, "ゲームは中止されました。");
     EXPECT_TRUE(w.window.gameAction(0)->isEnabled());
     EXPECT_FALSE(w.window.dieButton()->isEnabled());
     EXPECT_EQ(err.text.str(),

@@ -16,7 +16,7 @@ using qttest::PixelAt;
 // Sync().
 struct Board : testing::Test {
     qttest::ScriptedWindow w;
-    Screen& screen() { return w.window.game().screen; }
+    Screen& screen() { return GameProbe(w.window).screen(); }
     QImage Paint() {
         w.window.board()->Sync();
         return qttest::Painted(*w.window.board());
@@ -60,7 +60,7 @@ TEST_F(Board, DrawsEachDieFace) {
 }
 
 TEST_F(Board, HigherSeatsPieceInFrontAndSquaresBehindPieces) {
-    for (int i = 0; i < 4; ++i) screen().Image1[i] = {81.0f, 17.0f, true};
+    for (int i = 0; i < kMaxPlayers; ++i) screen().Image1[i] = {81.0f, 17.0f, true};
     screen().Label1[1].caption = "ああああああああああああああああ";
     const QImage board = Paint();
     EXPECT_TRUE(qttest::PieceShownAt(board, 3, {81, 17}));
@@ -159,12 +159,11 @@ TEST_F(Board, KeptFacesPaintAsANewBoardWould) {
     const auto expectLikeANewBoard = [&](const char* step) {
         SCOPED_TRACE(step);
         qttest::ScriptedWindow fresh;
-        fresh.window.game().state.PlayerNames = w.window.game().state.PlayerNames;
-        fresh.window.game().screen = screen();
+        GameProbe(fresh.window).screen() = screen();
         fresh.window.board()->Sync();
         EXPECT_EQ(Paint(), qttest::Painted(*fresh.window.board()));
     };
-    std::vector<std::string>& names = w.window.game().state.PlayerNames;
+    std::vector<std::string>& names = screen().names;
     names = {"あい", "\u05D0\u05D1c", "x", "y"};
     screen().Label2[0].caption = "MAN あい";
     screen().Label3 = "\u05D0\u05D1cさんの番です。";

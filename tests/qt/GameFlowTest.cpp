@@ -34,7 +34,7 @@ TEST(GameStart, F2OpensTheDialogAndItsOkStartsTheGame) {
 
     const Game& game = w.window.game();
     ASSERT_TRUE(game.Playing());
-    EXPECT_EQ(game.state.PlayerCount, 4);
+    EXPECT_EQ(game.state().PlayerCount, 4);
     EXPECT_FALSE(w.window.gameAction(0)->isEnabled());
     EXPECT_TRUE(w.window.gameAction(1)->isEnabled());
     EXPECT_FALSE(w.window.gameAction(2)->isEnabled());
@@ -43,10 +43,10 @@ TEST(GameStart, F2OpensTheDialogAndItsOkStartsTheGame) {
 
     const QImage board = qttest::Painted(*w.window.board());
     const QPoint starts[4] = {{8, 8}, {40, 8}, {8, 40}, {40, 40}};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kMaxPlayers; ++i) {
         SCOPED_TRACE(i);
         EXPECT_TRUE(qttest::PieceShownAt(board, i, starts[i]));
-        const bool current = i == game.state.CurrentPlayer;
+        const bool current = i == game.state().CurrentPlayer;
         EXPECT_EQ(PixelAt(board, PanelRect(i).right(), PanelRect(i).bottom()),
                   qttest::ToQColor(PlayerColor(i, current)));
     }
@@ -65,14 +65,15 @@ struct TwoPeople : testing::Test {
                              }});
         QTest::keyClick(&w.window, Qt::Key_F2);
         ASSERT_TRUE(w.window.game().Playing());
-        w.window.game().SetRandom(roll);
+        GameProbe(w.window).game().SetRandom(roll);
     }
-    const Screen& screen() { return w.window.game().screen; }
+    const Screen& screen() { return w.window.game().screen(); }
 };
 
 TEST_F(TwoPeople, ATurnRunsFromTheRollToTheNextSeat) {
-    Game& game = w.window.game();
-    game.screen.Label1[4].tag = "7";  // a blank square where the roll ends
+    const Game& game = w.window.game();
+    // A blank square where the roll ends.
+    GameProbe(w.window).screen().Label1[4].tag = std::to_string(Number(Event::Blank));
     roll.Push({0.5, 0.5});             // a four, no rare roll
     QPushButton* die = w.window.dieButton();
 
@@ -99,7 +100,7 @@ TEST_F(TwoPeople, ATurnRunsFromTheRollToTheNextSeat) {
     board = qttest::Painted(*w.window.board());
     EXPECT_TRUE(qttest::PieceShownAt(board, 0, {248, 16}));
 
-    ASSERT_TRUE(qttest::TickUntil(w.window, [&] { return game.state.CurrentPlayer == 1; }, 20));
+    ASSERT_TRUE(qttest::TickUntil(w.window, [&] { return game.state().CurrentPlayer == 1; }, 20));
     EXPECT_EQ(screen().Label3, "プレーヤー2さんの番です。\n\rサイコロをふって下さい。");
     EXPECT_TRUE(die->isEnabled());
     EXPECT_EQ(die->text(), QStringLiteral("さいころ"));
@@ -158,7 +159,7 @@ TEST(HostileName, IsShownAsTyped) {
         QTest::keyClick(dialog, Qt::Key_Return);
     });
     QTest::keyClick(&w.window, Qt::Key_F2);
-    const Screen& screen = w.window.game().screen;
+    const Screen& screen = w.window.game().screen();
     ASSERT_TRUE(w.window.game().Playing());
     EXPECT_EQ(screen.Label2[0].caption.substr(0, 13), "MAN <b>x</b>\n");
     EXPECT_EQ(screen.Label3.substr(0, 8), "<b>x</b>");

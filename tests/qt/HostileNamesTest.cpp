@@ -94,7 +94,7 @@ Name Pasted(const QString& text) { return {text, true}; }
 Name Pasted(const char* text) { return {QString::fromUtf8(text), true}; }
 
 // The four seats of each game.
-std::vector<std::array<Name, 4>> Games(const Bait& bait) {
+std::vector<std::array<Name, kMaxPlayers>> Games(const Bait& bait) {
     const QString img = QStringLiteral("<img src=\"%1\">");
     return {
         {Typed("<b>x</b>"), Typed("<s>unclosed"), Typed("<font color=white>white</font>"),
@@ -179,8 +179,8 @@ struct HostileNames : testing::Test {
 
     // Opens the setup with F2 and enters four computer seats with the names
     // on 15 squares; returns the names as the line edits held them.
-    std::array<std::string, 4> EnterSetup(const std::array<Name, 4>& names) {
-        std::array<std::string, 4> held;
+    std::array<std::string, kMaxPlayers> EnterSetup(const std::array<Name, kMaxPlayers>& names) {
+        std::array<std::string, kMaxPlayers> held;
         qttest::AnswerModal([&](QWidget* modal) {
             auto* dialog = qobject_cast<ui::SetupDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
@@ -189,7 +189,7 @@ struct HostileNames : testing::Test {
             QTest::keyClick(dialog, Qt::Key_W, Qt::AltModifier);
             for (int i = 0; i < 3; ++i) QTest::keyClick(dialog->wayList(), Qt::Key_Up);
             QTest::mouseClick(dialog->shuffleBox(), Qt::LeftButton);
-            for (int i = 0; i < 4; ++i) {
+            for (int i = 0; i < kMaxPlayers; ++i) {
                 QTest::mouseClick(dialog->comButton(i), Qt::LeftButton);
                 QLineEdit* edit = dialog->nameEdit(i);
                 const QRect place = edit->geometry();
@@ -220,7 +220,7 @@ struct HostileNames : testing::Test {
         SCOPED_TRACE(trace);
         QApplication::processEvents();
         const QImage board = qttest::Painted(*window.board());
-        const Screen& screen = window.game().screen;
+        const Screen& screen = window.game().screen();
         for (std::size_t i = 0; i < screen.Label2.size(); ++i)
             EXPECT_TRUE(PlainInk(board, PanelRect(int(i)), qttest::ToQColor(screen.Label2[i].back), Qt::black))
                 << "panel " << i;
@@ -235,15 +235,15 @@ struct HostileNames : testing::Test {
     }
 
     // Plays the game to its winner, checking each text with a name in it.
-    void PlayToTheEnd(const std::array<std::string, 4>& names) {
+    void PlayToTheEnd(const std::array<std::string, kMaxPlayers>& names) {
         const Game& game = window.game();
-        const Screen& screen = game.screen;
+        const Screen& screen = game.screen();
         std::string message, lander;
         std::vector<std::string> panels(4);
         int turns = 0, goals = 0, wins = 0;
         bool checkedCache = false;
         for (int tick = 0; tick < 200'000 && game.Playing(); ++tick) {
-            if (!checkedCache && game.state.Rolling && game.state.TurnNumber > 1) {
+            if (!checkedCache && game.state().Rolling && game.state().TurnNumber > 1) {
                 // A spinning die repaints the die alone: the panels and the
                 // message line keep their laid-out texts.
                 window.board()->repaint();
@@ -263,7 +263,7 @@ struct HostileNames : testing::Test {
             message = screen.Label3;
             // The winner is the player who reached the goal; the game has
             // stopped by the time its message shows.
-            const std::string& current = game.Playing() ? names[game.state.CurrentPlayer] : lander;
+            const std::string& current = game.Playing() ? names[game.state().CurrentPlayer] : lander;
             for (const char* fixed : kNameMessages) {
                 if (EndsWith(message, fixed)) {
                     EXPECT_EQ(message, current + fixed);
@@ -295,10 +295,10 @@ TEST_F(HostileNames, AreShownLiterallyAsPlainTextAndMoveNothing) {
     const QRect buttonPlace = window.dieButton()->geometry();
     int tried = 0;
     for (const auto& names : Games(bait)) {
-        const std::array<std::string, 4> held = EnterSetup(names);
+        const std::array<std::string, kMaxPlayers> held = EnterSetup(names);
         ASSERT_TRUE(window.game().Playing());
-        for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(window.game().state.PlayerNames[i], held[i]) << "seat " << i;
+        for (int i = 0; i < kMaxPlayers; ++i) {
+            EXPECT_EQ(window.game().state().PlayerNames[i], held[i]) << "seat " << i;
             ++tried;
         }
         PlayToTheEnd(held);

@@ -48,7 +48,7 @@ TEST(IdleWindow, PaintsGreyBoardWithThirtyOneWhiteSquares) {
     EXPECT_EQ(PixelAt(board, 100, 380), QColor(64, 64, 64));  // the message line
     // The four panels in their players' light colours.
     const int panelLefts[4] = {8, 152, 296, 440};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kMaxPlayers; ++i) {
         SCOPED_TRACE(i);
         const QColor light = qttest::ToQColor(PlayerColor(i, false));
         EXPECT_EQ(PixelAt(board, panelLefts[i], 304), light);

@@ -45,10 +45,10 @@ TEST(SoundMenu, TwoChoicesRestoreTheCheckMark) {
     qttest::ScriptedWindow w;
     qttest::ChooseFromMenu(w.window, {Qt::Key_O, Qt::Key_W});
     EXPECT_FALSE(w.window.soundAction()->isChecked());
-    EXPECT_FALSE(w.window.game().screen.menus.soundChecked);
+    EXPECT_FALSE(w.window.game().screen().menus.soundChecked);
     qttest::ChooseFromMenu(w.window, {Qt::Key_O, Qt::Key_W});
     EXPECT_TRUE(w.window.soundAction()->isChecked());
-    EXPECT_TRUE(w.window.game().screen.menus.soundChecked);
+    EXPECT_TRUE(w.window.game().screen().menus.soundChecked);
 }
 
 TEST(AboutBox, ShowsTheVersionWithOneOkAndNoIcon) {

@@ -59,7 +59,7 @@ TEST(SetupDialog, OpensForANewGameWithItsDefaults) {
     EXPECT_EQ(dialog.difficultyList()->currentText(), QStringLiteral("普通"));
     EXPECT_TRUE(dialog.shuffleBox()->isChecked());
     EXPECT_EQ(dialog.shuffleBox()->text(), QStringLiteral("シャッフル"));
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kMaxPlayers; ++i) {
         SCOPED_TRACE(i);
         EXPECT_TRUE(dialog.row(i)->isVisibleTo(&dialog));
         EXPECT_FALSE(dialog.colorWord(i)->isVisibleTo(&dialog));
@@ -137,7 +137,7 @@ TEST(SetupDialog, RowsFollowThePlayerCountAndHiddenRowsAreNotRead) {
     QTest::keyClick(dialog.playerCountList(), Qt::Key_Up);  // 3
     QTest::keyClick(dialog.playerCountList(), Qt::Key_Up);  // 2
     ASSERT_EQ(dialog.playerCountList()->currentText(), QStringLiteral("2"));
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(dialog.row(i)->isVisible(), i < 2) << i;
+    for (int i = 0; i < kMaxPlayers; ++i) EXPECT_EQ(dialog.row(i)->isVisible(), i < 2) << i;
     QTest::mouseClick(dialog.comButton(1), Qt::LeftButton);
     EXPECT_FALSE(dialog.manButton(1)->isChecked());
 
@@ -161,7 +161,7 @@ TEST(SetupDialog, ColourWordsShowOnlyWithoutShuffle) {
     QTest::mouseClick(dialog.shuffleBox(), Qt::LeftButton);
     ASSERT_FALSE(dialog.shuffleBox()->isChecked());
     const char* words[4] = {"赤", "青", "黄", "緑"};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kMaxPlayers; ++i) {
         SCOPED_TRACE(i);
         EXPECT_TRUE(dialog.colorWord(i)->isVisible());
         EXPECT_EQ(dialog.colorWord(i)->text(), QString::fromUtf8(words[i]));
@@ -169,7 +169,7 @@ TEST(SetupDialog, ColourWordsShowOnlyWithoutShuffle) {
                   qttest::ToQColor(PlayerColor(i, true)));
     }
     QTest::mouseClick(dialog.shuffleBox(), Qt::LeftButton);
-    for (int i = 0; i < 4; ++i) EXPECT_FALSE(dialog.colorWord(i)->isVisible()) << i;
+    for (int i = 0; i < kMaxPlayers; ++i) EXPECT_FALSE(dialog.colorWord(i)->isVisible()) << i;
 }
 
 TEST(SetupDialog, OpensForTheSameConditionsAsThePreviousGame) {

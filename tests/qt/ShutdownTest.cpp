@@ -41,7 +41,7 @@ TEST_F(Shutdown, ClosingMidMoveStopsTheTicks) {
     window->Tick();
     QTest::mouseClick(window->dieButton(), Qt::LeftButton);  // stop: the piece walks
     for (int i = 0; i < 3; ++i) window->Tick();
-    ASSERT_GT(window->game().state.FramesLeft + window->game().state.StepsLeft, 0);
+    ASSERT_GT(window->game().state().FramesLeft + window->game().state().StepsLeft, 0);
 
     CountLateTicks();
     window->tickTimer()->start();

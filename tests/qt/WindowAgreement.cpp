@@ -69,7 +69,7 @@ bool SquareShows(const QImage& board, const SquareLabel& square, const QColor& b
 std::vector<std::string> Disagreements(ui::MainWindow& window) {
     std::vector<std::string> found;
     const auto fail = [&found](std::string what) { found.push_back(std::move(what)); };
-    const Screen& screen = window.game().screen;
+    const Screen& screen = window.game().screen();
 
     const QPushButton* die = window.dieButton();
     if (die->text() != QString::fromStdString(screen.Command1.caption))
@@ -108,12 +108,12 @@ std::vector<std::string> Disagreements(ui::MainWindow& window) {
 
     // A piece shows whole where nothing lies over it: no piece of a higher
     // seat, no rest marker of its own seat or above, no step counter.
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kMaxPlayers; ++i) {
         const PieceImage& piece = screen.Image1[i];
         if (!piece.visible) continue;
         const QRect place = PieceRect(piece);
         bool hidden = !screen.Label5.empty() && place.intersects(kCounter);
-        for (int j = i; j < 4; ++j) {
+        for (int j = i; j < kMaxPlayers; ++j) {
             const RestMarker& marker = screen.Label6[j];
             if (marker.visible && place.intersects(MarkerRect(marker))) hidden = true;
             if (j > i && screen.Image1[j].visible && place.intersects(PieceRect(screen.Image1[j])))

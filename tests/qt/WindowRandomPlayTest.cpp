@@ -68,7 +68,7 @@ void Type(QWidget* widget, const QString& text) {
 
 bool Won(const Game& game) {
     static const std::string kWin = "さんの優勝です!!";
-    const std::string& message = game.screen.Label3;
+    const std::string& message = game.screen().Label3;
     return message.size() >= kWin.size() && message.compare(message.size() - kWin.size(), kWin.size(), kWin) == 0;
 }
 
@@ -94,7 +94,7 @@ public:
 
 private:
     int Below(int n) { return static_cast<int>(choose_.Next() * n); }
-    Game& game() { return window_.game(); }
+    const Game& game() { return window_.game(); }
 
     void Note(std::string action) {
         log.push_back(std::move(action));
@@ -326,8 +326,8 @@ private:
     }
 
     void Step() {
-        const GameState& s = game().state;
-        const auto& menus = game().screen.menus;
+        const GameState& s = game().state();
+        const auto& menus = game().screen().menus;
         int roll = Below(100);
         // Now and then the speed changes or the game stops while pieces move,
         // and a new game follows a win; stops are rare enough for games to

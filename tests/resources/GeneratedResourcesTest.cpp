@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/Rules.h"
+
 namespace {
 
 const QString kCommitted = QStringLiteral(MASU_RESOURCE_DIR);
@@ -187,7 +189,7 @@ const PieceColours kPieceColours[] = {
 const QColor kGrey(128, 128, 128);
 
 TEST(Pieces, StandInThePlayerColourWithShadeAndDottedShadow) {
-    for (int player = 0; player < 4; ++player) {
+    for (int player = 0; player < masu::kMaxPlayers; ++player) {
         for (const char* suffix : {"", "@2x"}) {
             const QString name = QStringLiteral("pieces/piece%1%2.png").arg(player).arg(suffix);
             SCOPED_TRACE(name.toStdString());

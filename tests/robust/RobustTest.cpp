@@ -43,14 +43,14 @@ TEST(NoSoundServer, AWholeGamePlaysOnSilently) {
         qttest::AnswerModal([](QWidget* modal) {
             auto* dialog = qobject_cast<ui::SetupDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
-            for (int i = 0; i < 4; ++i) QTest::mouseClick(dialog->comButton(i), Qt::LeftButton);
+            for (int i = 0; i < kMaxPlayers; ++i) QTest::mouseClick(dialog->comButton(i), Qt::LeftButton);
             QTest::keyClick(dialog, Qt::Key_Return);
         });
         QTest::keyClick(&w.window, Qt::Key_F2);
         ASSERT_TRUE(w.window.game().Playing());
         const Game& game = w.window.game();
         qttest::TickUntil(w.window, [&] { return !game.Playing(); }, 200'000);
-        won = game.screen.Label3.find("さんの優勝です!!") != std::string::npos;
+        won = game.screen().Label3.find("さんの優勝です!!") != std::string::npos;
     }
     const QStringList lines = ErrorLines(QString::fromStdString(captured.Text()));
     std::printf("standard error: %s\n", qPrintable(lines.join(u'|')));

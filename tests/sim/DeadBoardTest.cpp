@@ -4,6 +4,7 @@
 #include "sim/Simulation.h"
 #include "tests/sim/CommandRun.h"
 #include "tests/sim/JsonReader.h"
+#include "tests/support/GameProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -24,13 +25,13 @@ public:
     explicit HandDealtGame(int squares, std::uint64_t seed = 1)
         : random_(seed), shell_(GameSetup{2, squares, 1, false}), game(random_, shell_) {
         game.Load();
-        game.ClickMenu1S(0);
+        game.ClickMenu1S(GameMenu::New);
     }
     // Square k gets events[k], every other inner square `elsewhere`.
     void Deal(const std::map<int, int>& events, int elsewhere) {
-        for (int k = 1; k < game.state.SquareCount; ++k) {
+        for (int k = 1; k < game.state().SquareCount; ++k) {
             const auto found = events.find(k);
-            game.screen.Label1[k].tag = std::to_string(found != events.end() ? found->second : elsewhere);
+            GameProbe(game).screen().Label1[k].tag = std::to_string(found != events.end() ? found->second : elsewhere);
         }
     }
 
@@ -80,7 +81,7 @@ TEST(DeadBoard, IsFoundFromTheBoardAndWherePiecesStand) {
         SCOPED_TRACE(c.board);
         HandDealtGame dealt(c.squares);
         dealt.Deal(c.events, c.elsewhere);
-        dealt.game.state.Positions = c.positions;
+        GameProbe(dealt.game).state().Positions = c.positions;
         ASSERT_TRUE(PiecesAtRest(dealt.game));
         EXPECT_EQ(GoalReachable(dealt.game), c.canWin);
     }
@@ -90,7 +91,7 @@ TEST(DeadBoard, GameInMidMoveIsNeverCalledDead) {
     HandDealtGame dealt(30);
     dealt.Deal({}, kToStart);
     EXPECT_FALSE(GoalReachable(dealt.game));
-    dealt.game.state.StepsLeft = 3;  // a roll being walked: where it ends is not known here
+    GameProbe(dealt.game).state().StepsLeft = 3;  // a roll being walked: where it ends is not known here
     EXPECT_FALSE(PiecesAtRest(dealt.game));
     EXPECT_TRUE(GoalReachable(dealt.game));
 }
@@ -150,7 +151,7 @@ TEST(DeadBoard, GamesOnDeadBoardsAreGivenUpAtTheFirstCheck) {
     SimulatedShell shell(GameSetup{4, 30, 2, true});
     Game slow(random, shell);
     slow.Load();
-    slow.ClickMenu1S(0);
+    slow.ClickMenu1S(GameMenu::New);
     EXPECT_TRUE(GoalReachable(slow));
 }
 

@@ -7,15 +7,15 @@ namespace masu {
 namespace {
 
 bool IsButtonCaption(const std::string& caption) {
-    return caption == "さいころ" || caption == "停止" || caption == "OK";
+    return caption == kRollCaption || caption == kStopCaption || caption == kOkCaption;
 }
 
 }  // namespace
 
 std::vector<std::string> CheckInvariants(const Game& game) {
     std::vector<std::string> broken;
-    const GameState& s = game.state;
-    const Screen& screen = game.screen;
+    const GameState& s = game.state();
+    const Screen& screen = game.screen();
     const auto fail = [&broken](std::string what) { broken.push_back(std::move(what)); };
 
     for (int i = 0; i < kMaxPlayers; ++i) {
@@ -23,11 +23,12 @@ std::vector<std::string> CheckInvariants(const Game& game) {
     }
     const ButtonState& button = screen.Command1;
     if (!IsButtonCaption(button.caption)) fail("die button caption '" + button.caption + "'");
-    if ((button.caption == "停止") != s.Rolling) fail("caption 停止 without a spinning die, or the reverse");
+    if ((button.caption == kStopCaption) != s.Rolling) fail("caption 停止 without a spinning die, or the reverse");
+    if ((button.caption == kOkCaption) != s.OkPending) fail("caption OK without a waiting OK, or the reverse");
 
     if (!game.Playing()) {
         if (button.enabled) fail("die button enabled while no game runs");
-        if (button.caption != "さいころ") fail("die button caption '" + button.caption + "' while idle");
+        if (button.caption != kRollCaption) fail("die button caption '" + button.caption + "' while idle");
         if (s.AutoPressTicks != 0 || s.AutoStopTicks != 0 || s.StepsLeft != 0 || s.FramesLeft != 0 ||
             s.EventMoving) {
             fail("counters running while no game runs");
@@ -36,7 +37,7 @@ std::vector<std::string> CheckInvariants(const Game& game) {
     }
 
     const int players = s.PlayerCount;
-    if (players < 2 || players > 4) {
+    if (players < kMinPlayers || players > kMaxPlayers) {
         fail("player count " + std::to_string(players));
         return broken;
     }
@@ -46,8 +47,8 @@ std::vector<std::string> CheckInvariants(const Game& game) {
         return broken;
     }
     if (s.CurrentPlayer < 0 || s.CurrentPlayer >= players) fail("current player out of range");
-    if (s.SquareCount < 15 || s.SquareCount > s.ChosenSquareCount) {
-        fail("square count " + std::to_string(s.SquareCount) + " outside 15.." +
+    if (s.SquareCount < kShortestTrack || s.SquareCount > s.ChosenSquareCount) {
+        fail("square count " + std::to_string(s.SquareCount) + " outside " + std::to_string(kShortestTrack) + ".." +
              std::to_string(s.ChosenSquareCount));
     }
     if (static_cast<int>(screen.Label1.size()) != s.SquareCount + 1) fail("track has the wrong number of squares");
@@ -57,30 +58,37 @@ std::vector<std::string> CheckInvariants(const Game& game) {
         }
     }
     if (static_cast<int>(screen.Label2.size()) != players) fail("panel count does not match the player count");
+    if (screen.names != s.PlayerNames) fail("the board is told other names than the seats'");
+    for (int i = 0; i < kMaxPlayers; ++i) {
+        if (screen.Image1[i].square != (i < players ? s.Positions[i] : -1)) {
+            fail("the board is told piece " + std::to_string(i) + " stands on square " +
+                 std::to_string(screen.Image1[i].square));
+        }
+    }
     int strongPanels = 0;
     for (int i = 0; i < static_cast<int>(screen.Label2.size()); ++i) {
         if (screen.Label2[i].back == PlayerColor(i, true)) ++strongPanels;
     }
     // Event 18 takes the highlight off until the drawn player's turn begins.
-    const bool handingOver = s.ExtraTurn && button.caption == "OK";
+    const bool handingOver = s.ExtraTurn && s.OkPending;
     if (strongPanels != 1 && !(handingOver && strongPanels == 0)) {
         fail(std::to_string(strongPanels) + " panels in their strong colour");
     }
 
     if (s.CurrentPlayer >= 0 && s.CurrentPlayer < players) {
         const bool human = !s.IsCom[s.CurrentPlayer];
-        if (button.caption == "停止" && button.enabled != human) fail("spinning die button enabled for the wrong kind");
-        if (button.caption == "停止" && !human && s.AutoStopTicks <= 0) fail("computer's die spins with no stop due");
-        if (button.caption == "さいころ" && button.enabled &&
+        if (s.Rolling && button.enabled != human) fail("spinning die button enabled for the wrong kind");
+        if (s.Rolling && !human && s.AutoStopTicks <= 0) fail("computer's die spins with no stop due");
+        if (button.caption == kRollCaption && button.enabled &&
             (!human || s.StepsLeft != 0 || s.EventMoving || s.AutoPressTicks != 0)) {
             fail("die button enabled while nobody may roll");
         }
-        if (button.caption == "OK") {
-            if (s.OkAction != 1 && s.OkAction != 2) fail("OK with no action pending");
+        if (s.OkPending) {
+            if (s.OkAction == AfterOk::Nothing) fail("OK with no action pending");
             if (button.enabled == (s.AutoPressTicks > 0)) fail("OK both pressed by hand and automatically, or neither");
             if (button.enabled && !human) fail("OK left to a computer seat");
         }
-        if (!button.enabled && button.caption != "停止" && s.AutoPressTicks == 0 && s.StepsLeft == 0 &&
+        if (!button.enabled && !s.Rolling && s.AutoPressTicks == 0 && s.StepsLeft == 0 &&
             !s.EventMoving) {
             fail("die button disabled with nothing pending: the game would stall");
         }

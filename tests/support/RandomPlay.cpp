@@ -48,25 +48,25 @@ PlayAction MakeAction(Choose& choose) {
         action.kind = PlayAction::kClickDie;
     } else if (roll < 94) {
         action.kind = PlayAction::kMenuGame;
-        static constexpr int kItems[3] = {0, 1, 2};  // never quit
-        action.arg = kItems[choose.Below(3)];
+        static constexpr GameMenu kItems[3] = {GameMenu::New, GameMenu::Stop, GameMenu::SameConditions};  // never quit
+        action.arg = Index(kItems[choose.Below(3)]);
     } else if (roll < 96) {
         action.kind = PlayAction::kMenuSound;
         action.arg = choose.Below(2);
     } else if (roll < 99) {
         action.kind = PlayAction::kMenuSpeed;
-        action.arg = choose.Below(3);
+        action.arg = choose.Below(kSpeedMenuItems);
     } else {
         action.kind = PlayAction::kMenuAbout;
         action.arg = 0;
     }
     action.close = static_cast<PlayAction::DialogClose>(choose.Below(5) < 3 ? 0 : 1 + choose.Below(2));
     action.keepForm = choose.Coin();
-    action.way = choose.Below(4);
-    action.players = choose.Below(3);
-    action.difficulty = choose.Below(3);
+    action.way = choose.Below(kTrackLengthCount);
+    action.players = choose.Below(kMaxPlayers - kMinPlayers + 1);
+    action.difficulty = choose.Below(static_cast<int>(kDifficultyNames.size()));
     action.shuffle = choose.Coin();
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kMaxPlayers; ++i) {
         action.com[i] = choose.Below(3) != 0;
         action.names[i] = choose.Below(static_cast<int>(RandomPlayNames().size()));
     }
@@ -89,7 +89,7 @@ public:
             form.playerCount = SetupForm::PlayerCountEntries()[answer->players];
             form.difficulty = SetupForm::DifficultyEntries()[answer->difficulty];
             form.shuffle = answer->shuffle;
-            for (int i = 0; i < 4; ++i) {
+            for (int i = 0; i < kMaxPlayers; ++i) {
                 form.com[i] = answer->com[i];
                 form.names[i] = RandomPlayNames()[answer->names[i]];
             }
@@ -102,7 +102,7 @@ public:
 };
 
 bool Won(const Game& game) {
-    const std::string& message = game.screen.Label3;
+    const std::string& message = game.screen().Label3;
     static const std::string kWin = "さんの優勝です!!";
     return message.size() >= kWin.size() && message.compare(message.size() - kWin.size(), kWin.size(), kWin) == 0;
 }
@@ -165,21 +165,21 @@ PlayReport RunActions(const std::vector<PlayAction>& actions, std::uint64_t draw
             continue;
         case PlayAction::kClickDie:
             // Players can only press the button while it is enabled.
-            if (game.screen.Command1.enabled) game.ClickCommand1();
+            if (game.screen().Command1.enabled) game.ClickCommand1();
             break;
         case PlayAction::kMenuGame:
             shell.answer = &action;
-            game.ClickMenu1S(action.arg);
+            game.ClickMenu1S(static_cast<GameMenu>(action.arg));
             shell.answer = nullptr;
             break;
         case PlayAction::kMenuSound:
-            game.ClickMenu2S(action.arg);
+            game.ClickMenu2S(static_cast<OptionsMenu>(action.arg));
             break;
         case PlayAction::kMenuSpeed:
-            game.ClickMenu2SS(action.arg);
+            game.ClickMenu2SS(static_cast<SpeedMenu>(action.arg));
             break;
         case PlayAction::kMenuAbout:
-            game.ClickMenu3S(action.arg);
+            game.ClickMenu3S(static_cast<HelpMenu>(action.arg));
             break;
         }
         if (!check(i)) return report;
@@ -229,7 +229,7 @@ std::string Describe(const PlayAction& action) {
                 text += " with " + SetupForm::WayEntries()[action.way] + " squares, " +
                         SetupForm::PlayerCountEntries()[action.players] + " players, difficulty " +
                         std::to_string(action.difficulty) + (action.shuffle ? ", shuffled" : "") + ", COM";
-                for (int i = 0; i < 4; ++i) text += action.com[i] ? " y" : " n";
+                for (int i = 0; i < kMaxPlayers; ++i) text += action.com[i] ? " y" : " n";
             }
         }
         return text;

@@ -5,6 +5,8 @@
 // fails, and every stream replays exactly.
 #pragma once
 
+#include "engine/Rules.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -26,8 +28,8 @@ struct PlayAction {
     bool keepForm = false;  // press OK on the form as it opened
     int way = 3, players = 2, difficulty = 1;
     bool shuffle = true;
-    std::array<bool, 4> com{};
-    std::array<int, 4> names{};  // indices into RandomPlayNames()
+    std::array<bool, kMaxPlayers> com{};
+    std::array<int, kMaxPlayers> names{};  // indices into RandomPlayNames()
 };
 
 // Names players might type, hostile ones among them.

@@ -1,5 +1,6 @@
 #include "tests/support/ScriptedShell.h"
 
+#include "engine/EventCatalogue.h"
 #include "tests/support/Invariants.h"
 
 #include <stdexcept>
@@ -30,19 +31,19 @@ void ScriptedShell::ShowMessageBox(const std::string& text, const std::string& t
 void ScriptedGame::Start(std::function<void(SetupForm&)> edit, std::initializer_list<double> draws) {
     random.Push(draws);
     shell.QueueDialog({true, std::move(edit)});
-    game.ClickMenu1S(0);
+    game.ClickMenu1S(GameMenu::New);
 }
 
 void ScriptedGame::Ticks(int count) {
     for (int i = 0; i < count; ++i) game.Tick();
 }
 
-void ScriptedGame::StartDealt(std::function<void(SetupForm&)> edit, int event) {
+void ScriptedGame::StartDealt(std::function<void(SetupForm&)> edit, Event event) {
     SetupForm form;
     if (edit) edit(form);
     // A checked shuffle swaps seat 0 with itself a hundred times.
     for (int i = 0; form.shuffle && i < 200; ++i) random.Push(0.0);
-    const int squares = 15 + 5 * ComboIndex(SetupForm::WayEntries(), form.way);
+    const int squares = kTrackLengths[ComboIndex(SetupForm::WayEntries(), form.way)];
     const int difficulty = ComboIndex(SetupForm::DifficultyEntries(), form.difficulty);
     for (int i = 1; i < squares; ++i) random.Push(DealDraw(event, difficulty));
     random.Push(FaceDraw(1));
@@ -61,32 +62,32 @@ double IndexDraw(int index, int n) { return (index + 0.5) / n; }
 double FaceDraw(int face) { return IndexDraw(face - 1, 6); }
 double RareDraw(int k) { return IndexDraw(k, 150); }
 
-double DealDraw(int event, int difficulty) {
-    ScriptedRandom random;
-    ScriptedShell shell;
-    Game table(random, shell);
-    table.state.Difficulty = difficulty;
-    int total = 0;
-    table.BuildEventTable(total);
-    if (event < 0 || event >= kEventCount || table.state.EventWeights[event] <= 0) {
-        throw std::invalid_argument("event " + std::to_string(event) + " is never dealt at difficulty " +
+double DealDraw(Event event, int difficulty) {
+    GameState table;
+    table.Difficulty = difficulty;
+    const int total = BuildEventTable(table);
+    const int n = Number(event);
+    if (n < 0 || n >= kEventCount || table.EventWeights[n] <= 0) {
+        throw std::invalid_argument("event " + std::to_string(n) + " is never dealt at difficulty " +
                                     std::to_string(difficulty));
     }
     int before = 0;
-    for (int e = 0; e < event; ++e) before += table.state.EventWeights[e];
+    for (int e = 0; e < n; ++e) before += table.EventWeights[e];
     return IndexDraw(before, total);
 }
 
-void LayEvent(Game& game, int square, int event) {
-    game.screen.Label1[square].caption = game.state.EventNames[event];
-    game.screen.Label1[square].tag = std::to_string(event);
+void LayEvent(Game& game, int square, Event event) {
+    const GameProbe probe(game);
+    probe.screen().Label1[square].caption = game.state().EventNames[Number(event)];
+    probe.screen().Label1[square].tag = std::to_string(Number(event));
 }
 
 void PutPiece(Game& game, int player, int square) {
-    game.state.Positions[player] = square;
-    game.SquareAnchor(player, square);
-    game.screen.Image1[player].left = static_cast<float>(game.state.TargetX);
-    game.screen.Image1[player].top = static_cast<float>(game.state.TargetY);
+    const GameProbe probe(game);
+    probe.state().Positions[player] = square;
+    probe.AimAt(player, square);
+    probe.screen().Image1[player].left = static_cast<float>(game.state().TargetX);
+    probe.screen().Image1[player].top = static_cast<float>(game.state().TargetY);
 }
 
 void ScriptedGame::Check(const std::string& step) {
@@ -103,11 +104,11 @@ void ScriptedGame::CheckedTicks(int count) {
 }
 
 void ScriptedGame::PressOk() {
-    if (game.screen.Command1.caption != "OK") {
-        if (broken.empty()) broken = "no OK to press, the button reads '" + game.screen.Command1.caption + "'";
+    if (!game.state().OkPending) {
+        if (broken.empty()) broken = "no OK to press, the button reads '" + game.screen().Command1.caption + "'";
         return;
     }
-    game.state.AutoPressTicks = 0;
+    probe.state().AutoPressTicks = 0;
     game.ClickCommand1();
     Check("OK");
 }
@@ -118,7 +119,7 @@ void ScriptedGame::Walk(int face, double rare) {
     QueueRoll(face, rare);
     game.ClickCommand1();
     Check("die stopped");
-    while (broken.empty() && game.state.StepsLeft > 0) {
+    while (broken.empty() && game.state().StepsLeft > 0) {
         game.Tick();
         Check("walk");
     }
@@ -126,17 +127,18 @@ void ScriptedGame::Walk(int face, double rare) {
 
 void ScriptedGame::Seat(int current, const std::vector<int>& positions) {
     for (int i = 0; i < static_cast<int>(positions.size()); ++i) PutPiece(game, i, positions[i]);
-    const int before = game.state.CurrentPlayer;
-    game.screen.Label2[before].back = PlayerColor(before, false);
-    game.state.CurrentPlayer = current;
-    game.BeginTurn();
+    const int before = game.state().CurrentPlayer;
+    probe.screen().Label2[before].back = PlayerColor(before, false);
+    probe.state().CurrentPlayer = current;
+    probe.BeginTurn();
+    probe.ShowSeats();
     Check("seated");
 }
 
 void ScriptedGame::ArmApply() {
-    const auto& square = game.screen.Label1[game.state.Positions[game.state.CurrentPlayer]];
-    game.screen.Label3 = "\"" + square.caption + "\"マスに止まりました。";
-    game.AwaitOk(1);
+    const auto& square = game.screen().Label1[game.state().Positions[game.state().CurrentPlayer]];
+    probe.screen().Label3 = "\"" + square.caption + "\"マスに止まりました。";
+    probe.AwaitOk(AfterOk::ApplyEvent);
     Check("landed");
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/Game.h"
 #include "engine/SetupForm.h"
+#include "tests/support/GameProbe.h"
 
 #include <deque>
 #include <functional>
@@ -44,10 +45,10 @@ double RareDraw(int k);              // second draw of a roll: k 0 seven, 1 step
 inline constexpr double kPlainRoll = 0.5;  // second draw of a roll without a rare outcome
 // The deal's draw that puts `event` on a square at `difficulty`; the event's
 // weight there must not be 0.
-double DealDraw(int event, int difficulty);
+double DealDraw(Event event, int difficulty);
 
 // Lays `event` on `square` as a deal would: its caption and its tag.
-void LayEvent(Game& game, int square, int event);
+void LayEvent(Game& game, int square, Event event);
 // Stands `player` on `square`: the position and the piece on its anchor.
 void PutPiece(Game& game, int player, int square);
 
@@ -56,6 +57,7 @@ struct ScriptedGame {
     ScriptedRandom random;
     ScriptedShell shell;
     Game game{random, shell};
+    GameProbe probe{game};
 
     ScriptedGame() { game.Load(); }
 
@@ -66,7 +68,7 @@ struct ScriptedGame {
 
     // Starts a new game whose inner squares all hold `event`; a checked
     // shuffle leaves the seats as they are, and the die shows 1.
-    void StartDealt(std::function<void(SetupForm&)> edit, int event);
+    void StartDealt(std::function<void(SetupForm&)> edit, Event event);
     // Queues the two draws of the next roll.
     void QueueRoll(int face, double rare = kPlainRoll) { random.Push({FaceDraw(face), rare}); }
     // Ticks until `done` holds; the ticks run, or -1 when `limit` ran out first.

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "engine/Rules.h"
+
 namespace masu::resgen {
 namespace {
 
@@ -23,7 +25,7 @@ struct Tint {
     Rgb dark;
 };
 
-constexpr std::array<Tint, 4> kTints = {{
+constexpr std::array<Tint, kMaxPlayers> kTints = {{
     {{255, 0, 0}, {128, 0, 0}},
     {{0, 0, 255}, {0, 0, 128}},
     {{255, 255, 0}, {128, 128, 0}},

@@ -4,6 +4,7 @@
 // folder must leave them unchanged.
 #include "Pictures.h"
 #include "Sounds.h"
+#include "engine/Rules.h"
 
 #include <QImage>
 #include <QString>
@@ -45,7 +46,7 @@ void WriteAll(const fs::path& out) {
         WriteBytes(out / "sounds" / (std::to_string(id) + ".wav"),
                    reinterpret_cast<const char*>(wav.data()), wav.size());
     }
-    for (int player = 0; player < 4; ++player) {
+    for (int player = 0; player < masu::kMaxPlayers; ++player) {
         const std::string svg = MakePieceSvg(player);
         const std::string base = "piece" + std::to_string(player);
         WriteText(out / "pieces" / (base + ".svg"), svg);

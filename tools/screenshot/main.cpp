@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     const masu::Game& game = window.game();
     int waited = 0;
     for (int tick = 0; tick < 20000; ++tick) {
-        if (game.state.TurnNumber > turns && window.dieButton()->isEnabled() &&
+        if (game.state().TurnNumber > turns && window.dieButton()->isEnabled() &&
             window.dieButton()->text() == QStringLiteral("さいころ"))
             break;
         if (window.dieButton()->isEnabled() && ++waited == 12) {
