@@ -38,6 +38,12 @@ public:
         char errName[] = "/tmp/masu-child-err-XXXXXX";
         errFile_ = mkstemp(errName);
         unlink(errName);
+        // Nobody reads: the reading end is gone before the program starts, so
+        // even its first write finds the pipe closed.
+        if (output == Output::NobodyReads) {
+            close(outPipe[0]);
+            outPipe[0] = -1;
+        }
         pid_ = fork();
         if (pid_ == 0) {
             dup2(errFile_, STDERR_FILENO);
@@ -48,7 +54,7 @@ public:
                 close(STDOUT_FILENO);
             } else {
                 dup2(outPipe[1], STDOUT_FILENO);
-                close(outPipe[0]);
+                if (outPipe[0] >= 0) close(outPipe[0]);
                 close(outPipe[1]);
             }
             signal(SIGPIPE, SIG_DFL);  // as a shell starts it
@@ -57,10 +63,6 @@ public:
         }
         if (outPipe[1] >= 0) close(outPipe[1]);
         outRead_ = outPipe[0];
-        if (output == Output::NobodyReads) {
-            close(outRead_);
-            outRead_ = -1;
-        }
     }
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
