@@ -8,11 +8,14 @@
 
 #include "cli/GameOptions.h"
 #include "engine/Ports.h"
+#include "engine/Version.h"
 #include "sim/DrawsFile.h"
+#include "sim/Simulation.h"
 #include "sim/SimulationCommand.h"
 #include "ui/Desktop.h"
 #include "ui/Look.h"
-#include "ui/QtShell.h"
+#include "ui/QtDialogs.h"
+#include "ui/SoundPlayer.h"
 #include "ui/MainWindow.h"
 
 int main(int argc, char** argv) {
@@ -30,10 +33,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (parsed.options.version) {
-        std::cout << masu::cli::kVersionText << "\n";
+        std::cout << "masumeguri " << masu::kVersion << "\n";
         return 0;
     }
-    const std::uint64_t seed = parsed.options.seed.value_or(masu::SeededRandom::SeedFromClock());
+    const std::uint64_t seed = parsed.options.seed.value_or(masu::sim::ClockSeed());
     std::unique_ptr<masu::RandomSource> random = std::make_unique<masu::SeededRandom>(seed);
     if (parsed.options.drawsPath) {
         masu::DrawsFile draws = masu::ReadDrawsFile(*parsed.options.drawsPath);
@@ -58,15 +61,16 @@ int main(int argc, char** argv) {
     int qtArgc = 1;  // every argument is the game's own
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("masumeguri"));
-    QApplication::setApplicationVersion(QStringLiteral("3.1"));
+    QApplication::setApplicationVersion(QString::fromLatin1(masu::kVersion));
     // Lets Wayland desktops match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.masumeguri.Masumeguri"));
     masu::ui::MapTypefaces();
     if (const QIcon icon = masu::ui::GameIcon(); !icon.isNull()) QApplication::setWindowIcon(icon);
 
-    masu::ui::QtShell shell;
-    masu::ui::MainWindow window(*random, shell);
-    shell.SetMainWindow(&window);
+    masu::ui::QtDialogs dialogs;
+    masu::ui::SoundPlayer sound;
+    masu::ui::MainWindow window(*random, dialogs, sound);
+    dialogs.SetMainWindow(&window);
     window.show();
     return QApplication::exec();
 }

@@ -17,8 +17,9 @@ const GameSetup kFourComputers{4, 30, 1, true};
 // observer, as in the window.
 void BM_TickOfRunningGame(benchmark::State& state) {
     SeededRandom random(1);
-    SimulatedShell shell(kFourComputers);
-    Game game(random, shell);
+    SimulatedDialogs shell(kFourComputers);
+    Silence silence;
+    Game game(random, shell, silence);
     game.Load();
     game.ClickMenu1S(GameMenu::New);
     for (auto _ : state) {

@@ -31,7 +31,8 @@
 #include "bench/BenchSupport.h"
 #include "engine/GameState.h"
 #include "ui/Look.h"
-#include "ui/QtShell.h"
+#include "ui/QtDialogs.h"
+#include "ui/SoundPlayer.h"
 #include "sim/Simulation.h"
 #include "ui/BoardWidget.h"
 #include "ui/MainWindow.h"
@@ -54,10 +55,11 @@ int Usage() {
 int Startup() {
     QApplication::setApplicationName(QStringLiteral("masumeguri"));
     if (const QIcon icon = ui::GameIcon(); !icon.isNull()) QApplication::setWindowIcon(icon);
-    SeededRandom random(SeededRandom::SeedFromClock());
-    ui::QtShell shell;
-    ui::MainWindow window(random, shell);
-    shell.SetMainWindow(&window);
+    SeededRandom random(sim::ClockSeed());
+    ui::QtDialogs dialogs;
+    ui::SoundPlayer sound;
+    ui::MainWindow window(random, dialogs, sound);
+    dialogs.SetMainWindow(&window);
     FirstFrameWatch watch(&window);
     window.show();
     return QApplication::exec();
@@ -66,8 +68,9 @@ int Startup() {
 // A window whose setup dialog is answered with four computer seats.
 struct BenchWindow {
     SeededRandom random{20240101};
-    sim::SimulatedShell shell{kFourComputers};
-    ui::MainWindow window{random, shell};
+    sim::SimulatedDialogs shell{kFourComputers};
+    Silence silence;
+    ui::MainWindow window{random, shell, silence};
 
     void StartGame(int speed = kFastSpeed) {
         window.speedAction(speed)->trigger();

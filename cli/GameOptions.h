@@ -36,6 +36,4 @@ ParsedOptions ParseGameOptions(int argc, const char* const* argv);
 // The text of --help.
 std::string GameUsageText();
 
-inline constexpr const char* kVersionText = "masumeguri 3.1";
-
 }  // namespace masu::cli

@@ -15,7 +15,8 @@ constexpr float kPieceHome[kMaxPlayers][2] = {{8, 8}, {40, 8}, {8, 40}, {40, 40}
 
 }  // namespace
 
-Game::Game(RandomSource& random, Shell& shell) : random_(&random), shell_(&shell) {
+Game::Game(RandomSource& random, Dialogs& dialogs, Speaker& speaker)
+    : random_(&random), dialogs_(&dialogs), speaker_(&speaker) {
     // The start square and squares 1 to 15 belong to the window's design.
     SquareLabel start;
     start.left = 8;

@@ -17,7 +17,7 @@ class GameProbe;  // tests/support: the tests' look inside
 
 class Game {
 public:
-    Game(RandomSource& random, Shell& shell);
+    Game(RandomSource& random, Dialogs& dialogs, Speaker& speaker);
 
     // Entry points.
     void Load();                         // once, when the main window is created
@@ -90,7 +90,8 @@ private:
     GameState state_;
     Screen screen_;
     RandomSource* random_;
-    Shell* shell_;
+    Dialogs* dialogs_;
+    Speaker* speaker_;
     GameObserver* observer_ = nullptr;
 };
 

@@ -1,5 +1,6 @@
 // The Options and Help menus, and the sound switch every sound goes through.
 #include "engine/Game.h"
+#include "engine/Version.h"
 
 namespace masu {
 
@@ -16,14 +17,14 @@ void Game::ClickMenu2SS(SpeedMenu item) {
 }
 
 void Game::ClickMenu3S(HelpMenu item) {
-    if (item == HelpMenu::About) shell_->ShowMessageBox("マスめぐり Ver:3.1", "マスめぐり");
+    if (item == HelpMenu::About) dialogs_->ShowMessageBox(std::string("マスめぐり Ver:") + kVersion, "マスめぐり");
 }
 
 void Game::PlaySoundEffect(Sound sound) {
     const int id = static_cast<int>(sound);
     if (observer_) observer_->OnSound(id);
     if (!screen_.menus.soundChecked) return;
-    shell_->PlaySound(id);
+    speaker_->PlaySound(id);
 }
 
 }  // namespace masu

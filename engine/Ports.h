@@ -1,6 +1,6 @@
-// The game's windows onto the platform: random draws, the modal dialogs,
-// sound and closing the window. The Qt layer implements them for real; tests
-// and simulations script them.
+// The game's windows onto the platform: random draws, the modal dialogs
+// with closing the window, and sound. The Qt layer implements them for
+// real; tests and simulations script them.
 #pragma once
 
 #include <cstdint>
@@ -19,12 +19,20 @@ public:
     virtual double Next() = 0;
 };
 
+// splitmix64's step: mixes z + the golden ratio into 64 well-spread bits.
+// The one mixer of seeds and draws.
+constexpr std::uint64_t SplitMix64(std::uint64_t z) {
+    z += 0x9E3779B97F4A7C15ULL;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+}
+
 // A 64-bit generator seeded once; the same seed gives the same draws on
 // every machine and build.
 class SeededRandom final : public RandomSource {
 public:
     explicit SeededRandom(std::uint64_t seed);
-    static std::uint64_t SeedFromClock();
     double Next() override;
 
 private:
@@ -52,10 +60,10 @@ private:
     std::size_t next_ = 0;
 };
 
-// The modal parts of the window and its sound.
-class Shell {
+// The modal parts of the window.
+class Dialogs {
 public:
-    virtual ~Shell() = default;
+    virtual ~Dialogs() = default;
     // Shows the setup dialog modally. On entry DialogMode says how it was
     // opened; on OK the dialog writes the new setup into the state and leaves
     // DialogMode 0, any other close leaves it 1.
@@ -64,8 +72,20 @@ public:
     virtual void ShowMessageBox(const std::string& text, const std::string& title) = 0;
     // Closes the main window, which ends the program.
     virtual void CloseMainWindow() = 0;
+};
+
+// The sound effects.
+class Speaker {
+public:
+    virtual ~Speaker() = default;
     // Plays sound 101, 102 or 103 without waiting; a new sound cuts the old.
     virtual void PlaySound(int id) = 0;
+};
+
+// A speaker that stays silent, for games nobody hears.
+class Silence final : public Speaker {
+public:
+    void PlaySound(int) override {}
 };
 
 // Told what happens in a game; used by simulations and logs. Costs one

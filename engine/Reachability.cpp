@@ -74,12 +74,11 @@ private:
     std::size_t used_ = 0;
 };
 
-class QuietShell final : public Shell {
+class NoDialogs final : public Dialogs {
 public:
     void RunSetupDialog(GameState&) override {}
     void ShowMessageBox(const std::string&, const std::string&) override {}
     void CloseMainWindow() override {}
-    void PlaySound(int) override {}
 };
 
 // What a roll led to besides the pieces' new squares.
@@ -113,7 +112,7 @@ std::vector<std::string> Tags(const Screen& screen) {
 // Plays the rules on a copy of the game, with the game's insides at hand.
 class GoalSearch {
 public:
-    GoalSearch() : game_(draws_, shell_) { game_.SetObserver(&watch_); }
+    GoalSearch() : game_(draws_, dialogs_, silence_) { game_.SetObserver(&watch_); }
 
     bool CanWin(Board board);
 
@@ -125,7 +124,8 @@ private:
     End Land(const Board& board, int square, int other);
 
     BranchingDraws draws_;
-    QuietShell shell_;
+    NoDialogs dialogs_;
+    Silence silence_;
     RollWatch watch_;
     Game game_;
     int boards_ = 0;

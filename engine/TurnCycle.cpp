@@ -25,7 +25,7 @@ void Game::StartGame(int mode) {
     ResetGame(ResetMode::ClearBoard);
     if (mode == 0) ResetGame(ResetMode::ForgetSetup);
     state_.DialogMode = mode;
-    shell_->RunSetupDialog(state_);
+    dialogs_->RunSetupDialog(state_);
     if (state_.DialogMode != 0) return;
 
     if (state_.ShuffleOrder) ShufflePlayers();
@@ -233,7 +233,7 @@ void Game::ClickMenu1S(GameMenu item) {
         StartGame(1);
         break;
     case GameMenu::Quit:
-        shell_->CloseMainWindow();
+        dialogs_->CloseMainWindow();
         break;
     case GameMenu::Separator:
         break;

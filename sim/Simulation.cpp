@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <new>
+#include <random>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -18,7 +19,7 @@
 
 namespace masu::sim {
 
-void SimulatedShell::RunSetupDialog(GameState& state) {
+void SimulatedDialogs::RunSetupDialog(GameState& state) {
     SetupForm form = SetupForm::Load(state);
     form.way = std::to_string(setup_.squares);
     form.playerCount = std::to_string(setup_.players);
@@ -32,8 +33,9 @@ void SimulatedShell::RunSetupDialog(GameState& state) {
 
 GameOutcome PlayGame(const GameSetup& setup, RandomSource& random, GameObserver* observer,
                      CallWatcher* watcher, long long tickLimit) {
-    SimulatedShell shell(setup);
-    Game game(random, shell);
+    SimulatedDialogs dialogs(setup);
+    Silence silence;
+    Game game(random, dialogs, silence);
     game.Load();
     game.SetObserver(observer);
     GameOutcome outcome;
@@ -74,13 +76,6 @@ GameOutcome PlayGame(const GameSetup& setup, RandomSource& random, GameObserver*
 
 namespace {
 
-std::uint64_t SplitMix(std::uint64_t z) {
-    z += 0x9E3779B97F4A7C15ULL;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-}
-
 template <std::size_t N>
 void AddAll(std::array<long long, N>& to, const std::array<long long, N>& from) {
     for (std::size_t i = 0; i < N; ++i) to[i] += from[i];
@@ -94,7 +89,12 @@ long long* EventSlot(std::array<long long, kEventCount>& counts, int n) {
 }  // namespace
 
 std::uint64_t GameSeed(std::uint64_t runSeed, std::uint64_t game) {
-    return SplitMix(SplitMix(runSeed) ^ game);
+    return SplitMix64(SplitMix64(runSeed) ^ game);
+}
+
+std::uint64_t ClockSeed() {
+    const auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count();
+    return static_cast<std::uint64_t>(now) ^ (static_cast<std::uint64_t>(std::random_device{}()) << 32);
 }
 
 void Counts::Add(const Counts& other) {

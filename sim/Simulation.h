@@ -38,16 +38,15 @@ inline constexpr long long kTickLimit = 1'000'000'000;
 // the last check of its board; far more than any move takes.
 inline constexpr long long kSettleTicks = 1'000;
 
-// The setup port of a simulation: the dialog is filled from a GameSetup with
-// computer seats named プレーヤー1..4 and closed with OK. Sounds and message
-// boxes go nowhere.
-class SimulatedShell final : public Shell {
+// The dialogs of a simulation: the setup is filled from a GameSetup with
+// computer seats named プレーヤー1..4 and closed with OK; message boxes go
+// nowhere.
+class SimulatedDialogs final : public Dialogs {
 public:
-    explicit SimulatedShell(const GameSetup& setup) : setup_(setup) {}
+    explicit SimulatedDialogs(const GameSetup& setup) : setup_(setup) {}
     void RunSetupDialog(GameState& state) override;
     void ShowMessageBox(const std::string&, const std::string&) override {}
     void CloseMainWindow() override {}
-    void PlaySound(int) override {}
 
 private:
     GameSetup setup_;
@@ -79,6 +78,10 @@ GameOutcome PlayGame(const GameSetup& setup, RandomSource& random, GameObserver*
 // The seed of game `game` of a run: a function of the run's seed and the
 // game's number alone, so results do not depend on how games are shared out.
 std::uint64_t GameSeed(std::uint64_t runSeed, std::uint64_t game);
+
+// A seed from the clock and the system's random device, for a game nobody
+// asked to play again.
+std::uint64_t ClockSeed();
 
 // Counts of what happened in one or more games.
 struct Counts {

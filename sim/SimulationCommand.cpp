@@ -391,7 +391,7 @@ int RunSimulationCommand(int argc, char** argv, std::ostream& out, std::ostream&
         options.jobs = 1;
     }
     const bool clockSeed = !options.seed;
-    if (clockSeed) options.seed = SeededRandom::SeedFromClock();
+    if (clockSeed) options.seed = ClockSeed();
 
     if (options.trace) {
         // The log of game 0 only; the other games would print nothing. The

@@ -26,8 +26,8 @@ QString PlainCaption(const std::string& text) {
 
 }  // namespace
 
-MainWindow::MainWindow(RandomSource& random, Shell& shell, QWidget* parent)
-    : QMainWindow(parent), game_(random, shell) {
+MainWindow::MainWindow(RandomSource& random, Dialogs& dialogs, Speaker& speaker, QWidget* parent)
+    : QMainWindow(parent), game_(random, dialogs, speaker) {
     game_.Load();
     setWindowTitle(QStringLiteral("マスめぐり"));
     const QIcon icon = GameIcon();

@@ -21,8 +21,8 @@ class BoardWidget;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // The random source and the shell must outlive the window.
-    MainWindow(RandomSource& random, Shell& shell, QWidget* parent = nullptr);
+    // The random source, the dialogs and the speaker must outlive the window.
+    MainWindow(RandomSource& random, Dialogs& dialogs, Speaker& speaker, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     const Game& game() const { return game_; }

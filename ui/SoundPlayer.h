@@ -1,6 +1,6 @@
 // Plays the game's three sound effects (101 good, 102 bad, 103 neutral)
 // without waiting: a new sound cuts off the one still playing, also when it
-// is the same sound again. The audio back end (shell/audio) is loaded when
+// is the same sound again. The audio back end (ui/audio) is loaded when
 // the first sound plays and runs on a thread of its own. Without it, or
 // without a sound server, the game plays on silently.
 #pragma once
@@ -10,9 +10,11 @@
 #include <QStringList>
 #include <memory>
 
+#include "engine/Ports.h"
+
 namespace masu::ui {
 
-class SoundPlayer : public QObject {
+class SoundPlayer : public QObject, public Speaker {
     Q_OBJECT
 public:
     explicit SoundPlayer(QObject* parent = nullptr);
@@ -20,6 +22,7 @@ public:
 
     // Starts sound 101, 102 or 103 at once; any other id is ignored.
     void Play(int id);
+    void PlaySound(int id) override { Play(id); }
 
 private:
     struct Impl;

@@ -13,7 +13,7 @@ TEST(WholeGame, ComputerSeatsPlayToAWinnerKeepingEveryInvariant) {
     for (std::uint64_t seed = 1; seed <= 40; ++seed) {
         SeededRandom random(seed);
         ScriptedShell shell;
-        Game game(random, shell);
+        Game game(random, shell, shell);
         game.Load();
         shell.QueueDialog({true, [seed](SetupForm& form) {
                                form.com = {true, true, true, true};

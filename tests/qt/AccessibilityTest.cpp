@@ -44,7 +44,7 @@ QRect OnBoard(ui::BoardWidget& board, QAccessibleInterface* item) {
 struct ScriptedDrawsWindow {
     ScriptedRandom random;
     ScriptedShell shell;
-    ui::MainWindow window{random, shell};
+    ui::MainWindow window{random, shell, shell};
     ScriptedDrawsWindow() {
         window.tickTimer()->stop();
         qttest::ShowActive(window);

@@ -166,9 +166,10 @@ bool EndsWith(const std::string& text, const std::string& end) {
 
 struct HostileNames : testing::Test {
     Bait bait;
-    qttest::DialogShell shell;
+    ui::QtDialogs shell;
+    qttest::CountedSounds sounds;
     SeededRandom random{11};
-    ui::MainWindow window{random, shell};
+    ui::MainWindow window{random, shell, sounds};
     std::map<std::string, QImage> turnMessages;  // painted message line by name
 
     void SetUp() override {

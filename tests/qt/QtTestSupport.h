@@ -13,7 +13,8 @@
 #include <ostream>
 
 #include "engine/Ports.h"
-#include "ui/QtShell.h"
+#include "ui/QtDialogs.h"
+#include "ui/SoundPlayer.h"
 #include "tests/support/ScriptedShell.h"
 #include "ui/BoardWidget.h"
 #include "ui/MainWindow.h"
@@ -32,15 +33,16 @@ void ShowActive(QWidget& window);
 struct ScriptedWindow {
     SeededRandom random{7};
     ScriptedShell shell;
-    ui::MainWindow window{random, shell};
+    ui::MainWindow window{random, shell, shell};
     ScriptedWindow();
 };
 
-// A window on seeded draws with the real dialogs and message boxes.
+// A window on seeded draws with the real dialogs, message boxes and sound.
 struct RealWindow {
     SeededRandom random{7};
-    ui::QtShell shell;
-    ui::MainWindow window{random, shell};
+    ui::QtDialogs shell;
+    ui::SoundPlayer sound;
+    ui::MainWindow window{random, shell, sound};
     RealWindow();
 };
 

@@ -14,9 +14,10 @@ namespace masu {
 namespace {
 
 struct Shutdown : testing::Test {
-    qttest::DialogShell shell;
+    ui::QtDialogs shell;
+    qttest::CountedSounds sounds;
     SeededRandom random{5};
-    std::unique_ptr<ui::MainWindow> window = std::make_unique<ui::MainWindow>(random, shell);
+    std::unique_ptr<ui::MainWindow> window = std::make_unique<ui::MainWindow>(random, shell, sounds);
     int ticksAfterClose = 0;
 
     void SetUp() override {

@@ -8,27 +8,17 @@
 #include <vector>
 
 #include "engine/Ports.h"
-#include "ui/QtShell.h"
+#include "ui/QtDialogs.h"
 #include "ui/MainWindow.h"
 
 namespace masu::qttest {
 
-// The real setup dialog and message boxes, with the sounds only counted, so
-// long runs make no noise and open no audio device.
-class DialogShell final : public Shell {
+// Sounds only counted, so long runs with the real dialogs make no noise and
+// open no audio device.
+class CountedSounds final : public Speaker {
 public:
-    void SetMainWindow(QWidget* window) { real_.SetMainWindow(window); }
-    void RunSetupDialog(GameState& state) override { real_.RunSetupDialog(state); }
-    void ShowMessageBox(const std::string& text, const std::string& title) override {
-        real_.ShowMessageBox(text, title);
-    }
-    void CloseMainWindow() override { real_.CloseMainWindow(); }
-    void PlaySound(int) override { ++sounds; }
-
-    int sounds = 0;
-
-private:
-    ui::QtShell real_;
+    void PlaySound(int) override { ++count; }
+    int count = 0;
 };
 
 // Every way in which the window differs from the model, in words; empty

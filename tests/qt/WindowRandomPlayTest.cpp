@@ -405,8 +405,9 @@ private:
 
     SeededRandom choose_;  // the player's choices, apart from the game's draws
     SeededRandom random_;
-    qttest::DialogShell shell_;
-    ui::MainWindow window_{random_, shell_};
+    ui::QtDialogs shell_;
+    qttest::CountedSounds sounds_;
+    ui::MainWindow window_{random_, shell_, sounds_};
     std::size_t budget_ = 0;
     bool wasPlaying_ = false;
     bool justWon_ = false;

@@ -23,7 +23,7 @@ constexpr int kForwardFifteen = 1, kBlank = 7, kBackTwo = 9, kBackThree = 10, kB
 class HandDealtGame {
 public:
     explicit HandDealtGame(int squares, std::uint64_t seed = 1)
-        : random_(seed), shell_(GameSetup{2, squares, 1, false}), game(random_, shell_) {
+        : random_(seed), shell_(GameSetup{2, squares, 1, false}), game(random_, shell_, silence_) {
         game.Load();
         game.ClickMenu1S(GameMenu::New);
     }
@@ -37,7 +37,8 @@ public:
 
 private:
     SeededRandom random_;
-    SimulatedShell shell_;
+    SimulatedDialogs shell_;
+    Silence silence_;
 
 public:
     Game game;
@@ -148,8 +149,9 @@ TEST(DeadBoard, GamesOnDeadBoardsAreGivenUpAtTheFirstCheck) {
     // Won after 27,916,093 ticks, its pieces sent back from nearly every
     // square: long, but far from dead.
     SeededRandom random(GameSeed(1, 930462));
-    SimulatedShell shell(GameSetup{4, 30, 2, true});
-    Game slow(random, shell);
+    SimulatedDialogs shell(GameSetup{4, 30, 2, true});
+    Silence silence;
+    Game slow(random, shell, silence);
     slow.Load();
     slow.ClickMenu1S(GameMenu::New);
     EXPECT_TRUE(GoalReachable(slow));

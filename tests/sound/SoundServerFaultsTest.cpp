@@ -48,12 +48,9 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-// Four computer seats, and the game's own sound player for every sound.
-class ComputersWithSound final : public masu::Shell {
+// The game's own sound player for every sound, counting them.
+class CountedPlayer final : public masu::Speaker {
 public:
-    void RunSetupDialog(masu::GameState& state) override { seats_.RunSetupDialog(state); }
-    void ShowMessageBox(const std::string&, const std::string&) override {}
-    void CloseMainWindow() override {}
     void PlaySound(int id) override {
         ++sounds;
         player_.Play(id);
@@ -61,7 +58,6 @@ public:
     int sounds = 0;
 
 private:
-    masu::sim::SimulatedShell seats_{masu::sim::GameSetup{4, 30, 1, true}};
     masu::ui::SoundPlayer player_;
 };
 
@@ -76,8 +72,9 @@ protected:
 TEST_F(SoundServerFaults, AStoppedServerHoldsUpNoTickAndTheGameFindsItsWinner) {
     CapturedStderr captured;
     masu::SeededRandom random(7);
-    ComputersWithSound shell;
-    masu::ui::MainWindow window(random, shell);
+    masu::sim::SimulatedDialogs seats(masu::sim::GameSetup{4, 30, 1, true});
+    CountedPlayer shell;
+    masu::ui::MainWindow window(random, seats, shell);
     std::vector<Clock::time_point> ticks;
     QObject::connect(window.tickTimer(), &QTimer::timeout, [&] { ticks.push_back(Clock::now()); });
     window.show();

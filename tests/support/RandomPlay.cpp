@@ -74,7 +74,7 @@ PlayAction MakeAction(Choose& choose) {
 }
 
 // The setup dialog answered as the current action says.
-class PlayShell : public Shell {
+class PlayShell : public Dialogs {
 public:
     const PlayAction* answer = nullptr;
 
@@ -98,7 +98,6 @@ public:
     }
     void ShowMessageBox(const std::string&, const std::string&) override {}
     void CloseMainWindow() override {}
-    void PlaySound(int) override {}
 };
 
 bool Won(const Game& game) {
@@ -136,7 +135,8 @@ std::vector<PlayAction> ActionsFromBytes(const std::uint8_t* data, std::size_t s
 PlayReport RunActions(const std::vector<PlayAction>& actions, std::uint64_t drawSeed) {
     SeededRandom random(drawSeed);
     PlayShell shell;
-    Game game(random, shell);
+    Silence silence;
+    Game game(random, shell, silence);
     game.Load();
     PlayReport report;
     bool wasPlaying = false;

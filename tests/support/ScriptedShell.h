@@ -1,5 +1,5 @@
-// A shell for tests and simulations: the setup dialog answers with scripted
-// setups, sounds and message boxes are recorded.
+// The dialogs and the speaker for tests: the setup dialog answers with
+// scripted setups, sounds and message boxes are recorded.
 #pragma once
 
 #include "engine/Game.h"
@@ -13,7 +13,7 @@
 
 namespace masu {
 
-class ScriptedShell : public Shell {
+class ScriptedShell : public Dialogs, public Speaker {
 public:
     // How the next setup dialog closes. `edit` changes the form as a player
     // would before pressing OK.
@@ -56,7 +56,7 @@ void PutPiece(Game& game, int player, int square);
 struct ScriptedGame {
     ScriptedRandom random;
     ScriptedShell shell;
-    Game game{random, shell};
+    Game game{random, shell, shell};
     GameProbe probe{game};
 
     ScriptedGame() { game.Load(); }

@@ -19,7 +19,7 @@
 namespace {
 
 // Sets up the game as a player would in the dialog, and stays silent.
-class ScriptedSetup final : public masu::Shell {
+class ScriptedSetup final : public masu::Dialogs {
 public:
     void RunSetupDialog(masu::GameState& state) override {
         masu::SetupForm form;
@@ -30,7 +30,6 @@ public:
     }
     void ShowMessageBox(const std::string&, const std::string&) override {}
     void CloseMainWindow() override {}
-    void PlaySound(int) override {}
 };
 
 }  // namespace
@@ -46,8 +45,9 @@ int main(int argc, char** argv) {
     masu::ui::MapTypefaces();
 
     masu::SeededRandom random(20240101);
-    ScriptedSetup shell;
-    masu::ui::MainWindow window(random, shell);
+    ScriptedSetup dialogs;
+    masu::Silence silence;
+    masu::ui::MainWindow window(random, dialogs, silence);
     window.tickTimer()->stop();  // the ticks below are the only ones
     window.show();
     window.gameAction(0)->trigger();
