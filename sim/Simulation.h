@@ -6,6 +6,7 @@
 #include "engine/Game.h"
 #include "engine/GameState.h"
 #include "engine/Ports.h"
+#include "engine/Rules.h"
 
 #include <array>
 #include <atomic>
@@ -18,8 +19,8 @@ namespace masu::sim {
 
 // What the setup dialog is filled with; the defaults are the dialog's own.
 struct GameSetup {
-    int players = 4;     // 2..4
-    int squares = 30;    // 15, 20, 25 or 30
+    int players = kMaxPlayers;     // kMinPlayers..kMaxPlayers
+    int squares = kLongestTrack;   // one of kTrackLengths
     int difficulty = 1;  // 0 easy, 1 normal, 2 hard
     bool shuffle = true;
 };

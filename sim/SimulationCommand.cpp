@@ -2,6 +2,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/Text.h"
+#include "engine/SetupForm.h"
 #include "sim/DrawsFile.h"
 #include "sim/GameLog.h"
 #include "sim/Json.h"
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -26,7 +28,7 @@ namespace masu::sim {
 namespace {
 
 constexpr const char* kProgram = "masumeguri: ";
-constexpr const char* kDifficultyWords[3] = {"easy", "normal", "hard"};
+constexpr std::array<const char*, kDifficultyNames.size()> kDifficultyWords{"easy", "normal", "hard"};
 
 struct CommandOptions {
     long long games = 0;
@@ -43,13 +45,28 @@ using cli::WholeNumber;
 
 // An option whose value must be what its help says; a bad value is named
 // together with that help.
-Option Rule(const char* name, const char* valueName, const char* help,
+Option Rule(const char* name, const char* valueName, const std::string& help,
             std::function<bool(CommandOptions&, const std::string&)> accept) {
     return {name, valueName, help,
             [name = std::string(name), help = std::string(help), accept](CommandOptions& o, const std::string& v) {
                 return accept(o, v) ? std::string() : name + " takes " + help + ", not '" + v + "'";
             },
             help};
+}
+
+// The setup dialog's own entries as a choice in words: "2, 3 or 4".
+std::string Choices(const std::vector<std::string>& entries) {
+    std::string words;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        words += (i == 0 ? "" : i + 1 == entries.size() ? " or " : ", ") + entries[i];
+    return words;
+}
+
+// Takes `value` as a number the setup dialog offers in `entries`.
+bool SetFromEntries(const std::vector<std::string>& entries, const std::string& value, int& field) {
+    if (std::find(entries.begin(), entries.end(), value) == entries.end()) return false;
+    field = std::stoi(value);
+    return true;
 }
 
 const std::vector<Option>& OptionTable() {
@@ -65,22 +82,17 @@ const std::vector<Option>& OptionTable() {
              o.seed = WholeNumber<std::uint64_t>(v, 0, UINT64_MAX);
              return o.seed.has_value();
          }),
-        Rule("--players", "N", "2, 3 or 4",
+        Rule("--players", "N", Choices(SetupForm::PlayerCountEntries()),
          [](CommandOptions& o, const std::string& v) {
-             const auto players = WholeNumber<int>(v, 2, 4);
-             if (players) o.setup.players = *players;
-             return players.has_value();
+             return SetFromEntries(SetupForm::PlayerCountEntries(), v, o.setup.players);
          }),
-        Rule("--squares", "N", "15, 20, 25 or 30",
+        Rule("--squares", "N", Choices(SetupForm::WayEntries()),
          [](CommandOptions& o, const std::string& v) {
-             const auto squares = WholeNumber<int>(v, 15, 30);
-             if (!squares || *squares % 5 != 0) return false;
-             o.setup.squares = *squares;
-             return true;
+             return SetFromEntries(SetupForm::WayEntries(), v, o.setup.squares);
          }),
         Rule("--difficulty", "LEVEL", "easy, normal or hard (or 0, 1, 2)",
          [](CommandOptions& o, const std::string& v) {
-             for (int d = 0; d < 3; ++d) {
+             for (int d = 0; d < static_cast<int>(SetupForm::DifficultyEntries().size()); ++d) {
                  if (v == kDifficultyWords[d] || v == std::to_string(d)) {
                      o.setup.difficulty = d;
                      return true;

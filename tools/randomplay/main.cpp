@@ -5,6 +5,7 @@
 //   masu_randomplay [--seed N] [--actions N] [--games N]
 #include "cli/CommandLine.h"
 #include "engine/Game.h"
+#include "engine/Rules.h"
 #include "sim/Simulation.h"
 #include "tests/support/Invariants.h"
 #include "tests/support/RandomPlay.h"
@@ -97,10 +98,16 @@ private:
 int PlayGames(std::uint64_t seed, std::uint64_t count) {
     int longestTurns = 0;
     std::uint64_t winners = 0, dead = 0;
-    constexpr int kWays[] = {15, 20, 25, 30};
+    // The games go through every track length, then every seat count, then
+    // every difficulty.
+    constexpr std::uint64_t kLengths = kTrackLengths.size();
+    constexpr std::uint64_t kSeatCounts = kMaxPlayers - kMinPlayers + 1;
+    constexpr std::uint64_t kLevels = kDifficultyNames.size();
     for (std::uint64_t i = 0; i < count; ++i) {
         SeededRandom random(seed * 1'000'003 + i);
-        const sim::GameSetup setup{static_cast<int>(i / 4 % 3) + 2, kWays[i % 4], static_cast<int>(i / 12 % 3), true};
+        const sim::GameSetup setup{static_cast<int>(i / kLengths % kSeatCounts) + kMinPlayers,
+                                   kTrackLengths[i % kLengths],
+                                   static_cast<int>(i / (kLengths * kSeatCounts) % kLevels), true};
         InvariantWatch watch;
         sim::GameOutcome outcome;
         try {
