@@ -20,7 +20,12 @@ class XServer {
 public:
     XServer() {
         process_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
-        process_.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"});
+        // -noreset: as on a desktop, where the window manager stays connected.
+        // A bare server resets when its last client leaves, and the game's own
+        // check of the display is such a client: Qt, connecting right after
+        // it, would meet a server in the middle of its reset.
+        process_.start(QStringLiteral("Xvfb"),
+                       {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"});
         if (!process_.waitForStarted(10000)) return;
         while (!process_.canReadLine() && process_.waitForReadyRead(10000)) {
         }

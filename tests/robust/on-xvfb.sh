@@ -4,7 +4,7 @@
 #   on-xvfb.sh COMMAND [ARGUMENT...]
 set -u
 dir=$(mktemp -d) || exit 1
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$dir/display" 2>/dev/null &
 xvfb=$!
 tries=0
 while [ ! -s "$dir/display" ] && [ "$tries" -lt 200 ]; do
