@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
 
     int qtArgc = 1;  // every argument is the game's own
     QApplication app(qtArgc, argv);
+    masu::ui::EndDisplayCheck();
     QApplication::setApplicationName(QStringLiteral("masumeguri"));
     QApplication::setApplicationVersion(QString::fromLatin1(masu::kVersion));
     // Lets Wayland desktops match the window to its menu entry and icon.

@@ -55,6 +55,13 @@ std::vector<std::string> QtPlatforms() {
     return platforms;
 }
 
+#ifdef MASU_HAVE_XCB
+// The check's connection to a display that works, held until Qt has its
+// own: an X server with no other client resets when its last one leaves,
+// and Qt connecting in the middle of that reset would fail.
+xcb_connection_t* heldDisplay = nullptr;
+#endif
+
 // Why the X display cannot be used, or empty when it can.
 std::string XProblem() {
     const std::string display = Env("DISPLAY");
@@ -69,7 +76,10 @@ std::string XProblem() {
         problem = "the display " + cli::Shown(display) + " has no such screen";
     else if (error != 0)
         problem = "the display " + cli::Shown(display) + " cannot be opened";
-    xcb_disconnect(connection);
+    if (problem.empty() && heldDisplay == nullptr)
+        heldDisplay = connection;
+    else
+        xcb_disconnect(connection);
     return problem;
 #else
     return {};
@@ -109,6 +119,13 @@ std::string DisplayProblem() {
         problems += (problems.empty() ? "" : "; ") + problem;
     }
     return problems;
+}
+
+void EndDisplayCheck() {
+#ifdef MASU_HAVE_XCB
+    if (heldDisplay != nullptr) xcb_disconnect(heldDisplay);
+    heldDisplay = nullptr;
+#endif
 }
 
 namespace {

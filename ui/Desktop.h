@@ -9,8 +9,10 @@ namespace masu::ui {
 
 // Why no window can be opened, or empty when a desktop is there: the first
 // platform Qt would try that works is enough (X, Wayland, or one with
-// nothing to check such as offscreen).
+// nothing to check such as offscreen). An X display found working stays
+// connected until EndDisplayCheck(), to be called once Qt has connected.
 std::string DisplayProblem();
+void EndDisplayCheck();
 
 // From now on a lost display is told in the game's words, once, and, in a
 // release build, Qt's debug notes and warnings, which mean nothing to a

@@ -20,12 +20,10 @@ class XServer {
 public:
     XServer() {
         process_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
-        // -noreset: as on a desktop, where the window manager stays connected.
-        // A bare server resets when its last client leaves, and the game's own
-        // check of the display is such a client: Qt, connecting right after
-        // it, would meet a server in the middle of its reset.
-        process_.start(QStringLiteral("Xvfb"),
-                       {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"});
+        // A bare server, with no window manager: it resets whenever its last
+        // client leaves, and the game's own check of the display must not
+        // be that last client before Qt has connected.
+        process_.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"});
         if (!process_.waitForStarted(10000)) return;
         while (!process_.canReadLine() && process_.waitForReadyRead(10000)) {
         }
