@@ -110,7 +110,7 @@ const std::vector<Option>& OptionTable() {
              o.setup.shuffle = false;
              return true;
          }),
-        Rule("--jobs", "N", "a whole number of threads from 1 to 1024 (default: one per core)",
+        Rule("--jobs", "N", "a whole number of threads from 1 to 1024, at most one per core the run may use (default: one per core)",
          [](CommandOptions& o, const std::string& v) {
              const auto jobs = WholeNumber<int>(v, 1, 1024);
              if (jobs) o.jobs = *jobs;

@@ -36,7 +36,10 @@ TEST(SimulationRun, SameSeedGivesTheSameResultsWhateverTheJobs) {
     // Timing is the last member, so cutting it leaves everything else.
     const JsonValue json = ReadJson(threaded.out);
     EXPECT_EQ(json.keys.back(), "timing");
-    EXPECT_EQ(json["timing"]["jobs"].Int(), 3);
+    // Three threads where the process may use three cores or more; fewer
+    // where it may not, as on a two-core machine.
+    EXPECT_GE(json["timing"]["jobs"].Int(), 1);
+    EXPECT_LE(json["timing"]["jobs"].Int(), 3);
     EXPECT_NE(WithoutTiming(once.out), WithoutTiming(RunCommand(With(base, {"--seed", "78"})).out));
 }
 
