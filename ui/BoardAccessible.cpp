@@ -19,6 +19,9 @@ using Texts = BoardAccessible::Texts;
 // The fixed items after the squares and panels, in reading order.
 constexpr Kind kFixedItems[] = {Kind::Message, Kind::Info, Kind::Counter, Kind::Die};
 constexpr int kFixedCount = 4;
+// How many announcements stay readable: a reader that is behind still finds
+// the ones it has yet to present.
+constexpr std::size_t kKeptAnnouncements = 16;
 
 // A label text as it reads on the board: each line break shown is one LF.
 QString Shown(const std::string& text) { return ShownLines(text).join(u'\n'); }
@@ -35,7 +38,8 @@ bool Exists(const BoardWidget& board, const Key& key) {
     }
 }
 
-// What a player reads on the item; the item must exist.
+// What a player reads on the item; the item must exist and not be an
+// announcement, whose item keeps its own text.
 Texts TextsOf(const BoardWidget& board, const Key& key) {
     const Screen& screen = board.screen();
     const int i = key.second;
@@ -55,6 +59,7 @@ Texts TextsOf(const BoardWidget& board, const Key& key) {
         return {ToQString(ColorName(i)) + QStringLiteral("のコマ"),
                 square >= 0 ? QString::number(square) : QString()};
     }
+    case Kind::Announcement: break;
     }
     return {};
 }
@@ -72,7 +77,8 @@ QRect PlaceOf(const BoardWidget& board, const Key& key) {
         const PanelLabel& p = screen.Label2[i];
         return QRect(p.left, p.top, p.width, p.height);
     }
-    case Kind::Message: return ToQRect(kMessageRect);
+    case Kind::Message:
+    case Kind::Announcement: return ToQRect(kMessageRect);
     case Kind::Info: return ToQRect(kInfoRect);
     case Kind::Counter: return ToQRect(kCounterRect);
     case Kind::Die: return ToQRect(kDieRect);
@@ -99,10 +105,12 @@ std::map<Key, Texts> ShownNow(const BoardWidget& board) {
 }
 
 // One thing on the board. It has no object of its own: it reads the board's
-// screen model whenever it is asked.
+// screen model whenever it is asked; an announcement keeps the text it was
+// made with.
 class BoardItemAccessible final : public QAccessibleInterface {
 public:
-    BoardItemAccessible(BoardWidget* board, Key key) : board_(board), key_(key) {}
+    BoardItemAccessible(BoardWidget* board, Key key, QString announcement)
+        : board_(board), key_(key), announcement_(std::move(announcement)) {}
 
     // Called just before the item is deleted, once listeners were told it went.
     void MarkRemoved() { removed_ = true; }
@@ -122,6 +130,7 @@ public:
 
     QString text(QAccessible::Text t) const override {
         if (!Shows()) return {};
+        if (key_.first == Kind::Announcement) return t == QAccessible::Name ? announcement_ : QString();
         const Texts texts = TextsOf(*board_, key_);
         if (t == QAccessible::Name) return texts.name;
         if (t == QAccessible::Description) return texts.description;
@@ -137,8 +146,12 @@ public:
     }
 
     QAccessible::Role role() const override {
-        return key_.first == Kind::Die || key_.first == Kind::Piece ? QAccessible::Graphic
-                                                                  : QAccessible::StaticText;
+        switch (key_.first) {
+        case Kind::Die:
+        case Kind::Piece: return QAccessible::Graphic;
+        case Kind::Announcement: return QAccessible::Notification;
+        default: return QAccessible::StaticText;
+        }
     }
 
     QAccessible::State state() const override {
@@ -153,6 +166,7 @@ private:
 
     QPointer<BoardWidget> board_;
     Key key_;
+    QString announcement_;
     bool removed_ = false;
 };
 
@@ -175,7 +189,7 @@ void AnnounceBoardChanges(BoardWidget& board) {
 }
 
 BoardAccessible::BoardAccessible(BoardWidget* board)
-    : QAccessibleWidget(board, QAccessible::Pane), board_(board), announced_(ShownNow(*board)) {
+    : QAccessibleWidget(board, QAccessible::Pane), board_(board), announced_(ShownNow(*board)), button_(ButtonNow()) {
     QAccessible::installActivationObserver(this);
 }
 
@@ -188,7 +202,7 @@ int BoardAccessible::ItemCount() const {
     const Screen& screen = board_->screen();
     int count = static_cast<int>(screen.Label1.size() + screen.Label2.size()) + kFixedCount;
     for (const PieceImage& piece : screen.Image1) count += piece.visible ? 1 : 0;
-    return count;
+    return count + (HasAnnouncement() ? 1 : 0);
 }
 
 BoardAccessible::Key BoardAccessible::KeyAt(int index) const {
@@ -205,6 +219,7 @@ BoardAccessible::Key BoardAccessible::KeyAt(int index) const {
         if (!screen.Image1[i].visible) continue;
         if (index-- == 0) return {Kind::Piece, i};
     }
+    if (index == 0 && HasAnnouncement()) return NewestAnnouncement();
     return {Kind::Piece, -1};
 }
 
@@ -238,6 +253,7 @@ QAccessibleInterface* BoardAccessible::childAt(int x, int y) const {
     const QPoint point = board_->mapFromGlobal(QPoint(x, y));
     for (int i = ItemCount() - 1; i >= 0; --i) {
         const Key key = KeyAt(i);
+        if (key.first == Kind::Announcement) continue;  // the message line is what shows there
         if (PlaceOf(*board_, key).contains(point)) return ItemFor(key);
     }
     return nullptr;
@@ -246,7 +262,9 @@ QAccessibleInterface* BoardAccessible::childAt(int x, int y) const {
 QAccessibleInterface* BoardAccessible::ItemFor(const Key& key) const {
     if (const auto made = items_.find(key); made != items_.end())
         return QAccessible::accessibleInterface(made->second);
-    auto* item = new BoardItemAccessible(board_, key);
+    QString announcement;
+    if (key.first == Kind::Announcement) announcement = announcements_.at(key.second);
+    auto* item = new BoardItemAccessible(board_, key, std::move(announcement));
     items_.emplace(key, QAccessible::registerAccessibleInterface(item));
     return item;
 }
@@ -256,17 +274,24 @@ void BoardAccessible::Raise(const Key& key, QAccessible::Event type) const {
     QAccessible::updateAccessibility(&event);
 }
 
-void BoardAccessible::Remove(const Key& key) {
+void BoardAccessible::Remove(const Key& key, bool tell) {
     const auto made = items_.find(key);
     if (made == items_.end()) return;  // nobody ever saw it
-    Raise(key, QAccessible::ObjectDestroyed);
+    if (tell) Raise(key, QAccessible::ObjectDestroyed);
     static_cast<BoardItemAccessible*>(QAccessible::accessibleInterface(made->second))->MarkRemoved();
     QAccessible::deleteAccessibleInterface(made->second);
     items_.erase(made);
 }
 
+QString BoardAccessible::ButtonNow() const {
+    const ButtonState& button = board_->screen().Command1;
+    return button.enabled ? ToQString(button.caption) : QString();
+}
+
 void BoardAccessible::accessibilityActiveChanged(bool active) {
-    if (active) announced_ = ShownNow(*board_);
+    if (!active) return;
+    announced_ = ShownNow(*board_);
+    button_ = ButtonNow();
 }
 
 std::vector<BoardAccessible::Change> BoardAccessible::TakeChanges() {
@@ -284,6 +309,27 @@ std::vector<BoardAccessible::Change> BoardAccessible::TakeChanges() {
         if (before->second.description != texts.description)
             changes.push_back({QAccessible::DescriptionChanged, key, texts});
     }
+    // Told as it happens: a new message; the die's result as the step
+    // counter shows it when it is set (not the count down after it); what
+    // the die button does now, whenever a player may press it anew.
+    const Texts& message = now.at({Kind::Message, 0});
+    const Texts& counter = now.at({Kind::Counter, 0});
+    const QString button = ButtonNow();
+    std::vector<QString> news;
+    if (!message.name.isEmpty() && message.name != announced_.at({Kind::Message, 0}).name) news.push_back(message.name);
+    if (!counter.name.isEmpty() && announced_.at({Kind::Counter, 0}).name.isEmpty()) news.push_back(counter.name);
+    if (!button.isEmpty() && button != button_) news.push_back(button);
+    button_ = button;
+    for (QString& text : news) {
+        const int number = nextAnnouncement_++;
+        announcements_.emplace(number, text);
+        changes.push_back({QAccessible::ObjectShow, {Kind::Announcement, number}, {std::move(text), {}}});
+    }
+    // An old announcement is no child any more: it goes without a word.
+    while (announcements_.size() > kKeptAnnouncements) {
+        Remove({Kind::Announcement, announcements_.begin()->first}, false);
+        announcements_.erase(announcements_.begin());
+    }
     announced_ = std::move(now);
     return changes;
 }
@@ -291,7 +337,7 @@ std::vector<BoardAccessible::Change> BoardAccessible::TakeChanges() {
 void BoardAccessible::Announce() {
     for (const Change& change : TakeChanges()) {
         if (change.type == QAccessible::ObjectDestroyed)
-            Remove(change.key);
+            Remove(change.key, true);
         else
             Raise(change.key, change.type);
     }

@@ -3,6 +3,13 @@
 // message line, the info box, the step counter, the die and every piece in
 // play), with the texts as they are painted. Changes are announced after
 // each Sync() of the board, and only while an assistive tool listens.
+//
+// What a player is told as it happens (each new message, the die's result as
+// the step counter first shows it, and what the die button does whenever a
+// player may press it anew) also comes as a notification: a child
+// of its own for each, shown once. Screen readers such as Orca speak a
+// notification as it shows, wherever the focus is, while they keep quiet
+// about labels that change away from the focus.
 #pragma once
 
 #include <QAccessibleWidget>
@@ -29,7 +36,8 @@ class BoardAccessible final : public QAccessibleWidget, public QAccessible::Acti
 public:
     // What a child stands for: its kind and, for squares, panels and pieces,
     // its index in the game.
-    enum class Kind { Square, Panel, Message, Info, Counter, Die, Piece };
+    // Announcement children are numbered in the order they were shown.
+    enum class Kind { Square, Panel, Message, Info, Counter, Die, Piece, Announcement };
     using Key = std::pair<Kind, int>;
     struct Texts {
         QString name, description;
@@ -46,14 +54,15 @@ public:
 
     // A difference between what listeners were last told and the board now:
     // an item came (ObjectCreated), went (ObjectDestroyed) or reads anew
-    // (NameChanged, DescriptionChanged), with its texts now.
+    // (NameChanged, DescriptionChanged), with its texts now; or a new
+    // message or die result is to be told (ObjectShow, an announcement).
     struct Change {
         QAccessible::Event type;
         Key key;
         Texts texts;
     };
     // The differences, the items gone first, then the others in the order of
-    // the children; the board is then taken as told.
+    // the children, then the announcements; the board is then taken as told.
     std::vector<Change> TakeChanges();
     // Raises an event for every difference.
     void Announce();
@@ -69,11 +78,23 @@ private:
     // The child for a key, made on first use.
     QAccessibleInterface* ItemFor(const Key& key) const;
     void Raise(const Key& key, QAccessible::Event type) const;
-    void Remove(const Key& key);
+    // Deletes the item of a key, if made; tell raises ObjectDestroyed first.
+    void Remove(const Key& key, bool tell);
+
+    // The die button's caption while a player may press it, else empty.
+    QString ButtonNow() const;
+    // The announcement listed as a child (the newest), if any.
+    bool HasAnnouncement() const { return !announcements_.empty(); }
+    Key NewestAnnouncement() const { return {Kind::Announcement, announcements_.rbegin()->first}; }
 
     BoardWidget* board_;
     mutable std::map<Key, QAccessible::Id> items_;  // children made so far
     std::map<Key, Texts> announced_;                 // what listeners were last told
+    QString button_;                                 // ButtonNow() as last told
+    // The last few announcements by number. Only the newest is a child; the
+    // older ones stay readable a while for a reader still catching up.
+    std::map<int, QString> announcements_;
+    int nextAnnouncement_ = 0;
 };
 
 }  // namespace masu::ui

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <set>
 #include <sstream>
 
 #include "cli/GameOptions.h"
@@ -190,6 +191,21 @@ TEST(BoardAnnouncements, EveryChangeIsAnnouncedOnceAsItHappens) {
                                QStringLiteral("難易度: 普通\n1ターン目\n")});
     EXPECT_EQ(said.Of(QAccessible::NameChanged), named);
     EXPECT_EQ(said.Of(QAccessible::DescriptionChanged, true), std::vector<QString>{QStringLiteral("3")});
+    // Told as it happens: the turn, then what the die button does now.
+    EXPECT_EQ(said.Of(QAccessible::ObjectShow),
+              (std::vector<QString>{QStringLiteral("プレーヤー1さんの番です。\nサイコロをふって下さい。"),
+                                    QStringLiteral("さいころ")}));
+    // The newest notification is a child of its own, after the pieces and
+    // where the message line is; the point reads as the line itself.
+    QAccessibleInterface* iface = BoardInterface(w.window);
+    ASSERT_EQ(iface->childCount(), 16 + 2 + 4 + 2 + 1 + 1);
+    QAccessibleInterface* told = iface->child(24);
+    EXPECT_EQ(told->role(), QAccessible::Notification);
+    EXPECT_EQ(Name(told), QStringLiteral("さいころ"));
+    EXPECT_EQ(OnBoard(*w.window.board(), told), QRect(96, 376, 393, 65));
+    const QPoint line = w.window.board()->mapToGlobal(QPoint(100, 380));
+    EXPECT_EQ(iface->childAt(line.x(), line.y()), iface->child(18));
+    EXPECT_EQ(iface->child(25)->object(), w.window.dieButton());
 
     // A roll of two: the die and the counter, then the piece square by
     // square, then the landing.
@@ -207,7 +223,24 @@ TEST(BoardAnnouncements, EveryChangeIsAnnouncedOnceAsItHappens) {
     EXPECT_EQ(said.Of(QAccessible::NameChanged),
               (std::vector<QString>{QStringLiteral("2"), QStringLiteral("1"),
                                     QStringLiteral("\"一回休み\"マスに止まりました。"), QStringLiteral("0")}));
-    EXPECT_EQ(said.heard.size(), 7u);
+    // Told as it happens: the button that now stops the die; the result as
+    // the counter first shows it (not its count down, nor the button that
+    // nobody may press while the piece walks); the landing. Each is a
+    // notification of its own.
+    EXPECT_EQ(said.Of(QAccessible::ObjectShow),
+              (std::vector<QString>{QStringLiteral("停止"), QStringLiteral("2"),
+                                    QStringLiteral("\"一回休み\"マスに止まりました。")}));
+    std::set<ui::BoardAccessible::Key> notifications;
+    for (const auto& change : said.heard)
+        if (change.type == QAccessible::ObjectShow) notifications.insert(change.key);
+    EXPECT_EQ(notifications.size(), 3u);
+    EXPECT_EQ(said.heard.size(), 10u);
+    // The child is now the newest; the first keeps its own text for a
+    // reader that is still catching up.
+    EXPECT_EQ(Name(iface->child(24)), QStringLiteral("\"一回休み\"マスに止まりました。"));
+    EXPECT_EQ(iface->child(24)->role(), QAccessible::Notification);
+    EXPECT_TRUE(told->isValid());
+    EXPECT_EQ(Name(told), QStringLiteral("さいころ"));
 }
 
 TEST(BoardAnnouncements, NothingIsWorkedOutWhileNoReaderListens) {

@@ -1,0 +1,244 @@
+#!/usr/bin/env python3
+"""The real program as a player with Orca hears it.
+
+Debian's own screen reader runs against the game as a user has it: its own
+settings (a private preferences folder whose user-settings.conf only skips
+the first-run wizard), started as `orca -u FOLDER --debug-file FILE`, with an
+orca-customizations.py that only copies its speech to a transcript. The test
+gives it a speech server of its own on Orca's socket (speech-dispatcher with
+espeak-ng) and a sound server with a null sink for espeak-ng to play into,
+all in a D-Bus session, X server and accessibility bus of its own.
+
+It plays the recorded game of replay.draws as the screen reader test does
+(the dialog set up by keys) and checks that Orca spoke every message of the
+log of the same draws, in order and once each, and then the stop. Then a
+person's turn by keyboard alone: F2, the dialog's lists by their access
+keys, Enter for OK and for the die, each step heard.
+
+Skipped (exit status 77) when a tool is missing: those of the screen reader
+test, orca, speech-dispatcher with its espeak-ng module, pulseaudio.
+
+Orca's own debug log is copied to the file MASU_ORCA_KEEP_LOG names, if set.
+
+Usage: orca_test.py MASUMEGURI
+"""
+
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+from xdesktop import Desktop  # noqa: E402
+# The same desktop, bus and replay as the screen reader test.
+from screen_reader_test import DRAWS, SKIP, Failed, equal, missing as missing_for_the_bus  # noqa: E402
+
+SESSION_MARK = "MASU_ORCA_OWN_SESSION"
+ESPEAK_MODULE = "/usr/lib/speech-dispatcher-modules/sd_espeak-ng"
+STOPPED = "ゲームは中止されました。"
+# Generous bounds: the test must pass on a loaded machine.
+START_SECONDS = 60
+GAME_SECONDS = 120
+
+
+def missing():
+    gone = missing_for_the_bus()
+    for tool, package in (("orca", "orca"), ("speech-dispatcher", "speech-dispatcher"),
+                          ("pulseaudio", "pulseaudio"), ("pactl", "pulseaudio-utils")):
+        if shutil.which(tool) is None:
+            gone.append(package)
+    if not os.path.exists(ESPEAK_MODULE):
+        gone.append("speech-dispatcher-espeak-ng")
+    return gone
+
+
+def wait_for(condition, seconds, what):
+    try:
+        return Desktop.wait_for(condition, seconds, what)
+    except TimeoutError as timeout:
+        raise Failed(str(timeout)) from None
+
+
+class Session:
+    """The X desktop, a sound server, a speech server, Orca and the game."""
+
+    def __init__(self, program):
+        self.desktop = Desktop(1024, 768)
+        home = self.desktop.home
+        self.prefs = os.path.join(home, "orca")
+        self.transcript = os.path.join(self.prefs, "transcript")
+        self.debug_log = os.path.join(home, "orca-debug.log")
+        self.env = self.desktop.env
+        self._start_sound(home)
+        self._start_speech(home)
+        self._start_orca()
+        self.program = program
+        self.game = self.desktop.start([program, "--draws", DRAWS])
+        self.window = self.desktop.wait_window("マスめぐり", START_SECONDS)
+
+    def _start_sound(self, home):
+        socket = os.path.join(home, "pulse-native")
+        self.desktop.start(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+                            "--disable-shm=yes", "--system=no", "-L", "module-null-sink sink_name=orca", "-L",
+                            "module-native-protocol-unix auth-anonymous=1 socket=" + socket])
+        self.env["PULSE_SERVER"] = "unix:" + socket
+        wait_for(lambda: subprocess.run(["pactl", "info"], env=self.env, capture_output=True).returncode == 0,
+                 START_SECONDS, "the sound server")
+
+    def _start_speech(self, home):
+        # Where Orca's speech client looks for the server by default.
+        socket = os.path.join(home, "speech-dispatcher", "speechd.sock")
+        self.desktop.start(["speech-dispatcher", "--run-single", "--timeout", "0", "--socket-path", socket])
+        wait_for(lambda: os.path.exists(socket), START_SECONDS, "the speech server")
+
+    def _start_orca(self):
+        os.makedirs(self.prefs)
+        with open(os.path.join(self.prefs, "user-settings.conf"), "w") as out:
+            json.dump({"general": {}, "pronunciations": {}, "keybindings": {},
+                       "profiles": {"default": {"profile": ["Default", "default"],
+                                                "pronunciations": {}, "keybindings": {}}}}, out)
+        shutil.copy(os.path.join(HERE, "orca_customizations.py"),
+                    os.path.join(self.prefs, "orca-customizations.py"))
+        self.orca = self.desktop.start(["orca", "-u", self.prefs, "--debug-file", self.debug_log])
+        wait_for(lambda: self.heard(), START_SECONDS, "Orca's first words")
+
+    def heard(self):
+        try:
+            with open(self.transcript, encoding="utf-8") as lines:
+                return [json.loads(line) for line in lines]
+        except FileNotFoundError:
+            return []
+
+    def close(self):
+        self.desktop.close()
+
+    def keys(self, *keys):
+        self.desktop.key(*keys)
+
+    def focus_window(self):
+        self.desktop.activate(self.window)
+
+
+def told(text):
+    """What Orca says of a notification of the game (its role name in the
+    test's C locale first; a text that ends in a letter or digit gets a
+    full stop as a pause)."""
+    return "notification " + text + ("." if text[-1].isalnum() else "")
+
+
+def simulated_log(program):
+    """What the game tells in the simulation of the same draws: every message
+    and every roll's result as the step counter shows it."""
+    run = subprocess.run([program, "--simulate", "1", "--trace", "--draws", DRAWS, "--players", "2",
+                          "--squares", "30"], capture_output=True, text=True)
+    equal(run.returncode, 3, "the simulation runs out of draws: " + run.stderr)
+    log = [json.loads(line) for line in run.stdout.splitlines()]
+    said = []
+    for e in log:
+        if e["e"] == "msg":
+            said.append(e["text"].replace("\n\r", "\n"))
+        elif e["e"] == "roll":
+            said.append("-1" if e["backward"] else str(e["face"]))
+    return said
+
+
+def from_game(utterances):
+    return [u for u in utterances if u.startswith("notification ")]
+
+
+def replayed_game(s):
+    log = simulated_log(s.program)
+    s.focus_window()
+    s.keys("F2")
+    wait_for(lambda: any("ゲーム開始" in u for u in s.heard()), START_SECONDS, "the setup dialog to be heard")
+    # Two players, both seats played by the computer, as the screen reader
+    # test sets them.
+    s.keys("alt+p", "Home", "Tab", "Tab", "Tab", "Tab", "Right", "Tab", "Tab", "Right")
+    start = len(s.heard())
+    s.keys("Return")
+    wait_for(lambda: told(STOPPED) in s.heard()[start:], GAME_SECONDS, "the stop to be heard")
+    heard = s.heard()[start:]
+    equal(from_game(heard), [told(t) for t in log + [STOPPED]], "what Orca said of the replayed game")
+    return log, heard
+
+
+def keyboard_turn(s):
+    """A person's turn by keys alone: each step is heard before the next key."""
+    heard_from = [len(s.heard())]
+
+    def hear(what, holds):
+        def found():
+            new = s.heard()[heard_from[0]:]
+            for i, utterance in enumerate(new):
+                if holds(utterance):
+                    heard_from[0] += i + 1
+                    return utterance
+            return None
+        return wait_for(found, START_SECONDS, what)
+    s.focus_window()
+    s.keys("F2")
+    hear("the setup dialog", lambda u: u == "ゲーム開始 dialog.")
+    # Each list by its access key; the dialog opens with the first one.
+    for key, label in (("alt+p", "人数(P):"), ("alt+d", "難易度(D):"), ("alt+w", "マス数(W):")):
+        s.keys(key)
+        hear("the list " + label, lambda u: u == label + " combo box.")
+    s.keys("Return")  # OK: a game of people
+    turn = hear("a person's turn", lambda u: u.startswith("notification ") and u.endswith("サイコロをふって下さい。"))
+    # What Enter does now, then what it does once the die spins.
+    roll = hear("the die button", lambda u: u == told("さいころ"))
+    s.keys("Return")
+    stop = hear("the die button that stops the die", lambda u: u == told("停止"))
+    s.keys("Return")
+    face = hear("the die's result", lambda u: u in [told(str(f)) for f in range(1, 8)])
+    landing = hear("the landing", lambda u: u.startswith("notification ") and u.endswith("止まりました。"))
+    return turn, roll, stop, face, landing
+
+
+def main():
+    if os.environ.get(SESSION_MARK) != "1":
+        gone = missing()
+        if gone:
+            print("SKIP: not installed: " + ", ".join(sorted(set(gone))))
+            return SKIP
+        # The services the session bus starts (the accessibility bus, dconf)
+        # keep their files in a home of the test's own too.
+        home = tempfile.mkdtemp(prefix="masu-orca-")
+        try:
+            env = dict(os.environ, HOME=home, XDG_RUNTIME_DIR=home, XDG_CONFIG_HOME=home + "/.config",
+                       XDG_CACHE_HOME=home + "/.cache", XDG_DATA_HOME=home + "/.local/share", **{SESSION_MARK: "1"})
+            return subprocess.run(["dbus-run-session", "--", sys.executable, __file__, PROGRAM], env=env).returncode
+        finally:
+            shutil.rmtree(home, ignore_errors=True)
+    s = None
+    try:
+        s = Session(PROGRAM)
+        log, heard = replayed_game(s)
+        print("the replayed game, its log beside what Orca said:")
+        spoken = iter(from_game(heard))
+        for text in log + [STOPPED]:
+            print("  %-40s | %s" % (json.dumps(text, ensure_ascii=False), next(spoken)))
+        print("a person's turn by keys:", *[json.dumps(u, ensure_ascii=False) for u in keyboard_turn(s)],
+              sep="\n  ")
+        return 0
+    except Failed as failure:
+        print("FAILED: %s" % failure)
+        if s is not None:
+            print("Orca said:", *[json.dumps(u, ensure_ascii=False) for u in s.heard()], sep="\n  ")
+            print(Desktop.output(s.orca)[-3000:])
+        return 1
+    finally:
+        if s is not None:
+            if os.environ.get("MASU_ORCA_KEEP_LOG"):
+                shutil.copy(s.debug_log, os.environ["MASU_ORCA_KEEP_LOG"])
+            s.close()
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2:
+        print(__doc__.strip().splitlines()[-1])
+        sys.exit(2)
+    PROGRAM = sys.argv[1]
+    sys.exit(main())
