@@ -296,6 +296,10 @@ void BoardAccessible::accessibilityActiveChanged(bool active) {
 
 std::vector<BoardAccessible::Change> BoardAccessible::TakeChanges() {
     std::map<Key, Texts> now = ShownNow(*board_);
+    // A spinning die changes its face every frame: only the face it stops
+    // on is told. So many events would crowd out the rest: a reader behind
+    // on its queue drops what is not under its focus.
+    if (board_->screen().Command1.caption == kStopCaption) now[{Kind::Die, 0}] = announced_.at({Kind::Die, 0});
     std::vector<Change> changes;
     for (const auto& [key, texts] : announced_)
         if (!now.contains(key)) changes.push_back({QAccessible::ObjectDestroyed, key, {}});

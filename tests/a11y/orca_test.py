@@ -23,6 +23,7 @@ Orca's own debug log is copied to the file MASU_ORCA_KEEP_LOG names, if set.
 Usage: orca_test.py MASUMEGURI
 """
 
+import fcntl
 import json
 import os
 import shutil
@@ -42,6 +43,7 @@ STOPPED = "ゲームは中止されました。"
 # Generous bounds: the test must pass on a loaded machine.
 START_SECONDS = 60
 GAME_SECONDS = 120
+LOCK_SECONDS = 240
 
 
 def missing():
@@ -72,12 +74,17 @@ class Session:
         self.transcript = os.path.join(self.prefs, "transcript")
         self.debug_log = os.path.join(home, "orca-debug.log")
         self.env = self.desktop.env
-        self._start_sound(home)
-        self._start_speech(home)
-        self._start_orca()
+        self.lock = None
         self.program = program
-        self.game = self.desktop.start([program, "--draws", DRAWS])
-        self.window = self.desktop.wait_window("マスめぐり", START_SECONDS)
+        try:
+            self._start_sound(home)
+            self._start_speech(home)
+            self._start_orca()
+            self.game = self.desktop.start([program, "--draws", DRAWS])
+            self.window = self.desktop.wait_window("マスめぐり", START_SECONDS)
+        except BaseException:
+            self.close()
+            raise
 
     def _start_sound(self, home):
         socket = os.path.join(home, "pulse-native")
@@ -95,6 +102,12 @@ class Session:
         wait_for(lambda: os.path.exists(socket), START_SECONDS, "the speech server")
 
     def _start_orca(self):
+        # Orca runs once per user: it refuses to start while another runs,
+        # in any session. Runs of this test (from other builds) take turns.
+        self.lock = open(os.path.join(tempfile.gettempdir(), "masu-orca-test-%d.lock" % os.getuid()), "w")
+        wait_for(lambda: _try_lock(self.lock), LOCK_SECONDS, "another run of this test to end")
+        if subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], capture_output=True).returncode == 0:
+            raise Failed("Orca already runs for this user, and Orca runs only once per user")
         os.makedirs(self.prefs)
         with open(os.path.join(self.prefs, "user-settings.conf"), "w") as out:
             json.dump({"general": {}, "pronunciations": {}, "keybindings": {},
@@ -114,12 +127,22 @@ class Session:
 
     def close(self):
         self.desktop.close()
+        if self.lock is not None:
+            self.lock.close()  # Orca has ended: the next run may start its own
 
     def keys(self, *keys):
         self.desktop.key(*keys)
 
     def focus_window(self):
         self.desktop.activate(self.window)
+
+
+def _try_lock(lock):
+    try:
+        fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        return True
+    except BlockingIOError:
+        return False
 
 
 def told(text):
@@ -231,7 +254,7 @@ def main():
         return 1
     finally:
         if s is not None:
-            if os.environ.get("MASU_ORCA_KEEP_LOG"):
+            if os.environ.get("MASU_ORCA_KEEP_LOG") and os.path.exists(s.debug_log):
                 shutil.copy(s.debug_log, os.environ["MASU_ORCA_KEEP_LOG"])
             s.close()
 
