@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
+#include <QWindow>
 
 #include <iostream>
 
@@ -27,7 +28,7 @@ QString PlainCaption(const std::string& text) {
 }  // namespace
 
 MainWindow::MainWindow(RandomSource& random, Dialogs& dialogs, Speaker& speaker, QWidget* parent)
-    : QMainWindow(parent), game_(random, dialogs, speaker) {
+    : QMainWindow(parent, kFixedWindowFlags), game_(random, dialogs, speaker) {
     game_.Load();
     setWindowTitle(QStringLiteral("マスめぐり"));
     const QIcon icon = GameIcon();
@@ -160,13 +161,36 @@ void MainWindow::Sync(Pace pace) {
 
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (centred_) return;
-    centred_ = true;
-    if (const QScreen* shown = screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(shown->availableGeometry().center());
-        move(frame.topLeft());
+    if (!centredFrame_.isValid()) Centre();
+}
+
+bool MainWindow::event(QEvent* event) {
+    // A window manager frames the window after it is mapped and before it
+    // is first painted: on that paint the frame's extents are known, and a
+    // frame that grew since it was centred is centred again, now whole.
+    if (event->type() == QEvent::Paint && !recentred_ && centredFrame_.isValid()) {
+        recentred_ = true;
+        if (windowHandle() && windowHandle()->frameGeometry().size() != centredFrame_.size()) Centre();
     }
+    return QMainWindow::event(event);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // Where the frame is drawn by the toolkit (Qt's own decorations on
+    // Wayland) it shows a maximise button whatever the flags ask: the
+    // window of fixed size goes straight back to its normal state.
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+}
+
+void MainWindow::Centre() {
+    const QScreen* shown = screen();
+    if (!shown || !windowHandle()) return;
+    QRect frame = windowHandle()->frameGeometry();
+    frame.moveCenter(shown->availableGeometry().center());
+    centredFrame_ = frame;
+    windowHandle()->setFramePosition(frame.topLeft());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

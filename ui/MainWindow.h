@@ -18,6 +18,12 @@ namespace masu::ui {
 
 class BoardWidget;
 
+// A window of fixed size: title, system menu, minimise and close, but no
+// maximise button, which could only do nothing.
+inline constexpr Qt::WindowFlags kFixedWindowFlags =
+    Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -44,6 +50,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -57,6 +65,9 @@ private:
     void StopForLackOfDraws(const DrawsExhausted& error);
     void Sync(Pace pace = Pace::Now);
     void BuildMenus();
+    // Puts the middle of the window's frame, as far as it is known, on the
+    // middle of the screen's free area.
+    void Centre();
 
     Game game_;
     BoardWidget* board_;
@@ -68,7 +79,8 @@ private:
     QAction* aboutAction_ = nullptr;
     std::string buttonCaption_;  // the die button's caption as last shown
     bool boardBehind_ = false;   // the last tick left the board as it was
-    bool centred_ = false;
+    QRect centredFrame_;      // the frame as last centred; none before the first show
+    bool recentred_ = false;  // centred again once the frame's extents came
 };
 
 }  // namespace masu::ui

@@ -9,6 +9,9 @@
 
 namespace masu::ui {
 
+// How wide a window must be for the frame to show its whole title.
+int TitleBarWidth(const QString& title);
+
 class QtDialogs final : public Dialogs {
 public:
     // The main window: parent of the dialogs, and what CloseMainWindow closes.

@@ -30,6 +30,7 @@ LIGHT = [(255, 128, 128), (128, 128, 255), (255, 255, 128), (128, 255, 128)]
 GOAL = (472, 232)  # square 30, 64 x 64
 DIE = (520, 376)   # 32 x 32
 GAME_TIMEOUT = 300
+SCREEN = (1600, 1200)
 
 checks = []
 
@@ -128,6 +129,28 @@ def idle_window(window):
     check(max(left) < 100 and max(right) < 100, "idle window: the start square has a dark frame %s %s" % (left, right))
 
 
+MWM_FUNC_MAXIMIZE, MWM_DECOR_MAXIMIZE = 0x10, 0x40
+
+
+def window_frame(desktop, window, screen):
+    """The frame as the window manager drew it: centred as a whole, and no
+    maximise button asked for on the fixed-size window."""
+    extents = desktop.run("xprop", "-id", str(window.id), "_NET_FRAME_EXTENTS").split("=")[1]
+    left, right, top, bottom = (int(v) for v in extents.split(","))
+    x, y, width, height = desktop.geometry(window.id)
+    frame = (x - left, y - top, width + left + right, height + top + bottom)
+    off = (2 * frame[0] + frame[2] - screen[0], 2 * frame[1] + frame[3] - screen[1])
+    check(all(abs(o) <= 1 for o in off), "the whole frame %r is centred on the %dx%d screen (twice off by %r)"
+          % (frame, screen[0], screen[1], off))
+    hints = desktop.run("xprop", "-id", str(window.id), "_MOTIF_WM_HINTS").split("=")[1]
+    flags, functions, decorations = (int(v, 16) for v in hints.split(",")[:3])
+    check(flags & 3 == 3 and not functions & MWM_FUNC_MAXIMIZE and not decorations & MWM_DECOR_MAXIMIZE,
+          "the window asks for no maximise function or button (_MOTIF_WM_HINTS %s)" % hints.strip())
+    actions = desktop.run("xprop", "-id", str(window.id), "_NET_WM_ALLOWED_ACTIONS")
+    check("MAXIMIZE" not in actions and "RESIZE" not in actions,
+          "the window manager allows neither maximising nor resizing: %s" % actions.split("=")[1].strip())
+
+
 def winner(window, board):
     """The seat whose light colour the window has taken, or None."""
     background = window.at(board, 4, 4)
@@ -159,6 +182,7 @@ def about_box(desktop, window):
     width, height = desktop.geometry(box)[2:]
     check(width < window.width and height < window.height,
           "the About box is a second window titled %s, %dx%d" % (TITLE, width, height))
+    check(width >= 180, "the About box is wide enough for its title in the frame: %d >= 180" % width)
     desktop.key("Return")
     desktop.wait_for(lambda: desktop.windows(TITLE) == [window.id], 10, "the About box to close")
     check(True, "Enter closes the About box")
@@ -239,11 +263,12 @@ def main():
     began = time.monotonic()
     with tempfile.TemporaryDirectory(prefix="masu-e2e-") as prefix:
         program = install(sys.argv[1], prefix)
-        with xdesktop.Desktop() as desktop:
+        with xdesktop.Desktop(*SCREEN) as desktop:
             process = desktop.start([program, "--seed", "7"])
             window = Window(desktop, desktop.wait_window(TITLE))
             desktop.wait_for(lambda: window.at(window.board(), 40, 40) == WHITE, 10, "the board to be painted")
             idle_window(window)
+            window_frame(desktop, window, SCREEN)
             computer_game(desktop, window)
             about_box(desktop, window)
             stop_game(desktop, window)

@@ -1,8 +1,12 @@
 // The Options and Help menus chosen with the keyboard through their access
 // keys, and the quit item.
 #include <QAction>
+#include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleFactory>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +80,64 @@ TEST(AboutBox, ShowsTheVersionWithOneOkAndNoIcon) {
     EXPECT_EQ(buttons, 1);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_FALSE(w.window.game().Playing());
+}
+
+// A desktop style that puts pictograms on the buttons of dialogs, as the
+// style of a GNOME-like desktop does.
+class PictogramButtonsStyle : public QProxyStyle {
+public:
+    PictogramButtonsStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+TEST(AboutBox, WideEnoughForItsTitleWithAPlainOkButton) {
+    qttest::RealWindow w;
+    const QString previous = QApplication::style()->name();
+    QApplication::setStyle(new PictogramButtonsStyle);  // the application owns it
+    int width = 0;
+    bool okHasIcon = true;
+    QRect okRect, boxRect;
+    qttest::AnswerModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        ASSERT_NE(ok, nullptr);
+        width = box->width();
+        okHasIcon = !ok->icon().isNull();
+        okRect = QRect(ok->mapTo(box, QPoint(0, 0)), ok->size());
+        boxRect = box->rect();
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    qttest::ChooseFromMenu(w.window, {Qt::Key_H, Qt::Key_A});
+    QApplication::setStyle(previous);
+    // A frame's title bar holds the title, the window icon and three
+    // buttons: without that room the title is cut short ("マス…り").
+    const QFontMetrics metrics(QApplication::font());
+    EXPECT_GE(width, metrics.horizontalAdvance(QStringLiteral("マスめぐり")) + 4 * 24) << "box width";
+    EXPECT_FALSE(okHasIcon) << "the OK button carries the style's pictogram";
+    EXPECT_TRUE(boxRect.contains(okRect)) << "the OK button lies outside the box";
+}
+
+TEST(MainWindow, AsksForNoMaximiseButtonOnItsFixedSize) {
+    qttest::ScriptedWindow w;
+    w.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+    const Qt::WindowFlags flags = w.window.windowFlags();
+    EXPECT_EQ(w.window.minimumSize(), w.window.maximumSize()) << "the window can be resized";
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    for (const Qt::WindowType kept : {Qt::WindowTitleHint, Qt::WindowMinimizeButtonHint, Qt::WindowCloseButtonHint})
+        EXPECT_TRUE(flags & kept) << std::hex << kept;
+    // A frame drawn by the toolkit may still offer to maximise: the window
+    // stays as it is.
+    const QSize size = w.window.size();
+    w.window.setWindowState(Qt::WindowMaximized);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w.window.isMaximized());
+    EXPECT_EQ(w.window.size(), size);
 }
 
 TEST(QuitItem, ClosesTheWindowAndStopsTheTicks) {
