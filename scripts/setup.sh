@@ -6,6 +6,8 @@
 MASU_PLAY_PACKAGES=(
   g++ cmake ninja-build pkgconf
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libxcb1-dev
+  # the window on a Wayland desktop as well as on X; Qt picks the platform
+  qt6-wayland
   # sound goes to the sound server through libpulse, which PulseAudio and
   # PipeWire's PulseAudio service both answer
   libpulse-dev
@@ -15,8 +17,11 @@ MASU_PLAY_PACKAGES=(
 # What only the tests, the benchmarks and the tools around them need.
 MASU_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  # sound heard through a private PulseAudio null sink
-  pulseaudio pulseaudio-utils
+  # sound heard through a private PulseAudio null sink, and through a
+  # private PipeWire with its PulseAudio service
+  pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber
+  # the program on a headless Wayland compositor of the test's own
+  weston
   # the program on a real X server, its desktop files and its Debian package
   xvfb openbox xdotool x11-apps x11-utils python3 desktop-file-utils appstream dpkg-dev file
   fontconfig
