@@ -1,6 +1,8 @@
 #include "tests/sound/PulseSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <QStandardPaths>
 #include <QTest>
@@ -8,8 +10,11 @@
 #include <signal.h>
 #include <sys/prctl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <utility>
 
 namespace masu::soundtest {
 namespace {
@@ -49,10 +54,14 @@ std::vector<Level> SoundLevels(int id) {
 }
 
 std::unique_ptr<QProcess> StartChild(const QString& program, const QStringList& args,
-                                     const QProcessEnvironment& env, const QString& input) {
+                                     const QProcessEnvironment& env, const QString& input, const QString& log) {
     auto process = std::make_unique<QProcess>();
     process->setProcessEnvironment(env);
     if (!input.isEmpty()) process->setStandardInputFile(input);
+    if (!log.isEmpty()) {
+        process->setProcessChannelMode(QProcess::MergedChannels);
+        process->setStandardOutputFile(log, QIODevice::Append);
+    }
     process->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
     process->start(program, args);
     return process;
@@ -72,21 +81,12 @@ bool PulseServer::Start() {
     const QString path = home_.path();
     const QString socket = path + "/native";
     env_ = QProcessEnvironment::systemEnvironment();
-    for (const char* var : {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "PULSE_RUNTIME_PATH", "PULSE_STATE_PATH"})
+    for (const char* var : {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "PULSE_RUNTIME_PATH",
+                            "PULSE_STATE_PATH", "PIPEWIRE_RUNTIME_DIR"})
         env_.insert(var, path);
-    env_.remove("DBUS_SESSION_BUS_ADDRESS");
-    env_.remove("PULSE_SERVER");
+    for (const char* var : {"DBUS_SESSION_BUS_ADDRESS", "PULSE_SERVER", "PIPEWIRE_REMOTE"}) env_.remove(var);
 
-    daemon_ = StartChild("pulseaudio",
-                         {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "--disable-shm=yes",
-                          "--log-target=file:" + path + "/pulseaudio.log", "-L",
-                          "module-null-sink sink_name=masu format=u8 rate=11025 channels=1", "-L",
-                          "module-native-protocol-unix auth-anonymous=1 socket=" + socket},
-                         env_);
-    if (!daemon_->waitForStarted(5000)) return Fail("pulseaudio does not start");
-
-    env_.insert("PULSE_SERVER", "unix:" + socket);
-    if (!WaitUntilAnswering()) return Fail("pulseaudio does not answer");
+    if (!StartDaemon(socket)) return false;
 
     silence_ = StartChild("pacat", {"--playback", "--raw", "--format=s16le", "--rate=11025", "--channels=1",
                                     "--latency-msec=20", "--stream-name=silence"},
@@ -99,10 +99,66 @@ bool PulseServer::Start() {
     return true;
 }
 
+bool PulseServer::StartDaemon(const QString& socket) {
+    const QString path = home_.path();
+    const QString sink = "module-null-sink sink_name=masu format=u8 rate=11025 channels=1";
+    if (kind_ == Daemon::PulseAudio) {
+        daemon_ = StartChild("pulseaudio",
+                             {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "--disable-shm=yes",
+                              "--log-target=file:" + path + "/server.log", "-L", sink, "-L",
+                              "module-native-protocol-unix auth-anonymous=1 socket=" + socket},
+                             env_);
+        if (!daemon_->waitForStarted(5000)) return Fail("pulseaudio does not start");
+        env_.insert("PULSE_SERVER", "unix:" + socket);
+        return WaitUntilAnswering() || Fail("pulseaudio does not answer");
+    }
+    // PipeWire's PulseAudio service listens at XDG_RUNTIME_DIR/pulse/native,
+    // the socket above. WirePlumber, which links streams to sinks, needs a
+    // session bus, and here leaves the machine's own sound devices alone.
+    const QString log = path + "/server.log";
+    if (pipewire_.empty()) {
+        // PipeWire's graph runs at the sounds' own rate, with no resampler to
+        // blur their edges, and in quanta of 256 samples (23 ms): the 32 that
+        // the silent stream's short latency would ask for leave gaps of
+        // silence in every stream.
+        const std::pair<const char*, QByteArray> settings[] = {
+            {"wireplumber/main.lua.d/90-masu.lua", "alsa_monitor.enabled = false\nv4l2_monitor.enabled = false\n"
+                                                   "libcamera_monitor.enabled = false\n"},
+            {"wireplumber/bluetooth.lua.d/90-masu.lua", "bluez_monitor.enabled = false\n"},
+            {"pipewire/pipewire.conf.d/90-masu.conf",
+             "context.properties = { default.clock.rate = 11025 default.clock.allowed-rates = [ 11025 ]\n"
+             "    default.clock.quantum = 256 default.clock.min-quantum = 256 }\n"},
+            {"pipewire/pipewire-pulse.conf.d/90-masu.conf", "stream.properties = { resample.disable = true }\n"}};
+        for (const auto& [name, text] : settings) {
+            QFile file(path + "/" + name);
+            if (!QDir(path).mkpath(QFileInfo(name).path()) || !file.open(QIODevice::WriteOnly) ||
+                file.write(text) != text.size())
+                return Fail("PipeWire's settings cannot be written");
+        }
+        const QString bus = path + "/bus";
+        pipewire_.push_back(StartChild("dbus-daemon", {"--session", "--nofork", "--nopidfile", "--address=unix:path=" + bus},
+                                       env_, {}, log));
+        if (!QTest::qWaitFor([&] { return QFile::exists(bus); }, 5000)) return Fail("dbus-daemon does not start");
+        env_.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + bus);
+        for (const char* program : {"pipewire", "wireplumber"}) {
+            pipewire_.push_back(StartChild(program, {}, env_, {}, log));
+            if (!pipewire_.back()->waitForStarted(5000)) return Fail("pipewire or wireplumber does not start");
+        }
+    }
+    daemon_ = StartChild("pipewire-pulse", {}, env_, {}, log);
+    if (!daemon_->waitForStarted(5000)) return Fail("pipewire-pulse does not start");
+    env_.insert("PULSE_SERVER", "unix:" + socket);
+    if (!WaitUntilAnswering()) return Fail("pipewire-pulse does not answer");
+    // With the machine's devices left out it is the only sink, and so the default.
+    return Run("pactl", QStringList{"load-module"} + sink.split(' ')) || Fail("the null sink cannot be loaded");
+}
+
 void PulseServer::Stop() {
     Resume();  // a stopped daemon cannot end
     if (silence_) StopChild(*silence_);
     if (daemon_) StopChild(*daemon_);
+    for (auto it = pipewire_.rbegin(); it != pipewire_.rend(); ++it) StopChild(**it);
+    pipewire_.clear();
 }
 
 void PulseServer::Kill() {
@@ -121,7 +177,7 @@ void PulseServer::Signal(int signal) {
 }
 
 QString PulseServer::Log() const {
-    QFile log(home_.path() + "/pulseaudio.log");
+    QFile log(home_.path() + "/server.log");
     return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString();
 }
 
@@ -129,7 +185,12 @@ bool PulseServer::Run(const QString& program, const QStringList& args) {
     QProcess process;
     process.setProcessEnvironment(env_);
     process.start(program, args);
-    return process.waitForFinished(5000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    const bool ran = process.waitForFinished(5000) && process.exitStatus() == QProcess::NormalExit &&
+                     process.exitCode() == 0;
+    if (!ran && args.value(0) != "info")  // info is asked until the server answers
+        std::fprintf(stderr, "%s %s: %s\n", qPrintable(program), qPrintable(args.join(' ')),
+                     process.readAllStandardError().trimmed().constData());
+    return ran;
 }
 
 bool PulseServer::WaitUntilAnswering() {
@@ -175,16 +236,21 @@ std::vector<Heard> Parse(const std::vector<Level>& rec, const std::vector<std::v
     return heard;
 }
 
-int RunAllTestsOnAServer(PulseServer*& server) {
-    for (const char* tool : {"pulseaudio", "pacat", "parec", "pactl"}) {
+int RunAllTestsOnAServer(PulseServer*& server, int argc, char** argv) {
+    const bool pipewire = std::any_of(argv + 1, argv + argc, [](const char* arg) { return !std::strcmp(arg, "--pipewire"); });
+    const QStringList tools = pipewire ? QStringList{"pipewire", "wireplumber", "pipewire-pulse", "pacat", "parec", "pactl"}
+                                       : QStringList{"pulseaudio", "pacat", "parec", "pactl"};
+    for (const QString& tool : tools) {
         if (QStandardPaths::findExecutable(tool).isEmpty()) {
-            std::printf("SKIP: %s is not installed (Debian packages pulseaudio, pulseaudio-utils)\n", tool);
+            std::printf("SKIP: %s is not installed (Debian packages %s)\n", qPrintable(tool),
+                        pipewire ? "pipewire, wireplumber, pipewire-pulse, pulseaudio-utils"
+                                 : "pulseaudio, pulseaudio-utils");
             return kSkip;
         }
     }
     QTemporaryDir home;
     qputenv("HOME", home.path().toLocal8Bit());  // libpulse keeps its client files under HOME
-    PulseServer pulse;
+    PulseServer pulse(pipewire ? Daemon::PipeWire : Daemon::PulseAudio);
     if (!pulse.Start()) return 1;
     // Read by the sound player whenever it connects.
     qputenv("PULSE_SERVER", pulse.Environment().value("PULSE_SERVER").toLocal8Bit());

@@ -1,6 +1,7 @@
 // For the sound tests: a PulseAudio server of the test's own with a null
-// sink, a recording of what comes out of it, and reading that recording as
-// the game's sounds.
+// sink (the PulseAudio daemon, or PipeWire with its PulseAudio service), a
+// recording of what comes out of it, and reading that recording as the
+// game's sounds.
 #pragma once
 
 #include <QByteArray>
@@ -26,15 +27,23 @@ std::vector<Level> Levels(const QByteArray& samples);
 std::vector<Level> SoundLevels(int id);
 
 // A helper program that dies with the test, even when the test crashes.
+// Its output goes to the file log, or is kept when there is none.
 std::unique_ptr<QProcess> StartChild(const QString& program, const QStringList& args,
-                                     const QProcessEnvironment& env, const QString& input = {});
+                                     const QProcessEnvironment& env, const QString& input = {},
+                                     const QString& log = {});
+
+// Which server answers the PulseAudio protocol.
+enum class Daemon { PulseAudio, PipeWire };
 void StopChild(QProcess& process);
 
-// A PulseAudio daemon with one null sink, "masu", in a folder of its own,
+// A PulseAudio server with one null sink, "masu", in a folder of its own,
 // and a stream of silence that keeps the sink running so that its monitor
-// delivers at once. Started again, it listens on the same socket.
+// delivers at once. Started again, it listens on the same socket. Its
+// daemon is PulseAudio's, or pipewire-pulse beside a PipeWire daemon and
+// its session manager (WirePlumber).
 class PulseServer {
 public:
+    explicit PulseServer(Daemon daemon = Daemon::PulseAudio) : kind_(daemon) {}
     bool Start();
     void Stop();
     // Ends the daemon at once, as a crash would.
@@ -50,11 +59,14 @@ public:
 private:
     bool Run(const QString& program, const QStringList& args);
     bool WaitUntilAnswering();
+    bool StartDaemon(const QString& socket);
     void Signal(int signal);
 
+    Daemon kind_;
     QTemporaryDir home_;
     QProcessEnvironment env_;
-    std::unique_ptr<QProcess> daemon_;
+    std::vector<std::unique_ptr<QProcess>> pipewire_;  // PipeWire and its session manager
+    std::unique_ptr<QProcess> daemon_;                 // what answers on the socket
     std::unique_ptr<QProcess> silence_;
 };
 
@@ -93,8 +105,9 @@ std::vector<Heard> Parse(const std::vector<Level>& rec, const std::vector<std::v
 inline double Ms(int samples) { return samples * 1000.0 / kRate; }
 
 // Starts a server, points the sound player at it (server) and runs every
-// test: their result, kSkip when PulseAudio's programs are missing, or 1
-// when the server does not start.
-int RunAllTestsOnAServer(PulseServer*& server);
+// test: their result, kSkip when the server's programs are missing, or 1
+// when the server does not start. The daemon is PipeWire's when the
+// command line holds --pipewire.
+int RunAllTestsOnAServer(PulseServer*& server, int argc, char** argv);
 
 }  // namespace masu::soundtest

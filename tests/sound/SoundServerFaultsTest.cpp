@@ -65,7 +65,7 @@ class SoundServerFaults : public ::testing::Test {
 protected:
     void TearDown() override {
         server->Resume();
-        if (HasFailure()) std::fprintf(stderr, "pulseaudio's log:\n%s\n", qPrintable(server->Log()));
+        if (HasFailure()) std::fprintf(stderr, "the sound server's log:\n%s\n", qPrintable(server->Log()));
     }
 };
 
@@ -148,5 +148,5 @@ TEST_F(SoundServerFaults, AfterTheServerIsKilledAndStartedAgainALaterSoundIsHear
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
-    return RunAllTestsOnAServer(server);
+    return RunAllTestsOnAServer(server, argc, argv);
 }

@@ -43,7 +43,7 @@ protected:
         }
     }
     void TearDown() override {
-        if (HasFailure()) std::fprintf(stderr, "pulseaudio's log:\n%s\n", qPrintable(server->Log()));
+        if (HasFailure()) std::fprintf(stderr, "the sound server's log:\n%s\n", qPrintable(server->Log()));
     }
     std::map<int, std::vector<Level>> sounds_;
 };
@@ -119,5 +119,5 @@ TEST_F(SoundThroughPulse, OtherIdsMakeNoSound) {
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     QCoreApplication app(argc, argv);
-    return RunAllTestsOnAServer(server);
+    return RunAllTestsOnAServer(server, argc, argv);
 }

@@ -14,6 +14,7 @@
 #include <QtGlobal>
 
 #include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -30,7 +31,8 @@ constexpr auto kGiveUpAfter = std::chrono::seconds(2);
 // How long the thread sleeps when nothing wakes it, to look at the clock.
 constexpr int kPollMicroseconds = 50'000;
 
-constexpr pa_sample_spec kFormat{PA_SAMPLE_U8, 11025, 1};
+constexpr pa_sample_spec kFormat{PA_SAMPLE_S16LE, 11025, 1};
+constexpr pa_usec_t kTailUsec = 100'000;  // silence after each sound, longer than a server's period
 
 class PulseOutput final : public AudioOutput {
 public:
@@ -133,15 +135,33 @@ private:
                                           nullptr) == 0;
     }
 
-    // Throws away what the stream still holds and writes the new sound.
+    // Throws away what the stream still holds and writes the new sound,
+    // followed by a little silence: PipeWire's PulseAudio service plays
+    // whole periods only and would hold back a last part shorter than one
+    // until the next sound flushes it away.
     void Start(Clock::time_point now) {
         flush_ = pa_stream_flush(stream_, nullptr, nullptr);
         startedAt_ = now;
-        const QByteArray& samples = wanted_->samples;
+        const QByteArray samples = Signed16(wanted_->samples);
         if (!flush_ || pa_stream_write(stream_, samples.constData(), static_cast<std::size_t>(samples.size()),
                                        nullptr, 0, PA_SEEK_RELATIVE) < 0)
             return Lose();
         wanted_.reset();
+    }
+
+    // The sounds' unsigned 8-bit samples as signed 16-bit ones, and the
+    // silence after them. The stream is of signed samples, whose silence is
+    // zero: PipeWire fills the gap a flush leaves with zero bytes, which in
+    // an unsigned 8-bit stream are the loudest low level, a click.
+    static QByteArray Signed16(const QByteArray& samples) {
+        const auto tail = static_cast<qsizetype>(pa_usec_to_bytes(kTailUsec, &kFormat));
+        QByteArray out(2 * samples.size() + tail, '\0');
+        for (qsizetype i = 0; i < samples.size(); ++i) {
+            const auto value = static_cast<std::int16_t>((static_cast<std::uint8_t>(samples[i]) - 128) * 256);
+            out[2 * i] = static_cast<char>(value & 0xff);  // little-endian
+            out[2 * i + 1] = static_cast<char>((value >> 8) & 0xff);
+        }
+        return out;
     }
 
     // No server to play on: says so once, drops the sound waiting, and
