@@ -22,31 +22,21 @@ Usage: screen_reader_test.py MASUMEGURI
 
 import json
 import os
-import shutil
 import subprocess
 import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+from helpers import SKIP, accessibility_missing, in_own_session  # noqa: E402, F401 (orca_test takes SKIP from here)
 from xdesktop import Desktop, missing_tools  # noqa: E402
 
-SKIP = 77
 DRAWS = os.path.join(HERE, "replay.draws")
 SESSION_MARK = "MASU_A11Y_OWN_SESSION"
 
 
 def missing():
-    gone = missing_tools() + ([] if shutil.which("dbus-run-session") else ["dbus-daemon"])
-    if not os.path.exists("/usr/share/dbus-1/services/org.a11y.Bus.service"):
-        gone.append("at-spi2-core")
-    try:
-        import gi
-        gi.require_version("Atspi", "2.0")
-        from gi.repository import Atspi  # noqa: F401
-    except (ImportError, ValueError):
-        gone.append("python3-gi gir1.2-atspi-2.0")
-    return gone
+    return missing_tools() + accessibility_missing()
 
 
 class Failed(Exception):
@@ -326,13 +316,9 @@ def keyboard_roll(s):
 
 
 def main():
-    if os.environ.get(SESSION_MARK) != "1":
-        gone = missing()
-        if gone:
-            print("SKIP: not installed: " + ", ".join(gone))
-            return SKIP
-        env = dict(os.environ, **{SESSION_MARK: "1"})
-        return subprocess.run(["dbus-run-session", "--", sys.executable, __file__, PROGRAM], env=env).returncode
+    status = in_own_session(SESSION_MARK, missing, __file__, PROGRAM)
+    if status is not None:
+        return status
     s = None
     try:
         s = Session(PROGRAM)

@@ -5,16 +5,17 @@ Used by the end-to-end test and by scripts/screenshot. Only Debian packages:
 xvfb, openbox, xdotool, x11-apps (xwd), x11-utils (xwininfo, xprop).
 """
 
-import ctypes
 import os
 import re
 import shutil
-import signal
 import struct
 import subprocess
-import tempfile
+import sys
 import time
 import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from helpers import Children  # noqa: E402
 
 # Only the fonts the project's set-up installs, so what is drawn is the same
 # on any machine.
@@ -33,11 +34,6 @@ TOOLS = {"Xvfb": "xvfb", "openbox": "openbox", "xdotool": "xdotool",
 def missing_tools():
     """The Debian packages of the tools that are not installed."""
     return sorted({pkg for tool, pkg in TOOLS.items() if shutil.which(tool) is None})
-
-
-def _die_with_parent():
-    # Everything started here ends with the script, also when it is killed.
-    ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
 
 
 class Image:
@@ -106,13 +102,12 @@ def read_xwd(blob):
     return Image(width, height, bytes(out))
 
 
-class Desktop:
+class Desktop(Children):
     """Xvfb and openbox of our own; every process started here is ended by
     close(), and by the kernel if this script dies first."""
 
     def __init__(self, width=1600, height=1200):
-        self.processes = []
-        self.home = tempfile.mkdtemp(prefix="masu-x-")
+        super().__init__("masu-x-")
         read_fd, write_fd = os.pipe()
         self._start(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % (width, height),
                      "-nolisten", "tcp", "-noreset"], pass_fds=(write_fd,), env=os.environ)
@@ -129,56 +124,6 @@ class Desktop:
         ready = os.path.join(self.home, "wm-ready")
         self._start(["openbox", "--startup", "touch " + ready])
         self.wait_for(lambda: os.path.exists(ready), 20, "openbox to start")
-
-    def _start(self, command, env=None, **options):
-        # Output goes to a file: a pipe nobody reads would stop the program.
-        log = tempfile.NamedTemporaryFile(prefix="masu-x-log-", delete=False)
-        process = subprocess.Popen(command, env=env or self.env, stdin=subprocess.DEVNULL,
-                                   stdout=log, stderr=subprocess.STDOUT,
-                                   preexec_fn=_die_with_parent, **options)
-        log.close()
-        process.log_path = log.name
-        self.processes.append(process)
-        return process
-
-    def start(self, command, extra_env=None):
-        """Starts a program on this desktop; output() tells what it printed."""
-        return self._start(command, env=dict(self.env, **(extra_env or {})))
-
-    @staticmethod
-    def output(process):
-        with open(process.log_path, errors="replace") as log:
-            return log.read()
-
-    def close(self):
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
-            os.unlink(process.log_path)
-        self.processes = []
-        shutil.rmtree(self.home, ignore_errors=True)
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.close()
-
-    @staticmethod
-    def wait_for(condition, seconds, what):
-        end = time.monotonic() + seconds
-        while True:
-            result = condition()
-            if result:
-                return result
-            if time.monotonic() > end:
-                raise TimeoutError("gave up after %g s waiting for %s" % (seconds, what))
-            time.sleep(0.1)
 
     def run(self, *command):
         return subprocess.run(command, env=self.env, check=True, capture_output=True, text=True).stdout

@@ -1,0 +1,110 @@
+"""What the tests that run the real program share, whatever its display:
+the programs they start, which end with them, and the accessibility bus
+they read it on."""
+
+import ctypes
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77  # ctest's SKIP_RETURN_CODE for these tests
+
+
+def _die_with_parent():
+    # Everything started here ends with the script, also when it is killed.
+    ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
+
+
+class Children:
+    """Programs started in an environment of ours (env) and a folder of
+    ours (home); every one is ended by close(), and by the kernel if this
+    script dies first."""
+
+    def __init__(self, prefix):
+        self.processes = []
+        self.home = tempfile.mkdtemp(prefix=prefix)  # mode 0700
+        self.env = dict(os.environ)
+
+    def _start(self, command, env=None, **options):
+        # Output goes to a file: a pipe nobody reads would stop the program.
+        log = tempfile.NamedTemporaryFile(prefix="masu-log-", delete=False)
+        process = subprocess.Popen(command, env=env or self.env, stdin=subprocess.DEVNULL,
+                                   stdout=log, stderr=subprocess.STDOUT,
+                                   preexec_fn=_die_with_parent, **options)
+        log.close()
+        process.log_path = log.name
+        self.processes.append(process)
+        return process
+
+    def start(self, command, extra_env=None):
+        """Starts a program; output() tells what it printed."""
+        return self._start(command, env=dict(self.env, **(extra_env or {})))
+
+    @staticmethod
+    def output(process):
+        with open(process.log_path, errors="replace") as log:
+            return log.read()
+
+    def close(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+            os.unlink(process.log_path)
+        self.processes = []
+        shutil.rmtree(self.home, ignore_errors=True)
+
+    @staticmethod
+    def wait_for(condition, seconds, what):
+        end = time.monotonic() + seconds
+        while True:
+            result = condition()
+            if result:
+                return result
+            if time.monotonic() > end:
+                raise TimeoutError("gave up after %g s waiting for %s" % (seconds, what))
+            time.sleep(0.1)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+def accessibility_missing():
+    """The Debian packages missing to read a program on the accessibility
+    bus: a session bus, the bus itself and the AT-SPI bindings."""
+    gone = [] if shutil.which("dbus-run-session") else ["dbus-daemon"]
+    if not os.path.exists("/usr/share/dbus-1/services/org.a11y.Bus.service"):
+        gone.append("at-spi2-core")
+    try:
+        import gi
+        gi.require_version("Atspi", "2.0")
+        from gi.repository import Atspi  # noqa: F401
+    except (ImportError, ValueError):
+        gone.append("python3-gi gir1.2-atspi-2.0")
+    return gone
+
+
+def in_own_session(mark, missing, script, *args):
+    """The exit status of script run again with args inside a D-Bus session
+    of its own (dbus-run-session), or SKIP when missing() names packages
+    that are not installed; None in that run itself, which marks its
+    environment with mark."""
+    if os.environ.get(mark) == "1":
+        return None
+    gone = missing()
+    if gone:
+        print("SKIP: not installed: " + ", ".join(gone))
+        return SKIP
+    env = dict(os.environ, **{mark: "1"})
+    return subprocess.run(["dbus-run-session", "--", sys.executable, script] + list(args), env=env).returncode
