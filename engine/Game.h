@@ -33,6 +33,10 @@ public:
 
     // True while a game runs (between its start and its stop or winner).
     bool Playing() const { return state_.InGame; }
+    // True when the next tick would change nothing: no game runs, or the
+    // game waits for a person's click with nothing moving or counting down.
+    // The window runs no ticks then.
+    bool TickIsIdle() const { return !state_.Rolling && !PiecesMoving() && state_.AutoPressTicks <= 0; }
 
     const GameState& state() const { return state_; }
     const Screen& screen() const { return screen_; }
@@ -58,6 +62,7 @@ private:
     void DeclareWinner();
 
     // Movement.
+    bool PiecesMoving() const { return (state_.StepsLeft > 0 || state_.EventMoving) && state_.FramesLeft > 0; }
     void StartStep(int player, int square);
     void AimAt(int player, int square);  // the target of a move: the square's anchor
     void SnapRestMarker(int player);

@@ -47,6 +47,7 @@ struct SquareLabel {
     bool bold = false;
     int left = 0, top = 0, width = 49, height = 49;
     bool visible = true;
+    bool operator==(const SquareLabel&) const = default;
 };
 
 // A player panel (Label2).
@@ -55,6 +56,7 @@ struct PanelLabel {
     Color back;
     int left = 8, top = 304;
     static constexpr int width = 137, height = 65;
+    bool operator==(const PanelLabel&) const = default;
 };
 
 // A rest marker "休" (Label6), 33 x 33, riding on its piece.
@@ -62,6 +64,7 @@ struct RestMarker {
     float left = 8, top = 80;
     bool visible = false;
     static constexpr int width = 33, height = 33;
+    bool operator==(const RestMarker&) const = default;
 };
 
 // A piece (Image1), 32 x 32.
@@ -70,6 +73,7 @@ struct PieceImage {
     bool visible = false;
     int square = -1;  // the square its player stands on; -1 while the seat is empty
     static constexpr int size = 32;
+    bool operator==(const PieceImage&) const = default;
 };
 
 // The die surface (Picture1): grey until the first face is drawn, then the
@@ -78,11 +82,13 @@ struct DieSurface {
     bool drawn = false;
     int face = 0;
     Color pipColor = kBlack;  // the single pip of face 1 is red or blue
+    bool operator==(const DieSurface&) const = default;
 };
 
 struct ButtonState {
     std::string caption;
     bool enabled = false;
+    bool operator==(const ButtonState&) const = default;
 };
 
 // The menu items by their index in their menu.
@@ -100,6 +106,7 @@ struct MenuState {
     std::array<bool, kGameMenuItems> game{true, false, false, true, true};
     std::array<bool, kSpeedMenuItems> speedChecked{false, true, false};
     bool soundChecked = true;
+    bool operator==(const MenuState&) const = default;
 };
 
 struct Screen {
@@ -118,6 +125,7 @@ struct Screen {
     // The players' names by seat, so that a caption holding one can show it
     // whole, as typed; empty while no players are seated.
     std::vector<std::string> names;
+    bool operator==(const Screen&) const = default;
 };
 
 // Fixed places of the controls that never move.

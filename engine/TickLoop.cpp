@@ -19,7 +19,7 @@ void Game::Tick() {
     }
 
     // Movement.
-    if ((state_.StepsLeft > 0 || state_.EventMoving) && state_.FramesLeft > 0) {
+    if (PiecesMoving()) {
         for (int i = 0; i < state_.PlayerCount; ++i) {
             if (state_.StepDX[i] != 0 || state_.StepDY[i] != 0) {
                 screen_.Image1[i].left += static_cast<float>(state_.StepDX[i]);

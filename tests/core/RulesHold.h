@@ -22,7 +22,8 @@ inline ::testing::AssertionResult RulesHold(const Game& game) {
 // Runs `count` ticks and checks the invariants after each.
 inline ::testing::AssertionResult TicksKeepRules(ScriptedGame& g, int count) {
     for (int tick = 1; tick <= count; ++tick) {
-        g.game.Tick();
+        if (const std::string changed = TickKeepingIdle(g.game); !changed.empty())
+            return ::testing::AssertionFailure() << "tick " << tick << ": " << changed;
         const auto broken = CheckInvariants(g.game);
         if (!broken.empty()) return ::testing::AssertionFailure() << "tick " << tick << ": " << broken.front();
     }

@@ -153,5 +153,59 @@ TEST(TickLoop, IdleTicksChangeNothing) {
     EXPECT_EQ(g.random.Used(), 0u);
 }
 
+// When a tick would change nothing, and when it would: each row reaches a
+// moment of a game and says whether the game calls the next tick idle. The
+// checked tick after it proves the answer (an idle tick that changes
+// anything breaks it).
+TEST(TickLoop, TheGameSaysWhenTheNextTickChangesNothing) {
+    struct Row {
+        const char* name;
+        std::function<void(ScriptedGame&)> reach;
+        bool idle;
+    };
+    const auto human = [](ScriptedGame& g) { g.StartDealt(Seats({false, false}), Event::Blank); };
+    const auto spinning = [=](ScriptedGame& g) {
+        human(g);
+        g.game.ClickCommand1();
+    };
+    const auto walking = [=](ScriptedGame& g) {
+        spinning(g);
+        g.QueueRoll(3);
+        g.game.ClickCommand1();
+    };
+    const Row rows[] = {
+        {"no game yet", [](ScriptedGame&) {}, true},
+        {"a person's turn, the die still", human, true},
+        {"a person's die spinning", spinning, false},
+        {"a person's piece walking", walking, false},
+        {"a person's landing counting down to its OK", [=](ScriptedGame& g) {
+             walking(g);
+             g.Ticks(24);
+         }, false},
+        {"a resting person's OK, pressed by hand", [=](ScriptedGame& g) {
+             human(g);
+             g.probe.AddRests(1, 1);
+             g.QueueRoll(1);
+             g.game.ClickCommand1();
+             g.game.ClickCommand1();
+             g.Ticks(8 + 14);
+         }, true},
+        {"a computer's turn counting down to its roll",
+         [](ScriptedGame& g) { g.StartDealt(Seats({true, false}), Event::Blank); }, false},
+        {"the game stopped while a die spun", [=](ScriptedGame& g) {
+             spinning(g);
+             g.QueueRoll(4);  // a stop stops the die first
+             g.game.ClickMenu1S(GameMenu::Stop);
+         }, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScriptedGame g;
+        row.reach(g);
+        EXPECT_EQ(g.game.TickIsIdle(), row.idle);
+        EXPECT_TRUE(TicksKeepRules(g, 1));
+    }
+}
+
 }  // namespace
 }  // namespace masu

@@ -96,4 +96,17 @@ std::vector<std::string> CheckInvariants(const Game& game) {
     return broken;
 }
 
+std::string TickKeepingIdle(Game& game) {
+    if (!game.TickIsIdle()) {
+        game.Tick();
+        return {};
+    }
+    const GameState state = game.state();
+    const Screen screen = game.screen();
+    game.Tick();
+    if (game.state() != state) return "a tick the game called idle changed its state";
+    if (game.screen() != screen) return "a tick the game called idle changed the screen";
+    return {};
+}
+
 }  // namespace masu

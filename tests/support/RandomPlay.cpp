@@ -158,8 +158,12 @@ PlayReport RunActions(const std::vector<PlayAction>& actions, std::uint64_t draw
         switch (action.kind) {
         case PlayAction::kTicks:
             for (int t = 0; t < action.arg; ++t) {
-                game.Tick();
                 ++report.ticks;
+                if (std::string changed = TickKeepingIdle(game); !changed.empty()) {
+                    report.violation = std::move(changed);
+                    report.failingAction = i;
+                    return report;
+                }
                 if (!check(i)) return report;
             }
             continue;

@@ -98,7 +98,7 @@ void ScriptedGame::Check(const std::string& step) {
 
 void ScriptedGame::CheckedTicks(int count) {
     for (int i = 0; i < count; ++i) {
-        game.Tick();
+        if (const std::string changed = TickKeepingIdle(game); !changed.empty() && broken.empty()) broken = "tick: " + changed;
         Check("tick");
     }
 }
