@@ -85,7 +85,7 @@ struct BenchWindow {
 int CpuShare(bool playing, double seconds) {
     BenchWindow bench;
     long long ticks = 0;
-    QObject::connect(bench.window.tickTimer(), &QTimer::timeout, [&] {
+    QObject::connect(&bench.window.loop(), &ui::GameLoop::Woke, [&] {
         ++ticks;
         if (playing) bench.KeepPlaying();
     });
@@ -102,7 +102,7 @@ int Intervals(double seconds) {
     BenchWindow bench;
     std::vector<Clock::time_point> stamps;
     bool recording = false;
-    QObject::connect(bench.window.tickTimer(), &QTimer::timeout, [&] {
+    QObject::connect(&bench.window.loop(), &ui::GameLoop::Woke, [&] {
         if (recording) stamps.push_back(Clock::now());
         bench.KeepPlaying();
     });
@@ -110,7 +110,7 @@ int Intervals(double seconds) {
     bench.StartGame();
     for (int speed = 0; speed < 3; ++speed) {
         bench.window.speedAction(speed)->trigger();
-        const int interval = bench.window.tickTimer()->interval();
+        const int interval = bench.window.loop().interval();
         recording = false;
         QTimer::singleShot(500, Qt::PreciseTimer, qApp, [&] { recording = true; });
         QEventLoop loop;
@@ -153,7 +153,7 @@ int Frames() {
     constexpr int kWanted = 24;
     constexpr long long kTickLimit = 2'000'000;
     BenchWindow bench;
-    bench.window.tickTimer()->stop();  // the loop below is the only ticker
+    bench.window.loop().Hold();  // the loop below is the only ticker
     bench.window.show();
     QApplication::processEvents();
     bench.StartGame(kNormalSpeed);
@@ -161,7 +161,7 @@ int Frames() {
     StartCounting();
     int counted = 0;
     for (long long tick = 0; tick < kTickLimit && counted < kWanted; ++tick) {
-        if (FourPiecesMoveNext(bench.window.game().state)) {
+        if (FourPiecesMoveNext(bench.window.game().state())) {
             Count([&] { Frame(bench.window); });
             ++counted;
         } else {
@@ -178,7 +178,7 @@ int Frames() {
 int IdleTicks() {
     constexpr int kTicks = 200;
     BenchWindow bench;
-    bench.window.tickTimer()->stop();
+    bench.window.loop().Hold();
     bench.window.show();
     QApplication::processEvents();
     for (int i = 0; i < 50; ++i) Frame(bench.window);

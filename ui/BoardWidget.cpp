@@ -101,30 +101,7 @@ BoardWidget::BoardWidget(const Screen& screen, QWidget* parent)
         piecePictures_[i] = picture.isNull() ? PlaceholderPiece(i, devicePixelRatioF()) : picture;
     }
     dieFace_ = DiePicture();
-    frameEnd_.setSingleShot(true);
-    frameEnd_.setTimerType(Qt::PreciseTimer);
-    connect(&frameEnd_, &QTimer::timeout, this, &BoardWidget::AskForPending);
     Sync();
-}
-
-// A change after a quiet frame is painted at once. One within a frame of the
-// last request waits: for the next tick that comes a frame or more after that
-// request, or, when no tick does, a frame from now. So at the fast speed every
-// second tick is painted, with no wake-up of its own, and what the board shows
-// never lags the game by more than a frame.
-void BoardWidget::AskForPaint() {
-    if (sinceAsked_.isValid() && sinceAsked_.elapsed() < kFrameMs) {
-        if (!frameEnd_.isActive()) frameEnd_.start(kFrameMs);
-        return;
-    }
-    AskForPending();
-}
-
-void BoardWidget::AskForPending() {
-    frameEnd_.stop();
-    if (pending_.isEmpty()) return;  // painted meanwhile
-    update(pending_);  // one request: each one costs the widget's repaint bookkeeping
-    sinceAsked_.start();
 }
 
 void BoardWidget::Repaint(const QRect& rect) {
@@ -336,7 +313,7 @@ void BoardWidget::Sync() {
     for (const QRect& rect : changed_) changed += rect;
     pending_ += changed;
     pendingRects_.insert(pendingRects_.end(), changed_.begin(), changed_.end());
-    AskForPaint();
+    update(pending_);  // one request: each one costs the widget's repaint bookkeeping
 }
 
 QPixmap BoardWidget::DiePicture() {
@@ -380,8 +357,7 @@ void BoardWidget::paintEvent(QPaintEvent* event) {
         return;
     }
     for (const QRect& area : region) paint(area);
-    // What changed outside this repaint (waiting for the frame's end) is
-    // still to be painted.
+    // What changed outside this repaint is still to be painted.
     if (pending_.isEmpty()) return;
     pending_ -= region;
     pendingRects_.assign(pending_.begin(), pending_.end());

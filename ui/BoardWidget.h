@@ -3,16 +3,13 @@
 // pieces, rest markers, die). It keeps what it painted last and, on Sync(),
 // repaints only the rectangles whose look changed. Each label is kept as a
 // finished picture, so a repaint under moving pieces only copies pixels.
-// Repaints are asked for at most once a display frame: at the fast speed
-// several ticks' changes are painted together.
+// The window's game loop decides when Sync() runs; the board keeps no timer.
 #pragma once
 
 #include <QColor>
-#include <QElapsedTimer>
 #include <QFont>
 #include <QPixmap>
 #include <QStaticText>
-#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -33,10 +30,8 @@ public:
     // The screen model must outlive the widget.
     explicit BoardWidget(const Screen& screen, QWidget* parent = nullptr);
 
-    static constexpr int kFrameMs = 16;  // one display frame
-
-    // Brings the painted board up to date with the model: schedules a repaint
-    // of every rectangle that changed since the last call, within a frame.
+    // Brings the painted board up to date with the model: asks for a repaint
+    // of every rectangle that changed since the last call.
     void Sync();
 
     // The area repaints are pending for (for tests and benchmarks).
@@ -94,8 +89,6 @@ private:
     void MirrorDie();
     void Repaint(const QRect& rect);
     void Repaint(const QRect& before, const QRect& after);
-    void AskForPaint();
-    void AskForPending();
     void Layout(Label& label, const Look& look);
     void Render(Label& label) const;
     void PaintArea(QPainter& painter, const QRect& area) const;
@@ -124,8 +117,6 @@ private:
     std::vector<QRect> changed_;  // what the running Sync() found changed
     QRegion pending_;             // what changed since it was last painted,
     std::vector<QRect> pendingRects_;  // and the rectangles it is made of
-    QElapsedTimer sinceAsked_;  // since the last repaint was asked for
-    QTimer frameEnd_;  // paints what waited for the frame's end
 };
 
 }  // namespace masu::ui

@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
-#include <QTimer>
 #include <QWindow>
 
 #include <iostream>
@@ -28,7 +27,9 @@ QString PlainCaption(const std::string& text) {
 }  // namespace
 
 MainWindow::MainWindow(RandomSource& random, Dialogs& dialogs, Speaker& speaker, QWidget* parent)
-    : QMainWindow(parent, kFixedWindowFlags), game_(random, dialogs, speaker) {
+    : QMainWindow(parent, kFixedWindowFlags),
+      game_(random, dialogs, speaker),
+      loop_({[this] { return game_.TickIsIdle(); }, [this] { RunTick(); }, [this] { Sync(); }}, this) {
     game_.Load();
     setWindowTitle(QStringLiteral("マスめぐり"));
     const QIcon icon = GameIcon();
@@ -54,12 +55,8 @@ MainWindow::MainWindow(RandomSource& random, Dialogs& dialogs, Speaker& speaker,
 
     BuildMenus();
 
-    timer_ = new QTimer(this);
-    timer_->setTimerType(Qt::PreciseTimer);
-    timer_->setInterval(game_.screen().timerInterval);
-    connect(timer_, &QTimer::timeout, this, &MainWindow::Tick);
     Sync();
-    timer_->start();
+    loop_.Restart();
 }
 
 MainWindow::~MainWindow() = default;
@@ -104,13 +101,22 @@ void MainWindow::BuildMenus() {
 }
 
 template <class Entry>
-void MainWindow::Run(Entry entry, Pace pace) {
+void MainWindow::Run(Entry entry) {
     try {
         entry();
     } catch (const DrawsExhausted& error) {
         StopForLackOfDraws(error);
     }
-    Sync(pace);
+    Sync();
+    loop_.Restart();
+}
+
+void MainWindow::RunTick() {
+    try {
+        game_.Tick();
+    } catch (const DrawsExhausted& error) {
+        StopForLackOfDraws(error);
+    }
 }
 
 void MainWindow::StopForLackOfDraws(const DrawsExhausted& error) {
@@ -127,20 +133,13 @@ void MainWindow::StopForLackOfDraws(const DrawsExhausted& error) {
 }
 
 void MainWindow::Tick() {
-    Run([this] { game_.Tick(); }, Pace::Tick);
+    RunTick();
+    Sync();
 }
 
-void MainWindow::Sync(Pace pace) {
+void MainWindow::Sync() {
     const Screen& screen = game_.screen();
-    // At the fast speed ticks come faster than the screen shows frames: the
-    // board is brought up to date on every second tick, which shows the same
-    // frames for half the work. A player's action always shows at once.
-    if (pace == Pace::Tick && screen.timerInterval < BoardWidget::kFrameMs && !boardBehind_) {
-        boardBehind_ = true;
-    } else {
-        board_->Sync();
-        boardBehind_ = false;
-    }
+    board_->Sync();
     if (screen.Command1.caption != buttonCaption_) {
         buttonCaption_ = screen.Command1.caption;
         dieButton_->setText(PlainCaption(buttonCaption_));
@@ -156,11 +155,20 @@ void MainWindow::Sync(Pace pace) {
         if (i != Index(GameMenu::Separator)) show(gameActions_[i], screen.menus.game[i], false);
     for (int i = 0; i < kSpeedMenuItems; ++i) show(speedActions_[i], true, screen.menus.speedChecked[i]);
     show(soundAction_, true, screen.menus.soundChecked);
-    if (timer_->interval() != screen.timerInterval) timer_->setInterval(screen.timerInterval);
+    loop_.SetInterval(screen.timerInterval);
+}
+
+void MainWindow::FollowScreen() {
+    const QScreen* shown = screen();
+    const qreal hz = shown ? shown->refreshRate() : 0;
+    loop_.SetFramePeriod(static_cast<std::int64_t>(1e9 / (hz >= 1 ? hz : 60.0)));
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    FollowScreen();
+    if (windowHandle())
+        connect(windowHandle(), &QWindow::screenChanged, this, &MainWindow::FollowScreen, Qt::UniqueConnection);
     if (!centredFrame_.isValid()) Centre();
 }
 
@@ -197,7 +205,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     // No tick may run once the window is gone, and a dialog still open on
     // it (the setup, the About box) goes with it as if cancelled, so the
     // program ends instead of leaving the dialog behind.
-    timer_->stop();
+    loop_.Hold();
     for (QDialog* dialog : findChildren<QDialog*>())
         if (dialog->isVisible()) dialog->reject();
     QMainWindow::closeEvent(event);

@@ -1,4 +1,4 @@
-// The main window: menu bar, board, die button and the tick timer. Every
+// The main window: menu bar, board, die button and the game loop. Every
 // user action and every tick goes to one entry point of the game; afterwards
 // Sync() mirrors the game's screen model on the widgets.
 #pragma once
@@ -9,10 +9,10 @@
 #include <string>
 
 #include "engine/Game.h"
+#include "ui/GameLoop.h"
 
 class QAction;
 class QPushButton;
-class QTimer;
 
 namespace masu::ui {
 
@@ -34,7 +34,7 @@ public:
     const Game& game() const { return game_; }
     BoardWidget* board() const { return board_; }
     QPushButton* dieButton() const { return dieButton_; }
-    QTimer* tickTimer() const { return timer_; }
+    GameLoop& loop() { return loop_; }
     // Menu items by their index in the game: Game menu 0..4 (3 is the
     // separator), speed 0..2, the sound switch and About.
     QAction* gameAction(int index) const { return gameActions_.at(index); }
@@ -42,11 +42,9 @@ public:
     QAction* soundAction() const { return soundAction_; }
     QAction* aboutAction() const { return aboutAction_; }
 
-    // One tick of the game loop, as the timer runs it.
+    // One tick of the game, shown at once: for a caller that holds the loop
+    // and runs every tick itself.
     void Tick();
-    // Whether the last tick left the board a tick behind the game (at the
-    // fast speed, every other tick does).
-    bool boardBehind() const { return boardBehind_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -57,28 +55,28 @@ protected:
 private:
     friend class masu::GameProbe;  // tests reach the game's insides through it
 
-    // Runs one entry point of the game, then mirrors the screen model; a
-    // tick may leave the board a tick behind (see Sync).
-    enum class Pace { Now, Tick };
+    // Runs one entry point of the game, then mirrors the screen model and
+    // lets the loop run again if the game now moves.
     template <class Entry>
-    void Run(Entry entry, Pace pace = Pace::Now);
+    void Run(Entry entry);
+    void RunTick();
     void StopForLackOfDraws(const DrawsExhausted& error);
-    void Sync(Pace pace = Pace::Now);
+    void Sync();
     void BuildMenus();
     // Puts the middle of the window's frame, as far as it is known, on the
     // middle of the screen's free area.
     void Centre();
+    void FollowScreen();  // the loop's frame period from the screen's refresh
 
     Game game_;
     BoardWidget* board_;
     QPushButton* dieButton_;
-    QTimer* timer_;
+    GameLoop loop_;
     std::array<QAction*, kGameMenuItems> gameActions_{};
     std::array<QAction*, kSpeedMenuItems> speedActions_{};
     QAction* soundAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
     std::string buttonCaption_;  // the die button's caption as last shown
-    bool boardBehind_ = false;   // the last tick left the board as it was
     QRect centredFrame_;      // the frame as last centred; none before the first show
     bool recentred_ = false;  // centred again once the frame's extents came
 };

@@ -47,7 +47,7 @@ struct ScriptedDrawsWindow {
     ScriptedShell shell;
     ui::MainWindow window{random, shell, shell};
     ScriptedDrawsWindow() {
-        window.tickTimer()->stop();
+        window.loop().Hold();
         qttest::ShowActive(window);
     }
     // Starts a game of two people on 15 squares in seat order, every inner

@@ -125,30 +125,20 @@ TEST_F(Board, RepaintsOnlyTheRectanglesThatChanged) {
     EXPECT_TRUE(w.window.board()->PendingRegion().isEmpty());
 }
 
-// Ticks at the fast speed come faster than frames: the board catches up on
-// every second one, and at once on anything a player does.
-TEST_F(Board, AtTheFastSpeedCatchesUpEverySecondTickAndAtOnceOnAnAction) {
+// Every tick the window runs shows at once, at every speed: the window's
+// loop decides how often ticks run, the board never holds one back.
+TEST_F(Board, ShowsEveryTickAtOnceAtEverySpeed) {
     const auto pieceShown = [&](QPoint place) {
         return qttest::PieceShownAt(qttest::Painted(*w.window.board()), 0, place);
     };
-    screen().timerInterval = 10;
-    screen().Image1[0] = {81.0f, 17.0f, true};
-    w.window.Tick();
-    EXPECT_FALSE(pieceShown({81, 17})) << "a tick behind";
-    w.window.Tick();
-    EXPECT_TRUE(pieceShown({81, 17}));
-
-    screen().Image1[0] = {137.0f, 17.0f, true};
-    w.window.Tick();
-    EXPECT_TRUE(pieceShown({81, 17}));
-    w.window.soundAction()->trigger();
-    EXPECT_TRUE(pieceShown({137, 17})) << "a player's action shows at once";
-
-    screen().timerInterval = 30;  // the normal speed: a frame a tick
-    for (const float left : {193.0f, 249.0f}) {
-        screen().Image1[0].left = left;
-        w.window.Tick();
-        EXPECT_TRUE(pieceShown({static_cast<int>(left), 17}));
+    for (const int interval : {10, 30, 50}) {
+        SCOPED_TRACE(interval);
+        screen().timerInterval = interval;
+        for (const float left : {81.0f, 137.0f, 193.0f}) {
+            screen().Image1[0] = {left, 17.0f, true};
+            w.window.Tick();
+            EXPECT_TRUE(pieceShown({static_cast<int>(left), 17}));
+        }
     }
 }
 

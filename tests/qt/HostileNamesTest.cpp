@@ -174,7 +174,7 @@ struct HostileNames : testing::Test {
 
     void SetUp() override {
         shell.SetMainWindow(&window);
-        window.tickTimer()->stop();
+        window.loop().Hold();
         qttest::ShowActive(window);
     }
 

@@ -33,16 +33,15 @@ TEST(SpeedMenu, MovesTheSingleCheckMarkAndTheTickInterval) {
         {Qt::Key_S, {false, false, true}, 50},
         {Qt::Key_N, {false, true, false}, 30},
     };
-    w.window.tickTimer()->start();
+    w.window.loop().Resume();
     for (const Choice& choice : choices) {
         SCOPED_TRACE(choice.interval);
         qttest::ChooseFromMenu(w.window, {Qt::Key_O, Qt::Key_S, choice.key});
         EXPECT_EQ(SpeedChecks(w.window), choice.checks);
-        EXPECT_EQ(w.window.tickTimer()->interval(), choice.interval);
-        EXPECT_TRUE(w.window.tickTimer()->isActive());
-        EXPECT_EQ(w.window.tickTimer()->timerType(), Qt::PreciseTimer);
+        EXPECT_EQ(w.window.loop().interval(), choice.interval);
+        EXPECT_FALSE(w.window.loop().running()) << "no game runs: nothing wakes the window";
     }
-    w.window.tickTimer()->stop();
+    w.window.loop().Hold();
 }
 
 TEST(SoundMenu, TwoChoicesRestoreTheCheckMark) {
@@ -142,10 +141,10 @@ TEST(MainWindow, AsksForNoMaximiseButtonOnItsFixedSize) {
 
 TEST(QuitItem, ClosesTheWindowAndStopsTheTicks) {
     qttest::RealWindow w;
-    w.window.tickTimer()->start();
+    w.window.loop().Resume();
     qttest::ChooseFromMenu(w.window, {Qt::Key_G, Qt::Key_X});
     EXPECT_FALSE(w.window.isVisible());
-    EXPECT_FALSE(w.window.tickTimer()->isActive());
+    EXPECT_FALSE(w.window.loop().running());
 }
 
 }  // namespace

@@ -14,13 +14,13 @@ void ShowActive(QWidget& window) {
 }
 
 ScriptedWindow::ScriptedWindow() {
-    window.tickTimer()->stop();
+    window.loop().Hold();
     ShowActive(window);
 }
 
 RealWindow::RealWindow() {
     shell.SetMainWindow(&window);
-    window.tickTimer()->stop();
+    window.loop().Hold();
     ShowActive(window);
 }
 

@@ -1,4 +1,4 @@
-// Helpers for the Qt tests: main windows whose timer is stopped (the test
+// Helpers for the Qt tests: main windows whose loop is held (the test
 // alone ticks the game), real key presses, answers to modal windows and
 // reading the painted board back.
 #pragma once

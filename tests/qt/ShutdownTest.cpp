@@ -22,13 +22,13 @@ struct Shutdown : testing::Test {
 
     void SetUp() override {
         shell.SetMainWindow(window.get());
-        window->tickTimer()->stop();
+        window->loop().Hold();
         qttest::ShowActive(*window);
     }
 
     // Counts the ticks the timer would still run once the window is closed.
     void CountLateTicks() {
-        QObject::connect(window->tickTimer(), &QTimer::timeout, [this] {
+        QObject::connect(&window->loop(), &ui::GameLoop::Woke, [this] {
             if (!window->isVisible()) ++ticksAfterClose;
         });
     }
@@ -45,10 +45,10 @@ TEST_F(Shutdown, ClosingMidMoveStopsTheTicks) {
     ASSERT_GT(window->game().state().FramesLeft + window->game().state().StepsLeft, 0);
 
     CountLateTicks();
-    window->tickTimer()->start();
+    window->loop().Resume();
     window->close();
     EXPECT_FALSE(window->isVisible());
-    EXPECT_FALSE(window->tickTimer()->isActive());
+    EXPECT_FALSE(window->loop().running());
     QApplication::processEvents();
     window.reset();
     QApplication::processEvents();
@@ -57,7 +57,7 @@ TEST_F(Shutdown, ClosingMidMoveStopsTheTicks) {
 
 TEST_F(Shutdown, ClosingTheWindowUnderTheOpenDialogEndsTheDialogToo) {
     CountLateTicks();
-    window->tickTimer()->start();
+    window->loop().Resume();
     bool dialogSeen = false, dialogOutlived = false;
     qttest::AnswerModal([&](QWidget* modal) {
         dialogSeen = qobject_cast<ui::SetupDialog*>(modal) != nullptr;
@@ -73,7 +73,7 @@ TEST_F(Shutdown, ClosingTheWindowUnderTheOpenDialogEndsTheDialogToo) {
     EXPECT_FALSE(dialogOutlived) << "the dialog stays open without its window";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_FALSE(window->isVisible());
-    EXPECT_FALSE(window->tickTimer()->isActive());
+    EXPECT_FALSE(window->loop().running());
     EXPECT_FALSE(window->game().Playing());
     QApplication::processEvents();
     window.reset();

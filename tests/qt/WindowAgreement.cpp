@@ -83,8 +83,8 @@ std::vector<std::string> Disagreements(ui::MainWindow& window) {
             fail("speed item " + std::to_string(i) + " check differs from the model");
     if (window.soundAction()->isChecked() != screen.menus.soundChecked)
         fail("sound item check differs from the model");
-    if (window.tickTimer()->interval() != screen.timerInterval)
-        fail("timer interval " + std::to_string(window.tickTimer()->interval()) + ", model " +
+    if (window.loop().interval() != screen.timerInterval)
+        fail("timer interval " + std::to_string(window.loop().interval()) + ", model " +
              std::to_string(screen.timerInterval));
 
     const QImage board = Painted(*window.board());

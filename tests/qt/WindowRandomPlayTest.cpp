@@ -77,7 +77,7 @@ class WindowPlayer {
 public:
     explicit WindowPlayer(std::uint64_t seed) : choose_(seed * 2 + 1), random_(seed) {
         shell_.SetMainWindow(&window_);
-        window_.tickTimer()->stop();  // the player runs every tick
+        window_.loop().Hold();  // the player runs every tick
         qttest::ShowActive(window_);
     }
 
@@ -117,9 +117,6 @@ private:
         if (const auto broken = CheckInvariants(game()); !broken.empty()) Fail(broken.front());
     }
     void CheckWindow() {
-        // At the fast speed the board may be a tick behind: it shows the
-        // game once the next tick has brought it up to date.
-        if (window_.boardBehind()) Ticks(1);
         QApplication::processEvents();  // the board paints what Sync() asked for
         CloseMenus();
         CheckRules();

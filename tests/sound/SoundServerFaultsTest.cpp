@@ -76,7 +76,7 @@ TEST_F(SoundServerFaults, AStoppedServerHoldsUpNoTickAndTheGameFindsItsWinner) {
     CountedPlayer shell;
     masu::ui::MainWindow window(random, seats, shell);
     std::vector<Clock::time_point> ticks;
-    QObject::connect(window.tickTimer(), &QTimer::timeout, [&] { ticks.push_back(Clock::now()); });
+    QObject::connect(&window.loop(), &masu::ui::GameLoop::Woke, [&] { ticks.push_back(Clock::now()); });
     window.show();
     window.speedAction(0)->trigger();  // the fast speed: a tick every 10 ms
     window.gameAction(0)->trigger();
@@ -104,7 +104,7 @@ TEST_F(SoundServerFaults, AStoppedServerHoldsUpNoTickAndTheGameFindsItsWinner) {
     EXPECT_LT(longestGap, 1000) << "a tick waited for the sound server";
 
     // The rest of the game, tick by tick.
-    window.tickTimer()->stop();
+    window.loop().Hold();
     for (int i = 0; i < 200'000 && window.game().Playing(); ++i) window.Tick();
     EXPECT_NE(window.game().screen().Label3.find("さんの優勝です!!"), std::string::npos)
         << window.game().screen().Label3;

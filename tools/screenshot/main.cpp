@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     ScriptedSetup dialogs;
     masu::Silence silence;
     masu::ui::MainWindow window(random, dialogs, silence);
-    window.tickTimer()->stop();  // the ticks below are the only ones
+    window.loop().Hold();  // the ticks below are the only ones
     window.show();
     window.gameAction(0)->trigger();
 
