@@ -95,13 +95,28 @@ BoardWidget::BoardWidget(const Screen& screen, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);  // paintEvent fills every pixel it is given
     setFont(PointFont(kPMincho, 9));
     InstallBoardAccessibility();
-    for (int i = 0; i < kMaxPlayers; ++i) {
-        QPixmap picture =
-            LoadPicture(QStringLiteral(":/pieces/piece%1.png").arg(i), devicePixelRatioF());
-        piecePictures_[i] = picture.isNull() ? PlaceholderPiece(i, devicePixelRatioF()) : picture;
-    }
-    dieFace_ = DiePicture();
     Sync();
+}
+
+void BoardWidget::LoadPieces() {
+    for (int i = 0; i < kMaxPlayers; ++i) {
+        QPixmap picture = LoadPicture(QStringLiteral(":/pieces/piece%1.png").arg(i), ratio_);
+        piecePictures_[i] = picture.isNull() ? PlaceholderPiece(i, ratio_) : picture;
+    }
+}
+
+// Faces and pictures are made for the pixels of one scale: on a screen of
+// another, every one of them is made again.
+void BoardWidget::FollowScale() {
+    if (devicePixelRatioF() == ratio_) return;
+    ratio_ = devicePixelRatioF();
+    LoadPieces();
+    faces_.clear();
+    for (std::vector<Label>* group : {&squares_, &panels_})
+        for (Label& label : *group) Render(label);
+    for (Label* label : {&message_, &info_, &counter_}) Render(*label);
+    for (Label& marker : markers_) Render(marker);
+    Repaint(rect());
 }
 
 void BoardWidget::Repaint(const QRect& rect) {
@@ -223,9 +238,8 @@ void BoardWidget::Render(Label& label) const {
     label.face = QPixmap();
     const bool blank = !label.back && !label.border && label.source.empty();
     if (label.rect.isNull() || blank) return;
-    const qreal ratio = devicePixelRatioF();
-    label.face = QPixmap(label.rect.size() * ratio);
-    label.face.setDevicePixelRatio(ratio);
+    label.face = QPixmap(label.rect.size() * ratio_);
+    label.face.setDevicePixelRatio(ratio_);
     label.face.fill(label.back ? ToQColor(*label.back) : QColor(Qt::transparent));
     QPainter painter(&label.face);
     const QRect area(QPoint(0, 0), label.rect.size());
@@ -253,13 +267,13 @@ void BoardWidget::MirrorDie() {
     const DieSurface& die = screen_.Picture1;
     if (die.drawn == die_.drawn && die.face == die_.face && die.pipColor == die_.pipColor) return;
     die_ = die;
-    dieFace_ = DiePicture();
     Repaint(ToQRect(kDieRect));
 }
 
 void BoardWidget::Sync() {
     if (QAccessible::isActive()) AnnounceBoardChanges(*this);
     changed_.clear();
+    FollowScale();
     // A name in a caption is laid out knowing it is a name: with other names,
     // every caption is laid out again and no face kept before is used.
     namesChanged_ = screen_.names != facesNames_;
@@ -316,27 +330,21 @@ void BoardWidget::Sync() {
     update(pending_);  // one request: each one costs the widget's repaint bookkeeping
 }
 
-QPixmap BoardWidget::DiePicture() {
-    for (const auto& [die, picture] : dieFaces_)
-        if (die.drawn == die_.drawn && die.face == die_.face && die.pipColor == die_.pipColor) return picture;
-    const qreal ratio = devicePixelRatioF();
-    QPixmap picture(ToQRect(kDieRect).size() * ratio);
-    picture.setDevicePixelRatio(ratio);
-    picture.fill(die_.drawn ? QColor(Qt::white) : ToQColor(kGrey));
-    if (die_.drawn) {
-        QPainter painter(&picture);
-        painter.setPen(Qt::black);
-        painter.drawRect(0, 0, 31, 31);
-        if (const char* pattern = DiePattern(die_.face)) {
-            const QColor pip = die_.face == 1 ? ToQColor(die_.pipColor) : QColor(Qt::black);
-            painter.setPen(pip);
-            painter.setBrush(pip);
-            for (int i = 0; i < 9; ++i)
-                if (pattern[i] == '1') painter.drawEllipse(QPoint((i / 3) * 10 + 6, (i % 3) * 10 + 6), 3, 3);
-        }
-    }
-    dieFaces_.emplace_back(die_, picture);
-    return picture;
+// The die is a few rectangles and discs, drawn where it is asked for.
+void BoardWidget::PaintDie(QPainter& painter) const {
+    const QRect die = ToQRect(kDieRect);
+    painter.fillRect(die, die_.drawn ? QColor(Qt::white) : ToQColor(kGrey));
+    if (!die_.drawn) return;
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(die.adjusted(0, 0, -1, -1));
+    const char* pattern = DiePattern(die_.face);
+    if (pattern == nullptr) return;
+    const QColor pip = die_.face == 1 ? ToQColor(die_.pipColor) : QColor(Qt::black);
+    painter.setPen(pip);
+    painter.setBrush(pip);
+    for (int i = 0; i < 9; ++i)
+        if (pattern[i] == '1') painter.drawEllipse(die.topLeft() + QPoint((i / 3) * 10 + 6, (i % 3) * 10 + 6), 3, 3);
 }
 
 void BoardWidget::paintEvent(QPaintEvent* event) {
@@ -383,8 +391,7 @@ void BoardWidget::PaintArea(QPainter& painter, const QRect& area) const {
         paint(markers_[i]);
     }
     paint(counter_);
-    const QRect die = ToQRect(kDieRect);
-    if (Overlap(area, die)) painter.drawPixmap(die.topLeft(), dieFace_);
+    if (Overlap(area, ToQRect(kDieRect))) PaintDie(painter);
 }
 
 }  // namespace masu::ui

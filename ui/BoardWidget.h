@@ -87,13 +87,14 @@ private:
     template <class Model, class LookOf>
     void MirrorAll(std::vector<Label>& painted, const std::vector<Model>& model, LookOf lookOf);
     void MirrorDie();
+    void FollowScale();
     void Repaint(const QRect& rect);
     void Repaint(const QRect& before, const QRect& after);
     void Layout(Label& label, const Look& look);
     void Render(Label& label) const;
     void PaintArea(QPainter& painter, const QRect& area) const;
-    QPixmap DiePicture();
-    QPixmap PiecePicture(int player) const;
+    void PaintDie(QPainter& painter) const;
+    void LoadPieces();
 
     const Screen& screen_;
     QColor back_;
@@ -111,9 +112,7 @@ private:
     std::vector<std::string> facesNames_;
     bool namesChanged_ = false;  // in the running Sync()
     DieSurface die_;
-    // The die's faces as drawn so far (a handful): it turns every tick while rolling.
-    std::vector<std::pair<DieSurface, QPixmap>> dieFaces_;
-    QPixmap dieFace_;  // the face shown now
+    qreal ratio_ = 0;  // the device pixel ratio the faces and pictures are made for
     std::vector<QRect> changed_;  // what the running Sync() found changed
     QRegion pending_;             // what changed since it was last painted,
     std::vector<QRect> pendingRects_;  // and the rectangles it is made of

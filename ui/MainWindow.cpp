@@ -14,7 +14,6 @@
 
 #include "ui/Look.h"
 #include "ui/BoardWidget.h"
-#include "ui/DieButton.h"
 
 namespace masu::ui {
 namespace {
@@ -39,7 +38,7 @@ MainWindow::MainWindow(RandomSource& random, Dialogs& dialogs, Speaker& speaker,
     setCentralWidget(board_);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    dieButton_ = new DieButton(board_);
+    dieButton_ = new QPushButton(board_);
     dieButton_->setGeometry(kButtonRect.left, kButtonRect.top, kButtonRect.width,
                             kButtonRect.height);
     dieButton_->setDefault(true);
@@ -162,6 +161,7 @@ void MainWindow::FollowScreen() {
     const QScreen* shown = screen();
     const qreal hz = shown ? shown->refreshRate() : 0;
     loop_.SetFramePeriod(static_cast<std::int64_t>(1e9 / (hz >= 1 ? hz : 60.0)));
+    board_->Sync();  // a screen of another scale: the board makes its pictures again
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

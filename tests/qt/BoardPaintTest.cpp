@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "tests/qt/QtTestSupport.h"
-#include "ui/DieButton.h"
 
 namespace masu {
 namespace {
@@ -180,34 +179,6 @@ TEST_F(Board, KeptFacesPaintAsANewBoardWould) {
     screen().Label3 = "一マス進みました。";
     screen().Label6[2].visible = true;
     expectLikeANewBoard("shown again");
-}
-
-// The die button keeps the pictures of its looks: each look, shown first or
-// again, is the one a plain push button draws.
-TEST(DieButton, PaintsAsAPlainButtonInEachLook) {
-    QWidget parent;
-    ui::DieButton die(&parent);
-    QPushButton plain(&parent);
-    for (QPushButton* button : {static_cast<QPushButton*>(&die), &plain}) {
-        button->setGeometry(10, 10, 81, 25);
-        button->setDefault(true);
-    }
-    struct Look {
-        const char* caption;
-        bool enabled, down;
-    };
-    const Look looks[] = {{"さいころ", true, false}, {"停止", true, false},  {"停止", true, true},
-                          {"さいころ", false, false}, {"OK", false, false}, {"OK", true, false},
-                          {"さいころ", true, false}, {"停止", true, true}};
-    for (const Look& look : looks) {
-        SCOPED_TRACE(look.caption);
-        for (QPushButton* button : {static_cast<QPushButton*>(&die), &plain}) {
-            button->setText(QString::fromUtf8(look.caption));
-            button->setEnabled(look.enabled);
-            button->setDown(look.down);
-        }
-        EXPECT_EQ(die.grab().toImage(), plain.grab().toImage());
-    }
 }
 
 }  // namespace
