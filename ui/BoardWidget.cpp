@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -251,8 +252,30 @@ void BoardWidget::Render(Label& label) const {
     const QPoint origin = TextArea(area, label.border).topLeft();
     painter.setFont(label.font);
     painter.setPen(ToQColor(label.ink));
+    if (label.bold && label.font.pixelSize() >= kOwnBoldPixels) {
+        PaintOwnBold(painter, label, origin);
+        return;
+    }
     for (const Line& line : label.lines)
         painter.drawStaticText(QPointF(origin.x(), origin.y() + line.top), line.text);
+}
+
+// Big bold text: each line's outline, filled and stroked around, placed as
+// its laid-out line stands.
+void BoardWidget::PaintOwnBold(QPainter& painter, const Label& label, QPoint origin) {
+    const QFontMetricsF metrics(label.font);
+    const QColor ink = ToQColor(label.ink);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const Line& line : label.lines) {
+        const qreal width = line.text.textWidth();
+        const qreal advance = metrics.horizontalAdvance(line.text.text());
+        const qreal left = label.align & Qt::AlignHCenter ? (width - advance) / 2 : 0;
+        QPainterPath path;
+        path.addText(QPointF(origin.x() + left, origin.y() + line.top + metrics.ascent()), label.font,
+                     line.text.text());
+        painter.strokePath(path, QPen(ink, OwnBoldStroke(label.font), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.fillPath(path, ink);
+    }
 }
 
 template <class Model, class LookOf>

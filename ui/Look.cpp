@@ -18,9 +18,6 @@ QFont PointFont(const char* family, double pt, bool bold) {
     QFont font(QString::fromUtf8(family));
     font.setPixelSize(static_cast<int>(std::lround(pt * 4.0 / 3.0)));
     font.setBold(bold);
-    // Unhinted glyphs: the auto-hinter's work on every new kanji is most of
-    // the cost of showing a new message, and at these sizes it changes little.
-    font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
 

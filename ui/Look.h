@@ -29,6 +29,12 @@ void MapTypefaces();
 // desktop's font setting.
 QFont PointFont(const char* family, double pt, bool bold = false);
 
+// Qt emboldens a font without a bold face only below this pixel size; a
+// bold text at this size or above is emboldened by the game itself, by
+// this stroke width around its outline, as wide as Qt's own emboldening.
+inline constexpr int kOwnBoldPixels = 64;
+inline qreal OwnBoldStroke(const QFont& font) { return font.pixelSize() / 24.0; }
+
 inline QColor ToQColor(Color c) { return QColor(c.r, c.g, c.b); }
 
 inline QString ToQString(const std::string& text) { return QString::fromStdString(text); }

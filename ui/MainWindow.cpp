@@ -1,6 +1,5 @@
 #include "ui/MainWindow.h"
 
-#include <QActionGroup>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QLayout>
@@ -79,14 +78,13 @@ void MainWindow::BuildMenus() {
 
     QMenu* options = menuBar()->addMenu(QStringLiteral("オプション(&O)"));
     QMenu* speed = options->addMenu(QStringLiteral("ゲーム速度(&S)"));
-    auto* speeds = new QActionGroup(this);
-    speeds->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    // Check marks, not radio dots: Sync() keeps exactly one checked, as the
+    // game's menu states say.
     const char* const speedCaptions[] = {"速い(&F)", "普通(&N)", "遅い(&S)"};
     for (int i = 0; i < kSpeedMenuItems; ++i) {
         const auto item = static_cast<SpeedMenu>(i);
         QAction* action = speed->addAction(QString::fromUtf8(speedCaptions[i]));
         action->setCheckable(true);
-        speeds->addAction(action);
         connect(action, &QAction::triggered, this, [this, item] { Run([this, item] { game_.ClickMenu2SS(item); }); });
         speedActions_[i] = action;
     }

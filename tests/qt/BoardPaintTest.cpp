@@ -1,10 +1,12 @@
 // The board widget paints the screen model: die faces, layering, text as
 // plain text cut at its label, and repaints of only what changed.
+#include <QPainter>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
 
 #include "tests/qt/QtTestSupport.h"
+#include "ui/Look.h"
 
 namespace masu {
 namespace {
@@ -96,6 +98,65 @@ TEST_F(Board, StepCounterShowsLargeCentredFigures) {
     // The figure stands in the middle of the counter's width.
     EXPECT_EQ(qttest::InkPixels(board, QRect(192, 184, 40, 40), grey), 0);
     EXPECT_EQ(qttest::InkPixels(board, QRect(353, 184, 40, 40), grey), 0);
+}
+
+// Captions are drawn as the platform draws text, hinting and all: a
+// square's face is, pixel for pixel, QPainter::drawText of its caption in
+// its font within its text area.
+TEST_F(Board, CaptionsAreWhatDrawTextDraws) {
+    const char* captions[] = {"三マス進む", "二マス進む", "一回休み"};
+    const QRect square(64, 8, 49, 49);
+    for (const char* caption : captions) {
+        SCOPED_TRACE(caption);
+        screen().Label1[1] = {caption, "", kWhite, kSquareFontPt, false, square.left(), square.top(),
+                              square.width(), square.height(), true};
+        const QImage board = Paint().copy(square);
+        QImage expected(square.size(), board.format());
+        expected.fill(Qt::white);
+        QPainter painter(&expected);
+        painter.setPen(Qt::black);
+        painter.drawRect(0, 0, square.width() - 1, square.height() - 1);
+        QFont font(QString::fromUtf8(ui::kMincho));  // the platform's hinting
+        font.setPixelSize(11);                      // 8.25 points at 96 dpi
+        painter.setFont(font);
+        painter.drawText(QRect(1, 1, square.width() - 1, square.height() - 1),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere, QString::fromUtf8(caption));
+        painter.end();
+        EXPECT_EQ(board, expected);
+    }
+    // Offscreen glyphs come unhinted either way; on a desktop the
+    // platform's hinting applies only if the board's fonts ask for nothing else.
+    EXPECT_EQ(ui::PointFont(ui::kMincho, kSquareFontPt).hintingPreference(), QFont::PreferDefaultHinting);
+}
+
+// The step counter is bold at its 144 points, where Qt does not embolden the
+// Mincho face: the stem of its "1" is wider than the regular face's by the
+// emboldening's width, within a pixel.
+TEST_F(Board, StepCounterIsBold) {
+    const QColor grey(128, 128, 128);
+    // The widest run of ink across the middle row of the figure.
+    const auto stem = [&](const QImage& image, QRect area, QColor back) {
+        int widest = 0;
+        const int y = area.center().y();
+        for (int x = area.left(), run = 0; x <= area.right(); ++x) {
+            run = PixelAt(image, x, y) != back ? run + 1 : 0;
+            widest = std::max(widest, run);
+        }
+        return widest;
+    };
+    screen().Label5 = "1";
+    const QRect counter(192, 128, 201, 193);
+    const int bold = stem(Paint(), counter, grey);
+    QImage regular(counter.size(), QImage::Format_RGB32);
+    regular.fill(grey);
+    QPainter painter(&regular);
+    const QFont font = ui::PointFont(ui::kMincho, 144);
+    painter.setFont(font);
+    painter.drawText(QRect(QPoint(1, 0), counter.size()), Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("1"));
+    painter.end();
+    const int plain = stem(regular, regular.rect(), grey);
+    EXPECT_GE(plain, 8);
+    EXPECT_NEAR(bold - plain, ui::OwnBoldStroke(font), 1.0) << "regular " << plain << " px, bold " << bold << " px";
 }
 
 TEST_F(Board, RepaintsOnlyTheRectanglesThatChanged) {

@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <QStyleFactory>
 
+#include <QMenu>
+#include <QStyleOptionMenuItem>
+
 #include <gtest/gtest.h>
 
 #include "tests/qt/QtTestSupport.h"
@@ -42,6 +45,27 @@ TEST(SpeedMenu, MovesTheSingleCheckMarkAndTheTickInterval) {
         EXPECT_FALSE(w.window.loop().running()) << "no game runs: nothing wakes the window";
     }
     w.window.loop().Hold();
+}
+
+// The speed items show a check mark, as a style draws it for items of no
+// exclusive group, not a radio dot.
+TEST(SpeedMenu, ShowsACheckMarkNotARadioDot) {
+    struct ItemLook : QMenu {
+        QStyleOptionMenuItem Of(QAction* action) {
+            QStyleOptionMenuItem option;
+            initStyleOption(&option, action);
+            return option;
+        }
+    };
+    qttest::ScriptedWindow w;
+    ItemLook menu;
+    int checked = 0;
+    for (int i = 0; i < 3; ++i) {
+        const QStyleOptionMenuItem option = menu.Of(w.window.speedAction(i));
+        EXPECT_EQ(option.checkType, QStyleOptionMenuItem::NonExclusive) << "item " << i;
+        checked += option.checked ? 1 : 0;
+    }
+    EXPECT_EQ(checked, 1);
 }
 
 TEST(SoundMenu, TwoChoicesRestoreTheCheckMark) {
