@@ -4,10 +4,17 @@
 //   masu_window_bench startup            the window as the game's main() builds
 //                                        it; prints first_frame_ms and quits
 //   masu_window_bench idle SECONDS       no game; prints cpu_share
+//   masu_window_bench waiting SECONDS    a game of four people waiting for the
+//                                        first roll; prints cpu_share
 //   masu_window_bench game SECONDS       a four-seat computer game at the fast
 //                                        speed; prints cpu_share and ticks
-//   masu_window_bench intervals SECONDS  the same game at each speed; prints
-//                                        the real timer intervals
+//   masu_window_bench normal SECONDS     the same game at the normal speed
+//   masu_window_bench accuracy SECONDS   a person's spinning die at each speed;
+//                                        prints the ticks run against real
+//                                        time / interval
+//
+// Each timed mode prints the wake-ups a second of the game's loop too
+// (bench/run counts those of the whole process from outside).
 //   masu_window_bench frames             under callgrind: ticks in which four
 //                                        pieces move, with their repaint
 //   masu_window_bench idle-ticks         under callgrind: ticks of the idle
@@ -18,6 +25,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEventLoop>
+#include <QPushButton>
 #include <QTimer>
 
 #include <chrono>
@@ -45,8 +53,8 @@ constexpr int kFastSpeed = 0;
 constexpr int kNormalSpeed = 1;
 
 int Usage() {
-    std::fputs("usage: masu_window_bench startup | idle SECONDS | game SECONDS | intervals SECONDS |"
-               " frames | idle-ticks\n",
+    std::fputs("usage: masu_window_bench startup | idle SECONDS | waiting SECONDS | game SECONDS |"
+               " normal SECONDS | accuracy SECONDS | frames | idle-ticks\n",
                stderr);
     return 2;
 }
@@ -65,10 +73,29 @@ int Startup() {
     return QApplication::exec();
 }
 
-// A window whose setup dialog is answered with four computer seats.
+// The setup answered as the simulation answers it, with people in every
+// seat when asked.
+class BenchDialogs final : public Dialogs {
+public:
+    explicit BenchDialogs(bool people) : people_(people) {}
+    void RunSetupDialog(GameState& state) override {
+        computers_.RunSetupDialog(state);
+        if (people_) state.IsCom.assign(state.IsCom.size(), false);
+    }
+    void ShowMessageBox(const std::string&, const std::string&) override {}
+    void CloseMainWindow() override {}
+
+private:
+    sim::SimulatedDialogs computers_{kFourComputers};
+    bool people_;
+};
+
+// A window whose setup dialog is answered with four computer seats, or four
+// people.
 struct BenchWindow {
+    explicit BenchWindow(bool people = false) : shell(people) {}
     SeededRandom random{20240101};
-    sim::SimulatedDialogs shell{kFourComputers};
+    BenchDialogs shell;
     Silence silence;
     ui::MainWindow window{random, shell, silence};
 
@@ -82,56 +109,48 @@ struct BenchWindow {
     }
 };
 
-int CpuShare(bool playing, double seconds) {
-    BenchWindow bench;
-    long long ticks = 0;
+enum class Load { Idle, Waiting, Playing };
+
+int CpuShare(Load load, int speed, double seconds) {
+    BenchWindow bench(load == Load::Waiting);
     QObject::connect(&bench.window.loop(), &ui::GameLoop::Woke, [&] {
-        ++ticks;
-        if (playing) bench.KeepPlaying();
+        if (load == Load::Playing) bench.KeepPlaying();
     });
     bench.window.show();
-    if (playing) bench.StartGame();
+    if (load != Load::Idle) bench.StartGame(speed);
+    const std::int64_t wakeUps = bench.window.loop().wakeUps(), ticks = bench.window.loop().ticksRun();
     const int code = RunAndMeasureCpu(1.0, seconds);
-    std::printf("ticks %lld\n", ticks);
+    std::printf("ticks %lld\nloop_wakeups_per_s %.3f\n", static_cast<long long>(bench.window.loop().ticksRun() - ticks),
+                static_cast<double>(bench.window.loop().wakeUps() - wakeUps) / (seconds + 1.0));
     return code;
 }
 
-// The real intervals between timer ticks at each speed, a game running.
-int Intervals(double seconds) {
+// Ticks run against real time / interval at each speed, over `seconds`
+// each: a person's die spins all along, so the loop never rests.
+int Accuracy(double seconds) {
     using Clock = std::chrono::steady_clock;
-    BenchWindow bench;
-    std::vector<Clock::time_point> stamps;
-    bool recording = false;
-    QObject::connect(&bench.window.loop(), &ui::GameLoop::Woke, [&] {
-        if (recording) stamps.push_back(Clock::now());
-        bench.KeepPlaying();
-    });
+    BenchWindow bench(true);
     bench.window.show();
     bench.StartGame();
+    bench.window.dieButton()->click();
     for (int speed = 0; speed < 3; ++speed) {
         bench.window.speedAction(speed)->trigger();
         const int interval = bench.window.loop().interval();
-        recording = false;
-        QTimer::singleShot(500, Qt::PreciseTimer, qApp, [&] { recording = true; });
+        const std::int64_t ticks = bench.window.loop().ticksRun();
+        const Clock::time_point start = Clock::now();
         QEventLoop loop;
-        QTimer::singleShot(500 + static_cast<int>(seconds * 1000), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        QTimer::singleShot(static_cast<int>(seconds * 1000), Qt::PreciseTimer, &loop, &QEventLoop::quit);
         loop.exec();
-        std::vector<double> gaps;
-        for (std::size_t i = 1; i < stamps.size(); ++i)
-            gaps.push_back(std::chrono::duration<double, std::milli>(stamps[i] - stamps[i - 1]).count());
-        stamps.clear();
-        if (gaps.empty()) continue;
-        const double mean = std::accumulate(gaps.begin(), gaps.end(), 0.0) / static_cast<double>(gaps.size());
-        double square = 0;
-        for (const double gap : gaps) square += (gap - mean) * (gap - mean);
-        std::printf("interval_%d_mean_ms %.3f\ninterval_%d_sd_ms %.3f\ninterval_%d_count %zu\n", interval,
-                    mean, interval, std::sqrt(square / static_cast<double>(gaps.size())), interval, gaps.size());
+        const double expected = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / interval;
+        const auto run = static_cast<double>(bench.window.loop().ticksRun() - ticks);
+        std::printf("accuracy_%d_ticks %.0f\naccuracy_%d_expected %.1f\naccuracy_%d_error_pct %.3f\n", interval, run,
+                    interval, expected, interval, (run / expected - 1) * 100);
     }
     return 0;
 }
 
-// One frame as the timer runs it: the tick, the mirroring of the model, and
-// the repaint of what changed, done at once.
+// One frame of one tick: the tick, the mirroring of the model, and the
+// repaint of what changed, done at once.
 void Frame(ui::MainWindow& window) {
     window.Tick();
     window.board()->repaint(window.board()->PendingRegion());
@@ -148,7 +167,7 @@ bool FourPiecesMoveNext(const GameState& state) {
 
 // Counts the frames in which all four pieces glide together (an event
 // moving everyone), over the first games of a fixed seed, at the normal
-// speed: there every tick is a frame (at the fast speed a frame is two).
+// speed: there every tick is a frame.
 int Frames() {
     constexpr int kWanted = 24;
     constexpr long long kTickLimit = 2'000'000;
@@ -200,7 +219,7 @@ int main(int argc, char** argv) {
     if (argc < 2) return Usage();
     const std::string mode = argv[1];
     const double seconds = argc > 2 ? std::atof(argv[2]) : 0;
-    const bool timed = mode == "idle" || mode == "game" || mode == "intervals";
+    const bool timed = mode == "idle" || mode == "waiting" || mode == "game" || mode == "normal" || mode == "accuracy";
     if (timed && !(seconds > 0)) return Usage();
     // As the game's main() does: the board's small repaints go over the X
     // connection, not through shared memory.
@@ -209,9 +228,11 @@ int main(int argc, char** argv) {
     QApplication app(qtArgc, argv);
     masu::ui::MapTypefaces();
     if (mode == "startup") return Startup();
-    if (mode == "idle") return CpuShare(false, seconds);
-    if (mode == "game") return CpuShare(true, seconds);
-    if (mode == "intervals") return Intervals(seconds);
+    if (mode == "idle") return CpuShare(Load::Idle, kFastSpeed, seconds);
+    if (mode == "waiting") return CpuShare(Load::Waiting, kFastSpeed, seconds);
+    if (mode == "game") return CpuShare(Load::Playing, kFastSpeed, seconds);
+    if (mode == "normal") return CpuShare(Load::Playing, kNormalSpeed, seconds);
+    if (mode == "accuracy") return Accuracy(seconds);
     if (mode == "frames") return Frames();
     if (mode == "idle-ticks") return IdleTicks();
     return Usage();
