@@ -156,9 +156,17 @@ PlayReport RunActions(const std::vector<PlayAction>& actions, std::uint64_t draw
         const PlayAction& action = actions[i];
         report.actionsRun = i + 1;
         switch (action.kind) {
-        case PlayAction::kTicks:
+        case PlayAction::kTicks: {
+            // Once an idle tick has left everything as it was, the idle ticks
+            // after it start from the very same game and do the same.
+            bool idleProven = false;
             for (int t = 0; t < action.arg; ++t) {
                 ++report.ticks;
+                if (idleProven && game.TickIsIdle()) {
+                    game.Tick();
+                    continue;
+                }
+                idleProven = game.TickIsIdle();
                 if (std::string changed = TickKeepingIdle(game); !changed.empty()) {
                     report.violation = std::move(changed);
                     report.failingAction = i;
@@ -167,6 +175,7 @@ PlayReport RunActions(const std::vector<PlayAction>& actions, std::uint64_t draw
                 if (!check(i)) return report;
             }
             continue;
+        }
         case PlayAction::kClickDie:
             // Players can only press the button while it is enabled.
             if (game.screen().Command1.enabled) game.ClickCommand1();
