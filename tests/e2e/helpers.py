@@ -29,6 +29,15 @@ class Children:
         self.home = tempfile.mkdtemp(prefix=prefix)  # mode 0700
         self.env = dict(os.environ)
 
+    def without_exit_leak_check(self):
+        """On the sanitizer build, the display platform and the threads Qt
+        starts for it (D-Bus, accessibility, libwayland and the modules it
+        loads) keep allocations to the end, some of them in modules already
+        unloaded, so LeakSanitizer cannot tell them from the game's. The game's
+        own leaks are checked by every offscreen test of that build."""
+        if "ASAN_OPTIONS" in self.env:
+            self.env["ASAN_OPTIONS"] += ":detect_leaks=0"
+
     def _start(self, command, env=None, **options):
         # Output goes to a file: a pipe nobody reads would stop the program.
         log = tempfile.NamedTemporaryFile(prefix="masu-log-", delete=False)

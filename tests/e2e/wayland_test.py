@@ -115,12 +115,7 @@ class Compositor(Children):
         for name in ("DISPLAY", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "XAUTHORITY", "QT_FONT_DPI",
                      "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP"):
             self.env.pop(name, None)
-        # On the sanitizer build: libwayland and the modules Qt's Wayland
-        # platform loads keep allocations to the end, some from modules that
-        # are gone by then, so LeakSanitizer cannot tell them from the game's.
-        # The game's own leaks are checked by every other test of that build.
-        if "ASAN_OPTIONS" in self.env:
-            self.env["ASAN_OPTIONS"] += ":detect_leaks=0"
+        self.without_exit_leak_check()
         self.weston = self.start(["weston", "--no-config", "--idle-time=0", "--backend=headless-backend.so",
                                   "--use-pixman", "--debug", "--socket=" + self.socket,
                                   "--width=%d" % SCREEN[0], "--height=%d" % SCREEN[1]])

@@ -121,6 +121,7 @@ class Desktop(Children):
                         LC_ALL="C.UTF-8", LANG="C.UTF-8", FONTCONFIG_FILE=PROJECT_FONTS)
         for name in ("QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "WAYLAND_DISPLAY", "XAUTHORITY", "QT_FONT_DPI"):
             self.env.pop(name, None)
+        self.without_exit_leak_check()
         ready = os.path.join(self.home, "wm-ready")
         self._start(["openbox", "--startup", "touch " + ready])
         self.wait_for(lambda: os.path.exists(ready), 20, "openbox to start")
