@@ -36,6 +36,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 from xdesktop import Desktop  # noqa: E402
 # The same desktop, bus and replay as the screen reader test.
 from screen_reader_test import DRAWS, SKIP, Failed, equal, missing as missing_for_the_bus  # noqa: E402
+from helpers import in_own_session, program_argument  # noqa: E402
 
 SESSION_MARK = "MASU_ORCA_OWN_SESSION"
 ESPEAK_MODULE = "/usr/lib/speech-dispatcher-modules/sd_espeak-ng"
@@ -221,20 +222,9 @@ def keyboard_turn(s):
 
 
 def main():
-    if os.environ.get(SESSION_MARK) != "1":
-        gone = missing()
-        if gone:
-            print("SKIP: not installed: " + ", ".join(sorted(set(gone))))
-            return SKIP
-        # The services the session bus starts (the accessibility bus, dconf)
-        # keep their files in a home of the test's own too.
-        home = tempfile.mkdtemp(prefix="masu-orca-")
-        try:
-            env = dict(os.environ, HOME=home, XDG_RUNTIME_DIR=home, XDG_CONFIG_HOME=home + "/.config",
-                       XDG_CACHE_HOME=home + "/.cache", XDG_DATA_HOME=home + "/.local/share", **{SESSION_MARK: "1"})
-            return subprocess.run(["dbus-run-session", "--", sys.executable, __file__, PROGRAM], env=env).returncode
-        finally:
-            shutil.rmtree(home, ignore_errors=True)
+    status = in_own_session(SESSION_MARK, missing, __file__, PROGRAM)
+    if status is not None:
+        return status
     s = None
     try:
         s = Session(PROGRAM)
@@ -260,8 +250,5 @@ def main():
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 2:
-        print(__doc__.strip().splitlines()[-1])
-        sys.exit(2)
-    PROGRAM = sys.argv[1]
+    PROGRAM = program_argument(__doc__)
     sys.exit(main())

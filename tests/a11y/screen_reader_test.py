@@ -28,7 +28,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-from helpers import SKIP, accessibility_missing, in_own_session  # noqa: E402, F401 (orca_test takes SKIP from here)
+from helpers import SKIP, accessibility_missing, in_own_session, program_argument  # noqa: E402, F401 (orca_test takes SKIP from here)
 from xdesktop import Desktop, missing_tools  # noqa: E402
 
 DRAWS = os.path.join(HERE, "replay.draws")
@@ -344,8 +344,5 @@ def main():
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 2:
-        print(__doc__.strip().splitlines()[-1])
-        sys.exit(2)
-    PROGRAM = sys.argv[1]
+    PROGRAM = program_argument(__doc__)
     sys.exit(main())

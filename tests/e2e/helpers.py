@@ -14,6 +14,15 @@ import time
 SKIP = 77  # ctest's SKIP_RETURN_CODE for these tests
 
 
+def program_argument(doc):
+    """The program's path, the one argument of a test script; otherwise the
+    script's usage line, the last line of its doc, and exit status 2."""
+    if len(sys.argv) != 2:
+        print(doc.strip().splitlines()[-1])
+        sys.exit(2)
+    return sys.argv[1]
+
+
 def _die_with_parent():
     # Everything started here ends with the script, also when it is killed.
     ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
@@ -113,7 +122,13 @@ def in_own_session(mark, missing, script, *args):
         return None
     gone = missing()
     if gone:
-        print("SKIP: not installed: " + ", ".join(gone))
+        print("SKIP: not installed: " + ", ".join(sorted(set(gone))))
         return SKIP
-    env = dict(os.environ, **{mark: "1"})
-    return subprocess.run(["dbus-run-session", "--", sys.executable, script] + list(args), env=env).returncode
+    # A home and runtime folder of the session's own: the services the bus
+    # starts keep their files there (the accessibility bus its socket, dconf
+    # its settings), and two sessions sharing a socket path would take each
+    # other's bus away.
+    with tempfile.TemporaryDirectory(prefix="masu-session-") as home:
+        env = dict(os.environ, HOME=home, XDG_RUNTIME_DIR=home, XDG_CONFIG_HOME=home + "/.config",
+                   XDG_CACHE_HOME=home + "/.cache", XDG_DATA_HOME=home + "/.local/share", **{mark: "1"})
+        return subprocess.run(["dbus-run-session", "--", sys.executable, script] + list(args), env=env).returncode

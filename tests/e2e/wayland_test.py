@@ -34,7 +34,7 @@ import zlib
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from helpers import Children, accessibility_missing, in_own_session  # noqa: E402
+from helpers import Children, accessibility_missing, in_own_session, program_argument  # noqa: E402
 
 SESSION_MARK = "MASU_WAYLAND_OWN_SESSION"
 FONTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fonts.conf")
@@ -385,8 +385,5 @@ def main():
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 2:
-        print(__doc__.strip().splitlines()[-1])
-        sys.exit(2)
-    PROGRAM = sys.argv[1]
+    PROGRAM = program_argument(__doc__)
     sys.exit(main())
