@@ -28,6 +28,10 @@ int main(int argc, char** argv) {
         std::cerr << "masumeguri: " << parsed.error << "\n";
         return 2;
     }
+    // The player's language goes here, once the window and --help take their
+    // texts: `auto texts = masu::locale::WindowTexts(std::cerr);` (from
+    // locale/PlayerTexts.h; it needs no QApplication, and a catalogue it
+    // cannot use is one line on standard error and the game's own texts).
     if (parsed.options.help) {
         std::cout << masu::cli::GameUsageText();
         return 0;

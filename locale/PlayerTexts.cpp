@@ -1,0 +1,58 @@
+#include "locale/PlayerTexts.h"
+
+#include "cli/Text.h"
+
+#include <ostream>
+#include <system_error>
+
+namespace masu::locale {
+
+std::string CatalogueTexts::Translate(std::string_view context, std::string_view source) const {
+    const std::string* translation = catalogue_.Find(context, source);
+    return translation != nullptr ? *translation : std::string(source);
+}
+
+std::filesystem::path CataloguePath(const std::filesystem::path& folder, const std::string& language) {
+    return folder / language / "LC_MESSAGES" / (std::string(kDomain) + ".mo");
+}
+
+std::filesystem::path LocaleFolder(const Environment& environment, const std::filesystem::path& executable) {
+    if (const std::string chosen = environment("MASU_LOCALEDIR").value_or(""); !chosen.empty()) return chosen;
+    std::error_code failure;
+    const std::filesystem::path build = std::filesystem::weakly_canonical(MASU_BUILD_DIR, failure);
+    const std::filesystem::path inside = executable.lexically_normal().lexically_relative(build);
+    if (!failure && !inside.empty() && *inside.begin() != "..") return build / "locale";
+    return MASU_INSTALLED_LOCALEDIR;
+}
+
+ChosenTexts PlayerTexts(const std::filesystem::path& folder, const Environment& environment) {
+    ChosenTexts chosen;
+    const auto hasCatalogue = [&](const std::string& language) {
+        std::error_code failure;
+        return std::filesystem::exists(CataloguePath(folder, language), failure);
+    };
+    if (const std::optional<std::string> language = ChooseCatalogue(environment, hasCatalogue)) {
+        const std::filesystem::path file = CataloguePath(folder, *language);
+        if (!hasCatalogue(*language)) {
+            chosen.problem = "no catalogue for the language '" + cli::Printable(*language) + "' in " +
+                             cli::Printable(folder.string()) + "; the game shows its own texts";
+        } else if (CatalogueRead read = LoadCatalogue(file); !read.error.empty()) {
+            chosen.problem = read.error + "; the game shows its own texts";
+        } else {
+            chosen.texts = std::make_unique<CatalogueTexts>(std::move(read.catalogue));
+        }
+    }
+    if (!chosen.texts) chosen.texts = std::make_unique<masu::SourceTexts>();
+    return chosen;
+}
+
+std::unique_ptr<masu::Texts> WindowTexts(std::ostream& errors) {
+    std::error_code failure;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", failure);
+    const Environment environment = ProcessEnvironment();
+    ChosenTexts chosen = PlayerTexts(LocaleFolder(environment, executable), environment);
+    if (!chosen.problem.empty()) errors << "masumeguri: " << chosen.problem << "\n";
+    return std::move(chosen.texts);
+}
+
+}  // namespace masu::locale

@@ -1,0 +1,214 @@
+// Reading .mo files: what msgfmt writes in either byte order, the file's own
+// offsets, contexts kept apart, and every kind of damage refused with a
+// reason, never read out of bounds (the sanitizer build watches that).
+#include "locale/Catalogue.h"
+#include "tests/locale/Fixtures.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
+
+namespace masu::locale {
+namespace {
+
+using test::MoEntry;
+using namespace std::string_literals;
+
+// The same source in two contexts, a text with a line break, an entry
+// msgfmt leaves out (fuzzy) and one it keeps untranslated.
+const std::string kPo = R"(msgid ""
+msgstr ""
+"Content-Type: text/plain; charset=UTF-8\n"
+
+msgctxt "panel"
+msgid "休"
+msgstr "Rests"
+
+msgctxt "rest"
+msgid "休"
+msgstr "R"
+
+msgctxt "message"
+msgid "{name}さんの番です。\nさいころを振ってください。"
+msgstr "It is {name}'s turn.\nRoll the die."
+
+#, fuzzy
+msgctxt "square"
+msgid "ゴール"
+msgstr "Finish"
+
+msgctxt "square"
+msgid "スタート"
+msgstr ""
+
+msgid "コンテキストなし"
+msgstr "No context"
+)";
+
+void ExpectTheFixture(const Catalogue& catalogue) {
+    const auto found = [&](std::string_view context, std::string_view source) {
+        const std::string* translation = catalogue.Find(context, source);
+        return translation != nullptr ? *translation : std::string("(none)");
+    };
+    EXPECT_EQ(found("panel", "休"), "Rests");
+    EXPECT_EQ(found("rest", "休"), "R");
+    EXPECT_EQ(found("message", "{name}さんの番です。\nさいころを振ってください。"), "It is {name}'s turn.\nRoll the die.");
+    EXPECT_EQ(found("", "コンテキストなし"), "No context");
+    EXPECT_EQ(found("square", "ゴール"), "(none)");    // fuzzy
+    EXPECT_EQ(found("square", "スタート"), "(none)");  // untranslated
+    EXPECT_EQ(found("die", "休"), "(none)");
+    EXPECT_EQ(found("", "休"), "(none)");
+    EXPECT_EQ(found("panel", "休 "), "(none)");
+    EXPECT_EQ(found("", ""), "(none)");  // the header is no text
+    EXPECT_EQ(catalogue.Size(), 4u);
+}
+
+TEST(ReadCatalogue, ReadsWhatMsgfmtWritesInEitherByteOrder) {
+    for (const std::string endianness : {"little", "big"}) {
+        SCOPED_TRACE(endianness);
+        const std::string bytes = test::Msgfmt(kPo, endianness);
+        ASSERT_FALSE(bytes.empty());
+        const CatalogueRead read = ReadCatalogue(bytes);
+        ASSERT_EQ(read.error, "");
+        ExpectTheFixture(read.catalogue);
+    }
+}
+
+const std::vector<MoEntry> kEntries = {
+    {"", "Content-Type: text/plain; charset=UTF-8\n"},
+    {"square\x04スタート", "Start"},
+    {"square\x04ゴール", "Goal"},
+    {"color\x04赤", "Red"},
+};
+
+TEST(ReadCatalogue, FollowsTheFilesOwnOffsetsInEitherByteOrder) {
+    for (const bool big : {false, true}) {
+        SCOPED_TRACE(big ? "big-endian" : "little-endian");
+        std::string bytes = test::WriteMo(kEntries, big);
+        // Move the table of originals to the end, behind a gap, as a writer may.
+        const std::uint32_t originals = test::GetWord(bytes, test::kOriginalsAt, big);
+        const std::string table = bytes.substr(originals, 8 * kEntries.size());
+        bytes.replace(originals, table.size(), std::string(table.size(), '\xff'));
+        bytes += std::string(5, '\0');
+        test::PutWord(bytes, test::kOriginalsAt, static_cast<std::uint32_t>(bytes.size()), big);
+        bytes += table;
+        const CatalogueRead read = ReadCatalogue(bytes);
+        ASSERT_EQ(read.error, "");
+        EXPECT_EQ(read.catalogue.Size(), 3u);
+        ASSERT_NE(read.catalogue.Find("square", "ゴール"), nullptr);
+        EXPECT_EQ(*read.catalogue.Find("square", "ゴール"), "Goal");
+        ASSERT_NE(read.catalogue.Find("color", "赤"), nullptr);
+        EXPECT_EQ(*read.catalogue.Find("color", "赤"), "Red");
+    }
+}
+
+TEST(ReadCatalogue, TakesTheFirstFormOfAPluralEntry) {
+    const CatalogueRead read = ReadCatalogue(test::WriteMo({{"message\x04{count}マス\0{count}マス"s, "{count} square\0{count} squares"s}}));
+    ASSERT_EQ(read.error, "");
+    ASSERT_NE(read.catalogue.Find("message", "{count}マス"), nullptr);
+    EXPECT_EQ(*read.catalogue.Find("message", "{count}マス"), "{count} square");
+}
+
+struct Damage {
+    std::string what;
+    std::function<void(std::string&)> damage;
+    std::string reason;  // a part of the error
+};
+
+TEST(ReadCatalogue, RefusesDamagedAndForeignFilesWithAReason) {
+    const std::string good = test::WriteMo(kEntries);
+    const std::uint32_t originals = test::GetWord(good, test::kOriginalsAt);
+    const std::uint32_t translations = test::GetWord(good, test::kTranslationsAt);
+    const auto word = [](std::size_t at, std::uint32_t value) {
+        return [=](std::string& bytes) { test::PutWord(bytes, at, value); };
+    };
+    const std::vector<Damage> cases = {
+        {"empty", [](std::string& b) { b.clear(); }, "too short for a catalogue (0 bytes)"},
+        {"a header cut short", [](std::string& b) { b.resize(27); }, "too short"},
+        {"a foreign file", [](std::string& b) { b.replace(0, 4, "\x7f" "ELF"); }, "not a gettext catalogue"},
+        {"a text file", [](std::string& b) { b = std::string(64, 'x'); }, "not a gettext catalogue"},
+        {"a newer format", word(4, 2u << 16), "format revision 2"},
+        {"a huge count", word(test::kCountAt, 0xffffffff), "table of originals (4294967295 entries) runs past"},
+        {"one entry too many", word(test::kCountAt, 5), "runs past the end"},
+        {"originals past the end", word(test::kOriginalsAt, static_cast<std::uint32_t>(good.size())), "table of originals"},
+        {"originals offset wraps", word(test::kOriginalsAt, 0xfffffffc), "table of originals"},
+        {"translations past the end", word(test::kTranslationsAt, 0xffffffff), "table of translations"},
+        {"a string's offset past the end", word(originals + 8 + 4, static_cast<std::uint32_t>(good.size())),
+         "original 1 runs past the end"},
+        {"a string's offset wraps", word(translations + 8 + 4, 0xfffffff0), "translation 1 runs past the end"},
+        {"a string's length past the end", word(translations + 16, 0xffffffff), "translation 2 runs past the end"},
+        {"a string's length one too long", [&](std::string& b) {
+             test::PutWord(b, translations + 16, test::GetWord(b, translations + 16) + 1);
+         }, "translation 2 is not terminated"},
+        {"a translation not UTF-8", [&](std::string& b) { b[test::GetWord(b, translations + 12)] = '\xff'; },
+         "translation 1 is not UTF-8"},
+    };
+    for (const Damage& c : cases) {
+        std::string bytes = good;
+        c.damage(bytes);
+        const CatalogueRead read = ReadCatalogue(bytes);
+        EXPECT_NE(read.error.find(c.reason), std::string::npos) << c.what << ": " << read.error;
+        EXPECT_EQ(read.error.find('\n'), std::string::npos) << c.what;
+        EXPECT_EQ(read.catalogue.Size(), 0u) << c.what;
+    }
+}
+
+TEST(ReadCatalogue, RefusesACatalogueNotInUtf8) {
+    const std::string po = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n\n"
+                           "msgctxt \"color\"\nmsgid \"red\"\nmsgstr \"rouge\"\n";
+    const CatalogueRead read = ReadCatalogue(test::Msgfmt(po));
+    EXPECT_EQ(read.error, "it is written in ISO-8859-1, not UTF-8");
+}
+
+TEST(ReadCatalogue, RefusesEveryCutOfAFile) {
+    for (const bool big : {false, true}) {
+        const std::string good = test::WriteMo(kEntries, big);
+        for (std::size_t size = 0; size < good.size(); ++size) {
+            EXPECT_NE(ReadCatalogue(good.substr(0, size)).error, "") << size << " bytes";
+        }
+    }
+}
+
+TEST(ReadCatalogue, SurvivesAnyByteChanged) {
+    // Whatever a flipped byte does, the reader stays inside the file.
+    const std::string good = test::WriteMo(kEntries);
+    for (std::size_t at = 0; at < good.size(); ++at) {
+        for (const char value : {'\x00', '\x7f', '\xff'}) {
+            std::string bytes = good;
+            bytes[at] = value;
+            const CatalogueRead read = ReadCatalogue(bytes);
+            EXPECT_TRUE(read.error.empty() || read.catalogue.Size() == 0) << at;
+        }
+    }
+}
+
+TEST(LoadCatalogue, RefusesWhatIsNoRegularFileAndNamesTheFile) {
+    const std::filesystem::path folder = test::TestFolder();
+    ASSERT_EQ(mkfifo((folder / "fifo.mo").c_str(), 0600), 0);  // would block a plain read
+    std::filesystem::create_directory(folder / "folder.mo");
+    test::WriteFile(folder / "short.mo", "\xde\x12\x04\x95");
+    test::WriteFile(folder / "good.mo", test::WriteMo(kEntries));
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"missing.mo", "is refused: it does not exist"},
+        {"fifo.mo", "is refused: it is not a regular file"},
+        {"folder.mo", "is refused: it is not a regular file"},
+        {"short.mo", "is refused: it is too short for a catalogue (4 bytes)"},
+    };
+    for (const auto& [name, reason] : cases) {
+        const CatalogueRead read = LoadCatalogue(folder / name);
+        EXPECT_EQ(read.error, "the catalogue " + (folder / name).string() + " " + reason);
+    }
+    const CatalogueRead read = LoadCatalogue(folder / "good.mo");
+    EXPECT_EQ(read.error, "");
+    EXPECT_EQ(read.catalogue.Size(), 3u);
+}
+
+TEST(LoadCatalogue, ShowsAnOddFileNamePrintably) {
+    const std::filesystem::path folder = test::TestFolder();
+    const CatalogueRead read = LoadCatalogue(folder / "bad\n\x1b]0;name.mo");
+    EXPECT_NE(read.error.find("bad\\x0a\\x1b]0;name.mo"), std::string::npos) << read.error;
+}
+
+}  // namespace
+}  // namespace masu::locale

@@ -1,0 +1,75 @@
+// The texts the window gets from a locale folder and an environment, and
+// where the game looks for its catalogues.
+#include "locale/PlayerTexts.h"
+#include "tests/locale/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+
+namespace masu::locale {
+namespace {
+
+using test::Given;
+using test::Variables;
+
+// A locale folder with an English and a French catalogue.
+class LocaleFolderFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::WriteFile(CataloguePath(folder_, "en"), test::WriteMo({{"square\x04ゴール", "Goal"}, {"rest\x04休", "R"}}));
+        test::WriteFile(CataloguePath(folder_, "fr"), test::WriteMo({{"square\x04ゴール", "Arrivée"}}));
+    }
+    std::string Goal(const Variables& variables, std::string* problem = nullptr) {
+        const ChosenTexts chosen = PlayerTexts(folder_, Given(variables));
+        EXPECT_NE(chosen.texts, nullptr);
+        if (problem != nullptr) *problem = chosen.problem;
+        else EXPECT_EQ(chosen.problem, "");
+        return chosen.texts->Translate("square", "ゴール");
+    }
+    const std::filesystem::path folder_ = test::TestFolder();
+};
+
+TEST_F(LocaleFolderFixture, GivesTheCatalogueTheLocaleChooses) {
+    EXPECT_EQ(Goal({{"LANG", "fr_FR.UTF-8"}}), "Arrivée");
+    EXPECT_EQ(Goal({{"LANG", "en_GB.UTF-8"}}), "Goal");
+    EXPECT_EQ(Goal({{"LANG", "de_DE.UTF-8"}}), "Goal");
+    EXPECT_EQ(Goal({{"LANG", "ja_JP.UTF-8"}}), "ゴール");
+    EXPECT_EQ(Goal({{"LANG", "C"}}), "ゴール");
+    EXPECT_EQ(Goal({}), "ゴール");
+}
+
+TEST_F(LocaleFolderFixture, KeepsTheGamesOwnTextWhereACatalogueHasNone) {
+    const ChosenTexts chosen = PlayerTexts(folder_, Given({{"LANG", "en_US.UTF-8"}}));
+    EXPECT_EQ(chosen.texts->Translate("rest", "休"), "R");
+    EXPECT_EQ(chosen.texts->Translate("panel", "休"), "休");
+    EXPECT_EQ(chosen.texts->Translate("square", "スタート"), "スタート");
+}
+
+TEST_F(LocaleFolderFixture, TellsInOneLineWhyACatalogueIsNotUsed) {
+    std::string problem;
+    std::filesystem::resize_file(CataloguePath(folder_, "fr"), 30);
+    EXPECT_EQ(Goal({{"LANG", "fr_FR.UTF-8"}}, &problem), "ゴール");
+    EXPECT_EQ(problem, "the catalogue " + CataloguePath(folder_, "fr").string() +
+                           " is refused: its table of originals (1 entries) runs past the end of the file;"
+                           " the game shows its own texts");
+
+    std::filesystem::remove(CataloguePath(folder_, "en"));
+    EXPECT_EQ(Goal({{"LANG", "de_DE.UTF-8"}}, &problem), "ゴール");
+    EXPECT_EQ(problem, "no catalogue for the language 'en' in " + folder_.string() + "; the game shows its own texts");
+}
+
+TEST(LocaleFolder, IsTheBuildTreesForAGameRunFromIt) {
+    const std::filesystem::path build = std::filesystem::weakly_canonical(MASU_TEST_BUILD_DIR);
+    const std::filesystem::path installed = MASU_TEST_INSTALLED_LOCALEDIR;
+    const Environment none = Given({});
+    EXPECT_EQ(LocaleFolder(none, build / "app" / "masumeguri"), build / "locale");
+    EXPECT_EQ(LocaleFolder(none, "/usr/games/masumeguri"), installed);
+    EXPECT_EQ(LocaleFolder(none, build / ".." / "elsewhere" / "masumeguri"), installed);
+    EXPECT_EQ(LocaleFolder(none, build.string() + "-other/app/masumeguri"), installed);
+    EXPECT_EQ(LocaleFolder(none, ""), installed);
+    EXPECT_EQ(LocaleFolder(Given({{"MASU_LOCALEDIR", "/tmp/catalogues"}}), "/usr/games/masumeguri"), "/tmp/catalogues");
+    EXPECT_EQ(LocaleFolder(Given({{"MASU_LOCALEDIR", ""}}), "/usr/games/masumeguri"), installed);
+}
+
+}  // namespace
+}  // namespace masu::locale
