@@ -19,13 +19,14 @@ std::string ParseSeed(GameOptions& options, const std::string& value) {
 
 const std::vector<GameOption>& GameOptionTable() {
     static const std::vector<GameOption> table{
-        {"--help", "", "show this help and exit",
+        {"--help", "", Listed("help", "show this help and exit"),
          [](GameOptions& o, const std::string&) { o.help = true; return std::string(); }},
-        {"--version", "", "show the version and exit",
+        {"--version", "", Listed("help", "show the version and exit"),
          [](GameOptions& o, const std::string&) { o.version = true; return std::string(); }},
-        {"--seed", "N", "seed the dice and the board with N instead of the clock, to play the same game again",
+        {"--seed", "N", Listed("help", "seed the dice and the board with N instead of the clock, to play the same game again"),
          ParseSeed},
-        {"--draws", "FILE", "take every draw of the dice and the board from FILE, numbers in [0, 1) as --simulate --draws reads them, to play a recorded game again",
+        {"--draws", "FILE", Listed("help", "take every draw of the dice and the board from FILE, numbers in [0, 1) as --simulate "
+                        "--draws reads them, to play a recorded game again"),
          [](GameOptions& o, const std::string& v) {
              if (v.empty()) return std::string("--draws needs the path of a draws file");
              o.drawsPath = v;
@@ -41,13 +42,17 @@ ParsedOptions ParseGameOptions(int argc, const char* const* argv) {
     return parsed;
 }
 
-std::string GameUsageText() {
-    return "Usage: masumeguri [OPTION]...\n"
-           "マスめぐり, a race board game for two to four players, people or computer.\n\nOptions:\n" +
-           cli::HelpLines(GameOptionTable(), 16) +
-           "\n  masumeguri --simulate GAMES [OPTION]...\n"
-           "                  play GAMES games of computer seats without a window and show\n"
-           "                  their figures (masumeguri --simulate --help lists the options)\n";
+std::string GameUsageText(const Texts& texts) {
+    std::vector<GameOption> table = GameOptionTable();
+    for (GameOption& option : table) option.help = texts.Translate("help", option.help);
+    return texts.Translate("help",
+                           "Usage: masumeguri [OPTION]...\n"
+                           "マスめぐり, a race board game for two to four players, people or computer.\n\nOptions:\n") +
+           cli::HelpLines(table, 16) +
+           texts.Translate("help",
+                           "\n  masumeguri --simulate GAMES [OPTION]...\n"
+                           "                  play GAMES games of computer seats without a window and show\n"
+                           "                  their figures (masumeguri --simulate --help lists the options)\n");
 }
 
 }  // namespace masu::cli

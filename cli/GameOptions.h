@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cli/CommandLine.h"
+#include "engine/Wording.h"
 
 #include <cstdint>
 #include <optional>
@@ -33,7 +34,7 @@ struct ParsedOptions {
 // after '=' ("--seed 7", "--seed=7").
 ParsedOptions ParseGameOptions(int argc, const char* const* argv);
 
-// The text of --help.
-std::string GameUsageText();
+// The text of --help, in the language of `texts`.
+std::string GameUsageText(const Texts& texts = OwnTexts());
 
 }  // namespace masu::cli

@@ -29,7 +29,7 @@ std::optional<Point> SquareAnchor(const Screen& screen, int player, int square);
 // Panels 0 to `last`, made or destroyed; a count outside the seats changes nothing.
 void SetPanelCount(Screen& screen, int last);
 // Every player's panel text: kind, name, square and rests.
-void RefreshPanels(Screen& screen, const GameState& state);
+void RefreshPanels(Screen& screen, const GameState& state, const Texts& texts = OwnTexts());
 void ClearSquareColors(Screen& screen);
 
 // Draws `face` on the die; face 1 shows a red pip, or a blue one for the

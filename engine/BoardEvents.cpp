@@ -10,7 +10,7 @@ namespace masu {
 
 void Game::ApplyBoardRemoval(std::array<int, kMaxPlayers>& deltas, std::string& text) {
     if (state_.SquareCount <= kShortestTrack) {
-        text = "マスを消滅させようとしましたがこれ以上減らせませんでした。";
+        text = Translate("message", "マスを消滅させようとしましたがこれ以上減らせませんでした。");
         return;
     }
     ClearSquareColors(screen_);
@@ -43,7 +43,7 @@ void Game::ApplyBoardRemoval(std::array<int, kMaxPlayers>& deltas, std::string& 
     squares.pop_back();
     --state_.SquareCount;
     HighlightCurrentSquare();
-    text = std::to_string(vanishing) + "マス目が消滅しました。";
+    text = Translate("message", "{square}マス目が消滅しました。", {{"square", std::to_string(vanishing)}});
 }
 
 void Game::StartBlankTurn() {
@@ -57,9 +57,9 @@ void Game::LiftBlankTurn() {
     state_.BlankTurn = false;
     for (int k = 1; k < state_.SquareCount; ++k) {
         const int event = ParseEventTag(screen_.Label1[k].tag);
-        if (event >= 0 && event < kEventCount) screen_.Label1[k].caption = state_.EventNames[event];
+        if (event >= 0 && event < kEventCount) screen_.Label1[k].caption = Translate("square", state_.EventNames[event]);
     }
-    screen_.Label1[state_.SquareCount].caption = kGoalCaption;
+    screen_.Label1[state_.SquareCount].caption = Translate("square", kGoalCaption);
 }
 
 }  // namespace masu

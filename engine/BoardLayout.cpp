@@ -12,10 +12,10 @@ struct SeatColors {
 };
 
 constexpr SeatColors kSeatColors[kMaxPlayers] = {
-    {{255, 0, 0}, {255, 128, 128}, {128, 0, 0}, "赤"},
-    {{0, 0, 255}, {128, 128, 255}, {0, 0, 128}, "青"},
-    {{255, 255, 0}, {255, 255, 128}, {128, 128, 0}, "黄"},
-    {{0, 255, 0}, {128, 255, 128}, {0, 128, 0}, "緑"},
+    {{255, 0, 0}, {255, 128, 128}, {128, 0, 0}, Listed("color", "赤")},
+    {{0, 0, 255}, {128, 128, 255}, {0, 0, 128}, Listed("color", "青")},
+    {{255, 255, 0}, {255, 255, 128}, {128, 128, 0}, Listed("color", "黄")},
+    {{0, 255, 0}, {128, 255, 128}, {0, 128, 0}, Listed("color", "緑")},
 };
 
 bool IsSeat(int player) { return player >= 0 && player < kMaxPlayers; }
@@ -35,7 +35,9 @@ Color PlayerColor(int player, bool strong) {
 
 Color MarkerColor(int player) { return IsSeat(player) ? kSeatColors[player].marker : kBlack; }
 
-std::string ColorName(int player) { return IsSeat(player) ? kSeatColors[player].word : ""; }
+std::string ColorName(int player, const Texts& texts) {
+    return IsSeat(player) ? texts.Translate("color", kSeatColors[player].word) : "";
+}
 
 void PlaceIdleSquares(Screen& screen) {
     auto& squares = screen.Label1;

@@ -12,7 +12,7 @@ namespace masu {
 namespace {
 
 struct CatalogueEntry {
-    const char* caption;
+    const char* caption;  // the game's own; shown translated
     int base;     // weight at difficulty 0
     int perStep;  // added per difficulty step
     Sound sound;  // played when the event is applied
@@ -21,41 +21,41 @@ struct CatalogueEntry {
 constexpr Sound G = Sound::Good, B = Sound::Bad, P = Sound::Plain;
 
 constexpr CatalogueEntry kCatalogue[kEventCount] = {
-    {"もう一度サイコロをふる", 3, 0, P},    // 0 roll again
-    {"十五マス進む", 1, 0, G},              // 1
-    {"五マス進む", 2, -1, G},               // 2
-    {"四マス進む", 2, 0, G},                // 3
-    {"三マス進む", 3, 0, G},                // 4
-    {"二マス進む", 4, 0, G},                // 5
-    {"一マス進む", 4, 0, G},                // 6
-    {"", 6, -3, P},                         // 7 blank square
-    {"一マス戻る", 4, 0, B},                // 8
-    {"二マス戻る", 4, 0, B},                // 9
-    {"三マス戻る", 3, 0, B},                // 10
-    {"四マス戻る", 2, 0, B},                // 11
-    {"五マス戻る", 0, 1, B},                // 12
-    {"一回休み", 7, 0, P},                  // 13
-    {"二回休み", 3, 0, P},                  // 14
-    {"全員三マス進む", 2, -1, G},           // 15
-    {"誰かが三マス進む", 2, -1, G},         // 16
-    {"誰かの所へ行く", 1, 1, P},            // 17
-    {"誰かの番になる", 1, 1, P},            // 18
-    {"誰かを呼び寄せる", 1, 1, P},          // 19
-    {"誰かと位置入れ替え", 1, 1, P},        // 20
-    {"全員ここに集合", 1, 1, P},            // 21
-    {"どこかへワープ", 1, 2, P},            // 22
-    {"マス再配置", 0, 3, P},                // 23 redeal
-    {"誰かが三マス戻る", 1, 1, B},          // 24
-    {"誰かが一回休み", 1, 1, B},            // 25
-    {"誰かがふりだしに戻る", 1, 1, B},      // 26
-    {"全員三マス戻る", 0, 1, B},            // 27
-    {"ふりだしに戻る", 1, 3, B},            // 28
-    {"全員どこかへワープ", 0, 2, P},        // 29
-    {"全員ふりだしに戻る", 0, 0, B},        // 30 only by surprise
-    {"どこかのマスが消滅", 1, 1, P},        // 31 a square vanishes
-    {"全員ゴール上に移動", 0, 0, G},        // 32 only by surprise
-    {"一ターンの間全て空白マス", 1, 1, P},  // 33 blank turn
-    {"何かが起こる", 1, 3, P},              // 34 surprise
+    {Listed("square", "もう一度サイコロをふる"), 3, 0, P},         // 0 roll again
+    {Listed("square", "十五マス進む"), 1, 0, G},              // 1
+    {Listed("square", "五マス進む"), 2, -1, G},              // 2
+    {Listed("square", "四マス進む"), 2, 0, G},               // 3
+    {Listed("square", "三マス進む"), 3, 0, G},               // 4
+    {Listed("square", "二マス進む"), 4, 0, G},               // 5
+    {Listed("square", "一マス進む"), 4, 0, G},               // 6
+    {"", 6, -3, P},                                     // 7 blank square
+    {Listed("square", "一マス戻る"), 4, 0, B},               // 8
+    {Listed("square", "二マス戻る"), 4, 0, B},               // 9
+    {Listed("square", "三マス戻る"), 3, 0, B},               // 10
+    {Listed("square", "四マス戻る"), 2, 0, B},               // 11
+    {Listed("square", "五マス戻る"), 0, 1, B},               // 12
+    {Listed("square", "一回休み"), 7, 0, P},                // 13
+    {Listed("square", "二回休み"), 3, 0, P},                // 14
+    {Listed("square", "全員三マス進む"), 2, -1, G},            // 15
+    {Listed("square", "誰かが三マス進む"), 2, -1, G},           // 16
+    {Listed("square", "誰かの所へ行く"), 1, 1, P},             // 17
+    {Listed("square", "誰かの番になる"), 1, 1, P},             // 18
+    {Listed("square", "誰かを呼び寄せる"), 1, 1, P},            // 19
+    {Listed("square", "誰かと位置入れ替え"), 1, 1, P},           // 20
+    {Listed("square", "全員ここに集合"), 1, 1, P},             // 21
+    {Listed("square", "どこかへワープ"), 1, 2, P},             // 22
+    {Listed("square", "マス再配置"), 0, 3, P},               // 23 redeal
+    {Listed("square", "誰かが三マス戻る"), 1, 1, B},            // 24
+    {Listed("square", "誰かが一回休み"), 1, 1, B},             // 25
+    {Listed("square", "誰かがふりだしに戻る"), 1, 1, B},          // 26
+    {Listed("square", "全員三マス戻る"), 0, 1, B},             // 27
+    {Listed("square", "ふりだしに戻る"), 1, 3, B},             // 28
+    {Listed("square", "全員どこかへワープ"), 0, 2, P},           // 29
+    {Listed("square", "全員ふりだしに戻る"), 0, 0, B},           // 30 only by surprise
+    {Listed("square", "どこかのマスが消滅"), 1, 1, P},           // 31 a square vanishes
+    {Listed("square", "全員ゴール上に移動"), 0, 0, G},           // 32 only by surprise
+    {Listed("square", "一ターンの間全て空白マス"), 1, 1, P},        // 33 blank turn
+    {Listed("square", "何かが起こる"), 1, 3, P},              // 34 surprise
 };
 
 }  // namespace
@@ -77,11 +77,11 @@ Sound AppliedSound(int event) {
 
 void Game::DealSquareEvents() {
     auto& squares = screen_.Label1;
-    squares[0].caption = kStartCaption;
+    squares[0].caption = Translate("square", kStartCaption);
     SquareLabel& goal = squares.back();
     goal.fontSize = kBigSquareFontPt;
     goal.bold = true;
-    goal.caption = kGoalCaption;
+    goal.caption = Translate("square", kGoalCaption);
     const int total = BuildEventTable(state_);
     const int last = static_cast<int>(squares.size()) - 1;
     std::vector<int> dealt;
@@ -97,7 +97,7 @@ void Game::DealSquareEvents() {
                 break;
             }
         }
-        squares[i].caption = state_.EventNames[chosen];
+        squares[i].caption = Translate("square", state_.EventNames[chosen]);
         squares[i].tag = std::to_string(chosen);
         if (observer_) dealt.push_back(chosen);
     }

@@ -15,8 +15,8 @@ constexpr float kPieceHome[kMaxPlayers][2] = {{8, 8}, {40, 8}, {8, 40}, {40, 40}
 
 }  // namespace
 
-Game::Game(RandomSource& random, Dialogs& dialogs, Speaker& speaker)
-    : random_(&random), dialogs_(&dialogs), speaker_(&speaker) {
+Game::Game(RandomSource& random, Dialogs& dialogs, Speaker& speaker, const Texts& texts)
+    : random_(&random), dialogs_(&dialogs), speaker_(&speaker), texts_(&texts) {
     // The start square and squares 1 to 15 belong to the window's design.
     SquareLabel start;
     start.left = 8;
@@ -38,7 +38,7 @@ Game::Game(RandomSource& random, Dialogs& dialogs, Speaker& speaker)
         screen_.Image1[i].left = kPieceHome[i][0];
         screen_.Image1[i].top = kPieceHome[i][1];
     }
-    screen_.Command1.caption = kRollCaption;
+    ShowButtonFace(ButtonFace::Roll);
 }
 
 void Game::Load() {
@@ -77,6 +77,12 @@ int Game::SquareEventNumber(int square) const {
     if (square == state_.SquareCount) return kGoalEvent;
     if (square == 0) return kStartEvent;
     return -1;
+}
+
+void Game::ShowButtonFace(ButtonFace face) {
+    static constexpr const char* kCaptions[] = {kRollCaption, kStopCaption, kOkCaption};
+    screen_.Command1.face = face;
+    screen_.Command1.caption = Translate("die", kCaptions[static_cast<int>(face)]);
 }
 
 void Game::ShowSeats() {

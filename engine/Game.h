@@ -7,6 +7,7 @@
 #include "engine/GameState.h"
 #include "engine/Ports.h"
 #include "engine/Screen.h"
+#include "engine/Wording.h"
 
 namespace masu {
 
@@ -17,7 +18,9 @@ class GameProbe;  // tests/support: the tests' look inside
 
 class Game {
 public:
-    Game(RandomSource& random, Dialogs& dialogs, Speaker& speaker);
+    // Every text the game shows comes from `texts`, which must outlive the
+    // game; the game's own texts unless told otherwise.
+    Game(RandomSource& random, Dialogs& dialogs, Speaker& speaker, const Texts& texts = OwnTexts());
 
     // Entry points.
     void Load();                         // once, when the main window is created
@@ -40,6 +43,7 @@ public:
 
     const GameState& state() const { return state_; }
     const Screen& screen() const { return screen_; }
+    const Texts& texts() const { return *texts_; }
 
 private:
     friend class GameProbe;   // the tests' look inside
@@ -80,6 +84,11 @@ private:
     void StartBlankTurn();
     void LiftBlankTurn();
 
+    // A text of the game in the player's language, its placeholders filled.
+    std::string Translate(std::string_view context, std::string_view source, Fields fields = {}) const {
+        return Translated(*texts_, context, source, fields);
+    }
+    void ShowButtonFace(ButtonFace face);
     void HighlightCurrentSquare();  // the light colour under a human's piece
     void PlaySoundEffect(Sound sound);
     // Writes what the board shows of the seats (names, each piece's square)
@@ -97,6 +106,7 @@ private:
     RandomSource* random_;
     Dialogs* dialogs_;
     Speaker* speaker_;
+    const Texts* texts_;
     GameObserver* observer_ = nullptr;
 };
 

@@ -17,7 +17,9 @@ void Game::ClickMenu2SS(SpeedMenu item) {
 }
 
 void Game::ClickMenu3S(HelpMenu item) {
-    if (item == HelpMenu::About) dialogs_->ShowMessageBox(std::string("マスめぐり Ver:") + kVersion, "マスめぐり");
+    if (item == HelpMenu::About)
+        dialogs_->ShowMessageBox(Translate("about", "マスめぐり Ver:{version}", {{"version", kVersion}}),
+                                 Translate("about", "マスめぐり"));
 }
 
 void Game::PlaySoundEffect(Sound sound) {

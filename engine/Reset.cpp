@@ -15,7 +15,7 @@ void Game::ResetGame(ResetMode mode) {
             state_.Rests[i] = 0;
         }
         for (auto& square : screen_.Label1) square.tag.clear();
-        screen_.Command1.caption = kRollCaption;
+        ShowButtonFace(ButtonFace::Roll);
         screen_.Command1.enabled = false;
         state_.OkPending = false;
         // A spinning die still lands on a face; the move it starts is

@@ -2,6 +2,8 @@
 // difficulty levels, the square events and the sounds.
 #pragma once
 
+#include "engine/Wording.h"
+
 #include <array>
 
 namespace masu {
@@ -22,7 +24,8 @@ inline constexpr std::array<int, kTrackLengthCount> kTrackLengths = [] {
 }();
 
 // Difficulty levels 0, 1 and 2 by the words the setup and the info box use.
-inline constexpr std::array<const char*, 3> kDifficultyNames{"易しい", "普通", "難しい"};
+inline constexpr std::array<const char*, 3> kDifficultyNames{
+    Listed("difficulty", "易しい"), Listed("difficulty", "普通"), Listed("difficulty", "難しい")};
 
 // The square events by their numbers in the catalogue, and what the start and
 // the goal square read as.

@@ -30,13 +30,13 @@ inline constexpr int kBoardHeight = 449;
 inline constexpr double kSquareFontPt = 8.25;
 inline constexpr double kBigSquareFontPt = 12.0;  // start and goal
 
-// Captions the game writes and reads back: the start and goal squares and
-// the die button's three faces.
-inline constexpr const char* kStartCaption = "スタート";
-inline constexpr const char* kGoalCaption = "ゴール";
-inline constexpr const char* kRollCaption = "さいころ";
-inline constexpr const char* kStopCaption = "停止";
-inline constexpr const char* kOkCaption = "OK";
+// Captions of the start and goal squares and of the die button's three
+// faces, as the game's own texts.
+inline constexpr const char* kStartCaption = Listed("square", "スタート");
+inline constexpr const char* kGoalCaption = Listed("square", "ゴール");
+inline constexpr const char* kRollCaption = Listed("die", "さいころ");
+inline constexpr const char* kStopCaption = Listed("die", "停止");
+inline constexpr const char* kOkCaption = Listed("die", "OK");
 
 // A square of the track (Label1). Index 0 is the start, the last the goal.
 struct SquareLabel {
@@ -85,8 +85,13 @@ struct DieSurface {
     bool operator==(const DieSurface&) const = default;
 };
 
+// What the die button does when pressed: start the die, stop it, or
+// confirm. Its caption says so in the player's language.
+enum class ButtonFace { Roll, Stop, Ok };
+
 struct ButtonState {
     std::string caption;
+    ButtonFace face = ButtonFace::Roll;
     bool enabled = false;
     bool operator==(const ButtonState&) const = default;
 };
@@ -141,11 +146,12 @@ inline constexpr Rect kButtonRect{496, 416, 81, 25};    // Command1
 // Player colours and words, by seat.
 Color PlayerColor(int player, bool strong);  // black outside the seats
 Color MarkerColor(int player);               // text colour of the rest marker
-std::string ColorName(int player);           // empty outside the seats
+// Empty outside the seats.
+std::string ColorName(int player, const Texts& texts = OwnTexts());
 
 // Texts of the panels and the info box.
-std::string PlayerKindName(bool isCom);      // "COM" / "MAN"
-std::string DifficultyName(int difficulty);  // empty outside the levels
+std::string PlayerKindName(bool isCom, const Texts& texts = OwnTexts());  // "COM" / "MAN"
+std::string DifficultyName(int difficulty, const Texts& texts = OwnTexts());  // empty outside the levels
 
 // Pip pattern of a die face: nine characters '0'/'1', read column by column,
 // or nullptr for a face outside 1..7. Pip i is centred at

@@ -39,6 +39,13 @@ const std::vector<std::string>& SetupForm::DifficultyEntries() {
     return entries;
 }
 
+std::array<std::string, kMaxPlayers> SetupForm::DefaultNames(const Texts& texts) {
+    std::array<std::string, kMaxPlayers> names;
+    for (int i = 0; i < kMaxPlayers; ++i)
+        names[i] = Fill(texts.Translate("dialog", "プレーヤー{number}"), {{"number", std::to_string(i + 1)}});
+    return names;
+}
+
 namespace {
 
 // The entry at index, or the fallback when the index is out of the list.
@@ -55,8 +62,9 @@ int IndexOr(const std::vector<std::string>& entries, const std::string& text, in
 
 }  // namespace
 
-SetupForm SetupForm::Load(const GameState& state) {
+SetupForm SetupForm::Load(const GameState& state, const Texts& texts) {
     SetupForm form;
+    form.names = DefaultNames(texts);
     if (state.DialogMode == 0) return form;
     const int wayIndex =
         static_cast<int>(std::nearbyint((state.SquareCount - kShortestTrack) / static_cast<double>(kTrackStep)));

@@ -20,7 +20,9 @@ int ComboIndex(const std::vector<std::string>& entries, const std::string& text)
 struct SetupForm {
     static const std::vector<std::string>& WayEntries();          // the track lengths
     static const std::vector<std::string>& PlayerCountEntries();  // the seat counts
-    static const std::vector<std::string>& DifficultyEntries();   // the difficulty words
+    static const std::vector<std::string>& DifficultyEntries();   // the difficulty words, the game's own
+    // The seats' names in a new game: "プレーヤー1" to "プレーヤー4".
+    static std::array<std::string, kMaxPlayers> DefaultNames(const Texts& texts = OwnTexts());
 
     // Selected text of each drop-down list.
     std::string way = std::to_string(kLongestTrack);
@@ -28,11 +30,12 @@ struct SetupForm {
     std::string difficulty = kDifficultyNames[1];
     bool shuffle = true;
     std::array<bool, kMaxPlayers> com{};  // optCom(i) selected, else optMan(i)
-    std::array<std::string, kMaxPlayers> names{"プレーヤー1", "プレーヤー2", "プレーヤー3", "プレーヤー4"};
+    std::array<std::string, kMaxPlayers> names = DefaultNames();
 
-    // The dialog as it opens: defaults for a new game (DialogMode 0), or
-    // filled in from the previous game for the same conditions.
-    static SetupForm Load(const GameState& state);
+    // The dialog as it opens: defaults for a new game (DialogMode 0), their
+    // names in the language of `texts`, or filled in from the previous game
+    // for the same conditions.
+    static SetupForm Load(const GameState& state, const Texts& texts = OwnTexts());
 
     bool RowVisible(int row) const;  // the first n rows for n players
     bool ColorWordsVisible() const { return !shuffle; }

@@ -12,20 +12,32 @@ namespace masu {
 
 namespace {
 
-// Kanji numerals of the forward and backward squares, 1 to 5 and 15.
-const char* Numeral(int squares) {
+// What a move of the forward and backward squares says, 1 to 5 and 15
+// squares: each number is a sentence of its own, so that every language
+// writes its numbers its own way.
+const char* ForwardText(int squares) {
     switch (squares) {
-    case 1: return "一";
-    case 2: return "二";
-    case 3: return "三";
-    case 4: return "四";
-    case 5: return "五";
-    default: return "十五";
+    case 1: return Listed("message", "一マス進みました。");
+    case 2: return Listed("message", "二マス進みました。");
+    case 3: return Listed("message", "三マス進みました。");
+    case 4: return Listed("message", "四マス進みました。");
+    case 5: return Listed("message", "五マス進みました。");
+    default: return Listed("message", "十五マス進みました。");
+    }
+}
+
+const char* BackText(int squares) {
+    switch (squares) {
+    case 1: return Listed("message", "一マス戻りました。");
+    case 2: return Listed("message", "二マス戻りました。");
+    case 3: return Listed("message", "三マス戻りました。");
+    case 4: return Listed("message", "四マス戻りました。");
+    default: return Listed("message", "五マス戻りました。");
     }
 }
 
 constexpr int kToStart = -30;  // enough to reach the start from any square
-constexpr const char* kNothingHere = "このマスはまだ作っていないので何も起こりません。";
+constexpr const char* kNothingHere = Listed("message", "このマスはまだ作っていないので何も起こりません。");
 
 enum Scope { kCurrent, kDrawn, kEveryone };
 
@@ -45,7 +57,10 @@ void Game::ApplySquareEvent() {
 
     const int c = state_.CurrentPlayer;
     const auto& P = state_.Positions;  // positions before the event
-    const auto name = [this](int i) -> const std::string& { return state_.PlayerNames[i]; };
+    // A message about player i, with the name in it.
+    const auto about = [this](int i, std::string_view source) {
+        return Translate("message", source, {{"name", state_.PlayerNames[i]}});
+    };
     std::array<int, kMaxPlayers> deltas{};
     int common = 0;
     Scope scope = kCurrent;
@@ -57,118 +72,118 @@ void Game::ApplySquareEvent() {
     case Event::Forward3: case Event::Forward2: case Event::Forward1: {
         static constexpr int kForward[Number(Event::Forward1) + 1] = {0, 15, 5, 4, 3, 2, 1};
         common = kForward[n];
-        text = std::string(Numeral(common)) + "マス進みました。";
+        text = Translate("message", ForwardText(common));
         break;
     }
     case Event::Blank:
-        text = "何も起こりませんでした。";
+        text = Translate("message", "何も起こりませんでした。");
         break;
     case Event::Back1: case Event::Back2: case Event::Back3: case Event::Back4: case Event::Back5: {
         const int back = n - Number(Event::Blank);
         common = -back;
-        text = std::string(Numeral(back)) + "マス戻りました。";
+        text = Translate("message", BackText(back));
         break;
     }
     case Event::AllForward3:
         common = 3;
         scope = kEveryone;
-        text = "全員三マス進みました。";
+        text = Translate("message", "全員三マス進みました。");
         break;
     case Event::SomeoneForward3:
         drawn = DrawAnyPlayer();
         common = 3;
         scope = kDrawn;
-        text = name(drawn) + "さんが三マス進みました。";
+        text = about(drawn, Listed("message", "{name}さんが三マス進みました。"));
         break;
     case Event::GoToSomeone:
         drawn = DrawOtherPlayer();
         deltas[c] = P[drawn] - P[c];
-        text = name(drawn) + "さんのいる所へ行きました。";
+        text = about(drawn, Listed("message", "{name}さんのいる所へ行きました。"));
         break;
     case Event::SomeonesTurn:
         // Someone's turn: the drawn player (maybe the same one) begins next.
         state_.ExtraTurn = true;
         screen_.Label2[c].back = PlayerColor(c, false);
         state_.CurrentPlayer = DrawAnyPlayer();
-        text = "次は" + name(state_.CurrentPlayer) + "さんの番になります。";
+        text = about(state_.CurrentPlayer, Listed("message", "次は{name}さんの番になります。"));
         break;
     case Event::CallSomeone:
         drawn = DrawOtherPlayer();
         deltas[drawn] = P[c] - P[drawn];
-        text = name(drawn) + "さんを呼び寄せました。";
+        text = about(drawn, Listed("message", "{name}さんを呼び寄せました。"));
         break;
     case Event::SwapWithSomeone:
         drawn = DrawOtherPlayer();
         deltas[c] = P[drawn] - P[c];
         deltas[drawn] = P[c] - P[drawn];
-        text = name(drawn) + "さんと位置を入れ替えました。";
+        text = about(drawn, Listed("message", "{name}さんと位置を入れ替えました。"));
         break;
     case Event::AllGatherHere:
         for (int i = 0; i < state_.PlayerCount; ++i) deltas[i] = P[c] - P[i];
-        text = "全員" + std::to_string(P[c]) + "マス目に集合しました。";
+        text = Translate("message", "全員{square}マス目に集合しました。", {{"square", std::to_string(P[c])}});
         break;
     case Event::Warp: {
         const int square = DrawSquare();
         deltas[c] = square - P[c];
-        text = std::to_string(square) + "マス目にワープしました。";
+        text = Translate("message", "{square}マス目にワープしました。", {{"square", std::to_string(square)}});
         break;
     }
     case Event::Redeal:
         DealSquareEvents();
-        text = "マスが再配置されました。";
+        text = Translate("message", "マスが再配置されました。");
         break;
     case Event::SomeoneBack3:
         drawn = DrawAnyPlayer();
         common = -3;
         scope = kDrawn;
-        text = name(drawn) + "さんが三マス戻りました。";
+        text = about(drawn, Listed("message", "{name}さんが三マス戻りました。"));
         break;
     case Event::SomeoneRests:
         drawn = DrawAnyPlayer();
-        text = name(drawn) + (state_.Rests[drawn] == 0 ? "さんが一回休みになりました。"
-                                                       : "さんはさらに休みが一回増えました。");
+        text = about(drawn, state_.Rests[drawn] == 0 ? Listed("message", "{name}さんが一回休みになりました。")
+                                                     : Listed("message", "{name}さんはさらに休みが一回増えました。"));
         AddRests(drawn, 1);
         break;
     case Event::SomeoneToStart:
         drawn = DrawAnyPlayer();
         common = kToStart;
         scope = kDrawn;
-        text = name(drawn) + "さんがふりだしに戻りました。";
+        text = about(drawn, Listed("message", "{name}さんがふりだしに戻りました。"));
         break;
     case Event::AllBack3:
         common = -3;
         scope = kEveryone;
-        text = "全員三マス戻りました。";
+        text = Translate("message", "全員三マス戻りました。");
         break;
     case Event::ToStart:
         common = kToStart;
-        text = "ふりだしに戻りました。";
+        text = Translate("message", "ふりだしに戻りました。");
         break;
     case Event::AllWarp:
         for (int i = 0; i < state_.PlayerCount; ++i) deltas[i] = DrawSquare() - P[i];
-        text = "全員どこかへワープしました。";
+        text = Translate("message", "全員どこかへワープしました。");
         break;
     case Event::AllToStart:
         common = kToStart;
         scope = kEveryone;
-        text = "全員ふりだしに戻りました。";
+        text = Translate("message", "全員ふりだしに戻りました。");
         break;
     case Event::SquareVanishes:
         ApplyBoardRemoval(deltas, text);
         break;
     case Event::AllToGoal:
         for (int i = 0; i < state_.PlayerCount; ++i) deltas[i] = state_.SquareCount - P[i];
-        text = "全員ゴール上に移動しました。";
+        text = Translate("message", "全員ゴール上に移動しました。");
         break;
     case Event::BlankTurn:
         StartBlankTurn();
-        text = "一ターンの間すべて空白マスになります。";
+        text = Translate("message", "一ターンの間すべて空白マスになります。");
         break;
     case Event::Goal:
         DeclareWinner();
         return;
     default:  // rolling again, rests and surprises are settled on landing
-        text = kNothingHere;
+        text = Translate("message", kNothingHere);
         break;
     }
 

@@ -15,10 +15,6 @@ constexpr int kComputerStartTicks = 5;   // a computer's die starts after this
 constexpr int kComputerStopTicks = 15;   // and stops this much later
 constexpr int kAutoOkTicks = 15;         // confirmations nobody presses by hand
 
-std::string LandingText(const std::string& caption) {
-    return "\"" + caption + "\"" + "マスに止まりました。";
-}
-
 }  // namespace
 
 void Game::StartGame(int mode) {
@@ -32,7 +28,7 @@ void Game::StartGame(int mode) {
     if (observer_) observer_->OnSeats(state_);
     SetPanelCount(screen_, state_.PlayerCount - 1);
     for (int i = 0; i < state_.PlayerCount; ++i) {
-        screen_.Label2[i].caption = PlayerKindName(state_.IsCom[i]) + " " + state_.PlayerNames[i];
+        screen_.Label2[i].caption = PlayerKindName(state_.IsCom[i], *texts_) + " " + state_.PlayerNames[i];
     }
     SetSquareCount(screen_, state_.SquareCount);
     DealSquareEvents();
@@ -54,17 +50,18 @@ void Game::BeginTurn() {
     HighlightCurrentSquare();
     screen_.Label2[player].back = PlayerColor(player, true);
     const std::string& name = state_.PlayerNames[player];
-    screen_.Label3 = name + "さんの番です。";
-    screen_.Label4 = "難易度: " + DifficultyName(state_.Difficulty) + kLineBreak +
-                    std::to_string(state_.TurnNumber) + "ターン目" + kLineBreak;
-    RefreshPanels(screen_, state_);
+    screen_.Label3 = Translate("message", "{name}さんの番です。", {{"name", name}});
+    screen_.Label4 = Translate("info", "難易度: {difficulty}", {{"difficulty", DifficultyName(state_.Difficulty, *texts_)}}) +
+                     kLineBreak +
+                     Translate("info", "{turn}ターン目", {{"turn", std::to_string(state_.TurnNumber)}}) + kLineBreak;
+    RefreshPanels(screen_, state_, *texts_);
 
     if (state_.Rests[player] > 0) {
         --state_.Rests[player];
-        screen_.Label3 = name + "さんはお休みです。";
+        screen_.Label3 = Translate("message", "{name}さんはお休みです。", {{"name", name}});
         if (!state_.IsCom[player]) {
             state_.RestAck = true;
-            screen_.Label3 += std::string(kLineBreak) + "OKボタンを押して下さい。";
+            screen_.Label3 += kLineBreak + Translate("message", "OKボタンを押して下さい。");
         }
         AwaitOk(AfterOk::EndTurn);
     } else if (state_.IsCom[player]) {
@@ -72,7 +69,7 @@ void Game::BeginTurn() {
         state_.AutoPressTicks = kComputerStartTicks;
     } else {
         screen_.Command1.enabled = true;
-        screen_.Label3 += std::string(kLineBreak) + "サイコロをふって下さい。";
+        screen_.Label3 += kLineBreak + Translate("message", "サイコロをふって下さい。");
     }
 }
 
@@ -85,7 +82,7 @@ void Game::PressDieButton() {
     ButtonState& button = screen_.Command1;
     if (state_.OkPending) {
         state_.OkPending = false;
-        button.caption = kRollCaption;
+        ShowButtonFace(ButtonFace::Roll);
         if (state_.OkAction == AfterOk::ApplyEvent) {
             button.enabled = false;
             ApplySquareEvent();
@@ -107,7 +104,7 @@ void Game::PressDieButton() {
     }
     if (state_.Rolling) {
         state_.Rolling = false;
-        button.caption = kRollCaption;
+        ShowButtonFace(ButtonFace::Roll);
         button.enabled = false;
         // r1 gives the face; r2 decides the rare seven and the step back.
         state_.DieFace = DrawIndex(6) + 1;
@@ -125,7 +122,7 @@ void Game::PressDieButton() {
         StartStep(player, 0);
     } else {
         state_.Rolling = true;
-        button.caption = kStopCaption;
+        ShowButtonFace(ButtonFace::Stop);
         if (state_.IsCom[player]) {
             button.enabled = false;
             state_.AutoStopTicks = kComputerStopTicks;
@@ -138,7 +135,7 @@ void Game::PressDieButton() {
 void Game::AwaitOk(AfterOk action) {
     state_.OkAction = action;
     state_.OkPending = true;
-    screen_.Command1.caption = kOkCaption;
+    ShowButtonFace(ButtonFace::Ok);
     if (state_.RestAck) {
         state_.RestAck = false;
         screen_.Command1.enabled = true;
@@ -154,16 +151,18 @@ void Game::LandOnSquare() {
     int n = SquareEventNumber(square);
     if (state_.BlankTurn) n = Number(Event::Blank);
     if (observer_) observer_->OnLand(square, n);
-    const std::string landing = LandingText(screen_.Label1[square].caption);
+    // The square's caption as the board shows it, in the player's language.
+    const std::string landing =
+        Translate("message", "\"{caption}\"マスに止まりました。", {{"caption", screen_.Label1[square].caption}});
     switch (static_cast<Event>(n)) {
     case Event::Blank:
         PlaySoundEffect(Sound::Plain);
         AwaitOk(AfterOk::EndTurn);
-        screen_.Label3 = "空白マスに止まりました。";
+        screen_.Label3 = Translate("message", "空白マスに止まりました。");
         break;
     case Event::Goal:
         AwaitOk(AfterOk::ApplyEvent);
-        screen_.Label3 = state_.PlayerNames[player] + "さんがゴールに到着しました!!";
+        screen_.Label3 = Translate("message", "{name}さんがゴールに到着しました!!", {{"name", state_.PlayerNames[player]}});
         break;
     case Event::RollAgain:
         PlaySoundEffect(Sound::Good);
@@ -211,7 +210,7 @@ void Game::EndTurn() {
 
 void Game::DeclareWinner() {
     const int player = state_.CurrentPlayer;
-    screen_.Label3 = state_.PlayerNames[player] + "さんの優勝です!!";
+    screen_.Label3 = Translate("message", "{name}さんの優勝です!!", {{"name", state_.PlayerNames[player]}});
     screen_.windowBack = PlayerColor(player, false);
     if (observer_) observer_->OnWin(player);
     ResetGame(ResetMode::StopGame);
@@ -226,7 +225,7 @@ void Game::ClickMenu1S(GameMenu item) {
         StartGame(0);
         break;
     case GameMenu::Stop:
-        screen_.Label3 = "ゲームは中止されました。";
+        screen_.Label3 = Translate("message", "ゲームは中止されました。");
         ResetGame(ResetMode::StopGame);
         break;
     case GameMenu::SameConditions:

@@ -52,11 +52,11 @@ Texts TextsOf(const BoardWidget& board, const Key& key) {
     case Kind::Die: {
         const DieSurface& die = screen.Picture1;
         const bool pips = die.drawn && DiePattern(die.face) != nullptr;
-        return {QStringLiteral("さいころ"), pips ? QString::number(die.face) : QString()};
+        return {ToQString(board.texts().Translate("a11y", "さいころ")), pips ? QString::number(die.face) : QString()};
     }
     case Kind::Piece: {
         const int square = screen.Image1[i].square;
-        return {ToQString(ColorName(i)) + QStringLiteral("のコマ"),
+        return {ToQString(Fill(board.texts().Translate("a11y", "{color}のコマ"), {{"color", ColorName(i, board.texts())}})),
                 square >= 0 ? QString::number(square) : QString()};
     }
     case Kind::Announcement: break;
@@ -299,7 +299,7 @@ std::vector<BoardAccessible::Change> BoardAccessible::TakeChanges() {
     // A spinning die changes its face every frame: only the face it stops
     // on is told. So many events would crowd out the rest: a reader behind
     // on its queue drops what is not under its focus.
-    if (board_->screen().Command1.caption == kStopCaption) now[{Kind::Die, 0}] = announced_.at({Kind::Die, 0});
+    if (board_->screen().Command1.face == ButtonFace::Stop) now[{Kind::Die, 0}] = announced_.at({Kind::Die, 0});
     std::vector<Change> changes;
     for (const auto& [key, texts] : announced_)
         if (!now.contains(key)) changes.push_back({QAccessible::ObjectDestroyed, key, {}});

@@ -90,8 +90,12 @@ QPixmap PlaceholderPiece(int player, qreal pixelRatio) {
 
 }  // namespace
 
+namespace {
+constexpr const char* kRestMark = Listed("rest", "休");
+}  // namespace
+
 BoardWidget::BoardWidget(const Screen& screen, QWidget* parent)
-    : QWidget(parent), screen_(screen) {
+    : QWidget(parent), screen_(screen), texts_(&OwnTexts()), restMark_(kRestMark) {
     setFixedSize(kBoardWidth, kBoardHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);  // paintEvent fills every pixel it is given
     setFont(PointFont(kPMincho, 9));
@@ -293,6 +297,11 @@ void BoardWidget::MirrorDie() {
     Repaint(ToQRect(kDieRect));
 }
 
+void BoardWidget::SetTexts(const Texts& texts) {
+    texts_ = &texts;
+    restMark_ = texts.Translate("rest", kRestMark);
+}
+
 void BoardWidget::Sync() {
     if (QAccessible::isActive()) AnnounceBoardChanges(*this);
     changed_.clear();
@@ -315,7 +324,6 @@ void BoardWidget::Sync() {
                     panel.back, false, kBlack, kPMincho, 9, false,
                     panel.caption, topLeft};
     });
-    static const std::string kRest = "休";
     Mirror(message_, {ToQRect(kMessageRect), kMessageBack, false, kWhite,
                       kPMincho, 9, false, screen_.Label3, topLeft});
     Mirror(info_, {ToQRect(kInfoRect), kTransparent, false, kBlack, kPMincho, 9, false,
@@ -339,7 +347,7 @@ void BoardWidget::Sync() {
                {PlaceOf(marker.left, marker.top, RestMarker::width, RestMarker::height,
                         marker.visible),
                 kTransparent, false, MarkerColor(i), kPMincho, 24, false,
-                kRest, topLeft});
+                restMark_, topLeft});
     }
     Mirror(counter_, {ToQRect(kCounterRect), kTransparent, false, kBlack, kMincho, 144,
                       true, screen_.Label5, Qt::AlignHCenter | Qt::AlignTop});

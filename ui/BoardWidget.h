@@ -21,6 +21,7 @@
 
 #include "engine/Screen.h"
 #include "engine/GameState.h"
+#include "engine/Wording.h"
 
 namespace masu::ui {
 
@@ -39,6 +40,11 @@ public:
 
     // What the board shows, read by its accessible interface too.
     const Screen& screen() const { return screen_; }
+    // The words of its own (the rest marker, the screen reader's names), in
+    // the player's language; the game's own until told. `texts` must
+    // outlive the board.
+    void SetTexts(const Texts& texts);
+    const Texts& texts() const { return *texts_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -98,6 +104,8 @@ private:
     void LoadPieces();
 
     const Screen& screen_;
+    const Texts* texts_;
+    std::string restMark_;  // the rest marker's caption
     QColor back_;
     std::vector<Label> squares_;
     std::vector<Label> panels_;

@@ -22,18 +22,29 @@ QString PlainCaption(const std::string& text) {
     return ToQString(text).replace(u'&', QStringLiteral("&&"));
 }
 
+// The game's menus: each title and item with its access key, in the
+// order they are shown.
+constexpr const char* kGameTitle = Listed("menu", "ゲーム(&G)");
+constexpr const char* kGameCaptions[kGameMenuItems] = {
+    Listed("menu", "ゲーム開始(&N)..."), Listed("menu", "ゲーム中止(&Q)"),
+    Listed("menu", "同じ条件で開始(&S)..."), "-", Listed("menu", "マスめぐりの終了(&X)")};
+constexpr const char* kSpeedCaptions[kSpeedMenuItems] = {Listed("menu", "速い(&F)"), Listed("menu", "普通(&N)"),
+                                                          Listed("menu", "遅い(&S)")};
+
 }  // namespace
 
-MainWindow::MainWindow(RandomSource& random, Dialogs& dialogs, Speaker& speaker, QWidget* parent)
+MainWindow::MainWindow(RandomSource& random, Dialogs& dialogs, Speaker& speaker, const Texts& texts,
+                       QWidget* parent)
     : QMainWindow(parent, kFixedWindowFlags),
-      game_(random, dialogs, speaker),
+      game_(random, dialogs, speaker, texts),
       loop_({[this] { return game_.TickIsIdle(); }, [this] { RunTick(); }, [this] { Sync(); }}, this) {
     game_.Load();
-    setWindowTitle(QStringLiteral("マスめぐり"));
+    setWindowTitle(ToQString(texts.Translate("window", "マスめぐり")));
     const QIcon icon = GameIcon();
     if (!icon.isNull()) setWindowIcon(icon);
 
     board_ = new BoardWidget(game_.screen(), this);
+    board_->SetTexts(texts);
     setCentralWidget(board_);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -60,9 +71,9 @@ MainWindow::MainWindow(RandomSource& random, Dialogs& dialogs, Speaker& speaker,
 MainWindow::~MainWindow() = default;
 
 void MainWindow::BuildMenus() {
-    QMenu* gameMenu = menuBar()->addMenu(QStringLiteral("ゲーム(&G)"));
-    const char* const gameCaptions[] = {"ゲーム開始(&N)...", "ゲーム中止(&Q)",
-                                        "同じ条件で開始(&S)...", "-", "マスめぐりの終了(&X)"};
+    const Texts& texts = game_.texts();
+    const auto caption = [&texts](const char* source) { return ToQString(texts.Translate("menu", source)); };
+    QMenu* gameMenu = menuBar()->addMenu(caption(kGameTitle));
     const QKeySequence gameKeys[] = {Qt::Key_F2, Qt::Key_F5, Qt::Key_F3, {}, {}};
     for (int i = 0; i < kGameMenuItems; ++i) {
         const auto item = static_cast<GameMenu>(i);
@@ -70,30 +81,29 @@ void MainWindow::BuildMenus() {
             gameActions_[i] = gameMenu->addSeparator();
             continue;
         }
-        QAction* action = gameMenu->addAction(QString::fromUtf8(gameCaptions[i]));
+        QAction* action = gameMenu->addAction(caption(kGameCaptions[i]));
         action->setShortcut(gameKeys[i]);
         connect(action, &QAction::triggered, this, [this, item] { Run([this, item] { game_.ClickMenu1S(item); }); });
         gameActions_[i] = action;
     }
 
-    QMenu* options = menuBar()->addMenu(QStringLiteral("オプション(&O)"));
-    QMenu* speed = options->addMenu(QStringLiteral("ゲーム速度(&S)"));
+    QMenu* options = menuBar()->addMenu(ToQString(texts.Translate("menu", "オプション(&O)")));
+    QMenu* speed = options->addMenu(ToQString(texts.Translate("menu", "ゲーム速度(&S)")));
     // Check marks, not radio dots: Sync() keeps exactly one checked, as the
     // game's menu states say.
-    const char* const speedCaptions[] = {"速い(&F)", "普通(&N)", "遅い(&S)"};
     for (int i = 0; i < kSpeedMenuItems; ++i) {
         const auto item = static_cast<SpeedMenu>(i);
-        QAction* action = speed->addAction(QString::fromUtf8(speedCaptions[i]));
+        QAction* action = speed->addAction(caption(kSpeedCaptions[i]));
         action->setCheckable(true);
         connect(action, &QAction::triggered, this, [this, item] { Run([this, item] { game_.ClickMenu2SS(item); }); });
         speedActions_[i] = action;
     }
-    soundAction_ = options->addAction(QStringLiteral("効果音(&W)"));
+    soundAction_ = options->addAction(ToQString(texts.Translate("menu", "効果音(&W)")));
     soundAction_->setCheckable(true);
     connect(soundAction_, &QAction::triggered, this, [this] { Run([this] { game_.ClickMenu2S(OptionsMenu::Sound); }); });
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
-    aboutAction_ = help->addAction(QStringLiteral("バージョン情報(&A)..."));
+    QMenu* help = menuBar()->addMenu(ToQString(texts.Translate("menu", "ヘルプ(&H)")));
+    aboutAction_ = help->addAction(ToQString(texts.Translate("menu", "バージョン情報(&A)...")));
     connect(aboutAction_, &QAction::triggered, this, [this] { Run([this] { game_.ClickMenu3S(HelpMenu::About); }); });
 }
 

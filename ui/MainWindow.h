@@ -27,8 +27,10 @@ inline constexpr Qt::WindowFlags kFixedWindowFlags =
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // The random source, the dialogs and the speaker must outlive the window.
-    MainWindow(RandomSource& random, Dialogs& dialogs, Speaker& speaker, QWidget* parent = nullptr);
+    // The random source, the dialogs, the speaker and the texts must outlive
+    // the window; every text it and the game show comes from `texts`.
+    MainWindow(RandomSource& random, Dialogs& dialogs, Speaker& speaker, const Texts& texts = OwnTexts(),
+               QWidget* parent = nullptr);
     ~MainWindow() override;
 
     const Game& game() const { return game_; }

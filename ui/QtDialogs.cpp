@@ -13,7 +13,7 @@
 namespace masu::ui {
 
 void QtDialogs::RunSetupDialog(GameState& state) {
-    SetupDialog dialog(state, window_);
+    SetupDialog dialog(state, *texts_, window_);
     dialog.exec();
 }
 

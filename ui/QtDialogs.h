@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "engine/Ports.h"
+#include "engine/Wording.h"
 
 namespace masu::ui {
 
@@ -14,6 +15,9 @@ int TitleBarWidth(const QString& title);
 
 class QtDialogs final : public Dialogs {
 public:
+    // The setup dialog's words come from `texts`, which must outlive this.
+    explicit QtDialogs(const Texts& texts = OwnTexts()) : texts_(&texts) {}
+
     // The main window: parent of the dialogs, and what CloseMainWindow closes.
     void SetMainWindow(QWidget* window) { window_ = window; }
 
@@ -23,6 +27,7 @@ public:
 
 private:
     QPointer<QWidget> window_;
+    const Texts* texts_;
 };
 
 }  // namespace masu::ui

@@ -22,20 +22,20 @@ QLabel* PlainLabel(const QString& text, QWidget* parent, const QRect& place) {
 
 }  // namespace
 
-SetupDialog::SetupDialog(GameState& state, QWidget* parent)
+SetupDialog::SetupDialog(GameState& state, const Texts& texts, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       state_(state) {
-    setWindowTitle(QStringLiteral("ゲーム開始"));
+    setWindowTitle(ToQString(texts.Translate("dialog", "ゲーム開始")));
     const QIcon icon = GameIcon();
     if (!icon.isNull()) setWindowIcon(icon);
     setFont(PointFont(kUiGothic, 9.75));
     setFixedSize(336, 192);
 
     // A caption with its access key and the choose-only list it leads to.
-    const auto list = [this](int line, const char* caption, const std::vector<std::string>& entries) {
+    const auto list = [this](int line, const QString& caption, const std::vector<std::string>& entries) {
         const int top = 8 + 24 * line;
-        QLabel* label = PlainLabel(QString::fromUtf8(caption), this, QRect(8, top, 65, 17));
+        QLabel* label = PlainLabel(caption, this, QRect(8, top, 65, 17));
         auto* combo = new QComboBox(this);
         combo->setEditable(false);
         combo->setGeometry(72, top, 73, 21);
@@ -43,15 +43,17 @@ SetupDialog::SetupDialog(GameState& state, QWidget* parent)
         label->setBuddy(combo);
         return combo;
     };
-    way_ = list(0, "マス数(&W):", SetupForm::WayEntries());
-    playerCount_ = list(1, "人数(&P):", SetupForm::PlayerCountEntries());
-    difficulty_ = list(2, "難易度(&D):", SetupForm::DifficultyEntries());
+    way_ = list(0, ToQString(texts.Translate("dialog", "マス数(&W):")), SetupForm::WayEntries());
+    playerCount_ = list(1, ToQString(texts.Translate("dialog", "人数(&P):")), SetupForm::PlayerCountEntries());
+    std::vector<std::string> levels;
+    for (int i = 0; i < static_cast<int>(kDifficultyNames.size()); ++i) levels.push_back(DifficultyName(i, texts));
+    difficulty_ = list(2, ToQString(texts.Translate("dialog", "難易度(&D):")), levels);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new QPushButton(ToQString(texts.Translate("dialog", "OK")), this);
     ok->setGeometry(248, 8, 81, 25);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
+    auto* cancel = new QPushButton(ToQString(texts.Translate("dialog", "ｷｬﾝｾﾙ")), this);
     cancel->setGeometry(248, 40, 81, 25);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -61,13 +63,13 @@ SetupDialog::SetupDialog(GameState& state, QWidget* parent)
         // One borderless frame per seat; its two option buttons form one group.
         row.frame = new QWidget(this);
         row.frame->setGeometry(8, 88 + 24 * i, 241, 25);
-        row.color = PlainLabel(ToQString(ColorName(i)), row.frame, QRect(0, 0, 17, 17));
+        row.color = PlainLabel(ToQString(ColorName(i, texts)), row.frame, QRect(0, 0, 17, 17));
         QPalette palette = row.color->palette();
         palette.setColor(QPalette::WindowText, ToQColor(PlayerColor(i, true)));
         row.color->setPalette(palette);
-        row.man = new QRadioButton(QStringLiteral("MAN"), row.frame);
+        row.man = new QRadioButton(ToQString(texts.Translate("dialog", "MAN")), row.frame);
         row.man->setGeometry(24, 0, 57, 17);
-        row.com = new QRadioButton(QStringLiteral("COM"), row.frame);
+        row.com = new QRadioButton(ToQString(texts.Translate("dialog", "COM")), row.frame);
         // "COM" needs more than 49 pixels in the IPA font: the button
         // reaches up to the name box so its caption shows whole.
         row.com->setGeometry(80, 0, 56, 17);
@@ -76,12 +78,12 @@ SetupDialog::SetupDialog(GameState& state, QWidget* parent)
         row.name->setFont(nameFont);
         // A screen reader names the box after its seat's colour, which the
         // colour word shows only while the seats are not shuffled.
-        row.name->setAccessibleName(ToQString(ColorName(i)));
+        row.name->setAccessibleName(ToQString(ColorName(i, texts)));
     }
-    shuffle_ = new QCheckBox(QStringLiteral("シャッフル"), this);
+    shuffle_ = new QCheckBox(ToQString(texts.Translate("dialog", "シャッフル")), this);
     shuffle_->setGeometry(256, 168, 73, 17);
 
-    Show(SetupForm::Load(state_));
+    Show(SetupForm::Load(state_, texts));
     connect(playerCount_, &QComboBox::currentIndexChanged, this, &SetupDialog::ShowRows);
     connect(shuffle_, &QCheckBox::toggled, this, &SetupDialog::ShowRows);
 }
@@ -110,7 +112,10 @@ SetupForm SetupDialog::Form() const {
     SetupForm form;
     form.way = way_->currentText().toStdString();
     form.playerCount = playerCount_->currentText().toStdString();
-    form.difficulty = difficulty_->currentText().toStdString();
+    // The list shows the levels in the player's language; the form keeps the game's own words.
+    const int level = difficulty_->currentIndex();
+    if (level >= 0 && level < static_cast<int>(SetupForm::DifficultyEntries().size()))
+        form.difficulty = SetupForm::DifficultyEntries()[level];
     form.shuffle = shuffle_->isChecked();
     for (int i = 0; i < kMaxPlayers; ++i) {
         form.com[i] = rows_[i].com->isChecked();

@@ -22,9 +22,9 @@ namespace masu::ui {
 class SetupDialog : public QDialog {
     Q_OBJECT
 public:
-    // Fills itself from the state as the dialog mode asks; the state must
-    // outlive the dialog.
-    explicit SetupDialog(GameState& state, QWidget* parent = nullptr);
+    // Fills itself from the state as the dialog mode asks, with its words
+    // from `texts`; the state and the texts must outlive the dialog.
+    explicit SetupDialog(GameState& state, const Texts& texts = OwnTexts(), QWidget* parent = nullptr);
 
     // The controls' current settings.
     SetupForm Form() const;

@@ -1,0 +1,40 @@
+#include "engine/Wording.h"
+
+namespace masu {
+
+const Texts& OwnTexts() {
+    static const SourceTexts texts;
+    return texts;
+}
+
+std::string Fill(std::string_view pattern, Fields fields) {
+    std::string out;
+    out.reserve(pattern.size());
+    std::size_t at = 0;
+    while (at < pattern.size()) {
+        const std::size_t open = pattern.find('{', at);
+        const std::size_t close = open == std::string_view::npos ? open : pattern.find('}', open);
+        if (close == std::string_view::npos) break;
+        out.append(pattern, at, open - at);
+        const std::string_view key = pattern.substr(open + 1, close - open - 1);
+        const auto* field = fields.begin();
+        while (field != fields.end() && field->first != key) ++field;
+        if (field != fields.end()) {
+            out += field->second;
+            at = close + 1;
+        } else {
+            out += '{';  // not a placeholder: the brace stays, and reading goes on after it
+            at = open + 1;
+        }
+    }
+    out.append(pattern, at);
+    return out;
+}
+
+std::string Translated(const Texts& texts, std::string_view context, std::string_view source, Fields fields) {
+    if (source.empty()) return {};
+    const std::string text = texts.Translate(context, source);
+    return fields.size() == 0 ? text : Fill(text, fields);
+}
+
+}  // namespace masu
