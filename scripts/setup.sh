@@ -11,6 +11,9 @@ MASU_PLAY_PACKAGES=(
   # sound goes to the sound server through libpulse, which PulseAudio and
   # PipeWire's PulseAudio service both answer
   libpulse-dev
+  # msgfmt builds the catalogues of the game's texts; xgettext and the
+  # other tools keep the template and the catalogues in step
+  gettext
   fonts-ipafont-mincho fonts-ipafont-gothic fonts-dejavu-core
 )
 
