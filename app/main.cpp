@@ -9,6 +9,7 @@
 #include "cli/GameOptions.h"
 #include "engine/Ports.h"
 #include "engine/Version.h"
+#include "locale/PlayerTexts.h"
 #include "sim/DrawsFile.h"
 #include "sim/Simulation.h"
 #include "sim/SimulationCommand.h"
@@ -28,12 +29,10 @@ int main(int argc, char** argv) {
         std::cerr << "masumeguri: " << parsed.error << "\n";
         return 2;
     }
-    // The player's language goes here, once the window and --help take their
-    // texts: `auto texts = masu::locale::WindowTexts(std::cerr);` (from
-    // locale/PlayerTexts.h; it needs no QApplication, and a catalogue it
-    // cannot use is one line on standard error and the game's own texts).
+    // The player's language, from the locale, for --help and the window.
+    const std::unique_ptr<masu::Texts> texts = masu::locale::WindowTexts(std::cerr);
     if (parsed.options.help) {
-        std::cout << masu::cli::GameUsageText();
+        std::cout << masu::cli::GameUsageText(*texts);
         return 0;
     }
     if (parsed.options.version) {
@@ -72,9 +71,9 @@ int main(int argc, char** argv) {
     masu::ui::MapTypefaces();
     if (const QIcon icon = masu::ui::GameIcon(); !icon.isNull()) QApplication::setWindowIcon(icon);
 
-    masu::ui::QtDialogs dialogs;
+    masu::ui::QtDialogs dialogs(*texts);
     masu::ui::SoundPlayer sound;
-    masu::ui::MainWindow window(*random, dialogs, sound);
+    masu::ui::MainWindow window(*random, dialogs, sound, *texts);
     dialogs.SetMainWindow(&window);
     window.show();
     return QApplication::exec();
