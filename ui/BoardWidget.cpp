@@ -26,11 +26,6 @@ bool Overlap(const QRect& a, const QRect& b) {
            b.top() <= a.bottom() && !a.isNull() && !b.isNull();
 }
 
-// Where a label's text goes: inside the border's top and left line. Glyphs
-// keep a little space on their right, so a line may run up to the right and
-// bottom border lines; "スタート" then fits on one line of the start square.
-QRect TextArea(const QRect& rect, bool border) { return border ? rect.adjusted(1, 1, 0, 0) : rect; }
-
 int Area(const QRect& r) { return r.width() * r.height(); }
 
 // Two rectangles whose union is a rectangle (pieces side by side on a
@@ -204,6 +199,11 @@ bool BoardWidget::TakeFace(Label& label, const Look& look) {
     return true;
 }
 
+// Where a label's text goes: inside the border's top and left line. Glyphs
+// keep a little space on their right, so a line may run up to the right and
+// bottom border lines; "スタート" then fits on one line of the start square.
+QRect BoardWidget::TextArea(const QRect& rect, bool border) { return border ? rect.adjusted(1, 1, 0, 0) : rect; }
+
 void BoardWidget::Layout(Label& label, const Look& look) {
     label.ink = look.ink;
     label.family = look.family;
@@ -212,31 +212,39 @@ void BoardWidget::Layout(Label& label, const Look& look) {
     label.align = look.align;
     label.font = PointFont(look.family, look.pt, look.bold);
     label.source = look.caption;
-    QTextOption option(look.align);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTextDirection(Qt::LeftToRight);  // the game's texts read left to right, whatever a name holds
-    // One layout per line: a static text draws a line separator as a space.
     label.lines.clear();
     // A hidden or empty label shows no text: its font is not even loaded
     // (the step counter's and the rest markers' big faces wait for their
     // first showing, which keeps start-up short).
     if (look.rect.isNull() || look.caption.empty()) return;
+    label.lines = LayOutText(look.caption, screen_.names, label.font, look.align,
+                             TextArea(look.rect, look.border).width());
+}
+
+std::vector<BoardWidget::Line> BoardWidget::LayOutText(const std::string& text, const std::vector<std::string>& names,
+                                                       const QFont& font, Qt::Alignment align, int width) {
+    QTextOption option(align);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTextDirection(Qt::LeftToRight);  // the game's texts read left to right, whatever a name holds
+    // One layout per line: a static text draws a line separator as a space.
+    std::vector<Line> lines;
     qreal top = 0;
     std::optional<qreal> emptyLine;
-    for (const QString& line : LabelLines(look.caption, screen_.names)) {
+    for (const QString& line : LabelLines(text, names)) {
         if (line.isEmpty()) {
-            if (!emptyLine) emptyLine = QFontMetricsF(label.font).height();
+            if (!emptyLine) emptyLine = QFontMetricsF(font).height();
             top += *emptyLine;
             continue;
         }
-        QStaticText text(line);
-        text.setTextFormat(Qt::PlainText);
-        text.setTextOption(option);
-        text.setTextWidth(TextArea(look.rect, look.border).width());
-        text.prepare(QTransform(), label.font);
-        label.lines.push_back({top, text});
-        top += text.size().height();
+        QStaticText laid(line);
+        laid.setTextFormat(Qt::PlainText);
+        laid.setTextOption(option);
+        laid.setTextWidth(width);
+        laid.prepare(QTransform(), font);
+        lines.push_back({top, laid});
+        top += laid.size().height();
     }
+    return lines;
 }
 
 void BoardWidget::Render(Label& label) const {

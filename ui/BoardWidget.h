@@ -46,15 +46,22 @@ public:
     void SetTexts(const Texts& texts);
     const Texts& texts() const { return *texts_; }
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
     // One line of a label's text, laid out within the label's width.
     struct Line {
         qreal top;
         QStaticText text;
     };
+    // A label's text as the board lays it out in `font`: one line per line
+    // break, each wrapped within `width`, players' names shown as typed.
+    static std::vector<Line> LayOutText(const std::string& text, const std::vector<std::string>& names,
+                                        const QFont& font, Qt::Alignment align, int width);
+    // Where a label's text goes within the label's rectangle.
+    static QRect TextArea(const QRect& rect, bool border);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
     // A label as it was last painted; a hidden label has a null rectangle.
     struct Label {
         QRect rect;
