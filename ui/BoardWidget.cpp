@@ -228,9 +228,17 @@ std::vector<BoardWidget::Line> BoardWidget::LayOutText(const std::string& text, 
     option.setTextDirection(Qt::LeftToRight);  // the game's texts read left to right, whatever a name holds
     // One layout per line: a static text draws a line separator as a space.
     std::vector<Line> lines;
+    const QStringList shown = LabelLines(text, names);
+    // A glyph that rises above the font's ascent (the voicing mark of a
+    // bold "ゴ") would run onto the label's top edge: the text starts
+    // that much lower.
     qreal top = 0;
+    if (!shown.isEmpty() && !shown.front().isEmpty()) {
+        const QFontMetricsF metrics(font);
+        top = std::max<qreal>(0, std::round(-(metrics.ascent() + metrics.tightBoundingRect(shown.front()).top())));
+    }
     std::optional<qreal> emptyLine;
-    for (const QString& line : LabelLines(text, names)) {
+    for (const QString& line : shown) {
         if (line.isEmpty()) {
             if (!emptyLine) emptyLine = QFontMetricsF(font).height();
             top += *emptyLine;

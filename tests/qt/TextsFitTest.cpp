@@ -1,0 +1,401 @@
+// Every text of the board, in the game's own Japanese and in each catalogue,
+// fits the box the board shows it in. Each text is laid out by the board's
+// own code in the board's font, painted uncut into a picture larger than its
+// box, and every pixel of ink outside the box is a failure: a text that does
+// not fit is never cut off silently.
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "tests/qt/QtTestSupport.h"
+#include "tests/support/PoFile.h"
+#include "ui/Look.h"
+#include "ui/SetupDialog.h"
+
+namespace masu {
+namespace {
+
+// Where a text is shown and in what look. Labels are laid out by the board;
+// the die button's face is a push button's, centred in its contents.
+struct Box {
+    QRect rect;              // the label or the button
+    QRect inside;            // where its ink must stay
+    QFont font;
+    bool border = false;     // a label with a border line
+    bool button = false;
+};
+
+struct Spill {
+    QRect ink;  // the ink's bounds, in the box's coordinates
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool Any() const { return left > 0 || top > 0 || right > 0 || bottom > 0; }
+};
+
+// Paints `text` uncut, with the box in the middle of a picture large enough
+// for all of it, and measures how far its ink reaches past the box.
+Spill MeasureSpill(const std::string& text, const Box& box, const std::vector<std::string>& names) {
+    const Qt::Alignment topLeft = Qt::AlignLeft | Qt::AlignTop;
+    const QRect area = ui::BoardWidget::TextArea(QRect(QPoint(), box.rect.size()), box.border);
+    std::vector<ui::BoardWidget::Line> lines;
+    qreal width = box.rect.width(), height = box.rect.height();
+    if (box.button) {
+        width = std::max(width, QFontMetricsF(box.font).horizontalAdvance(ui::ToQString(text)));
+        height += QFontMetricsF(box.font).height() * (ui::ShownLines(text).size() + 1);
+    } else {
+        lines = ui::BoardWidget::LayOutText(text, names, box.font, topLeft, area.width());
+        for (const auto& line : lines) {
+            width = std::max(width, line.text.size().width());
+            height = std::max(height, line.top + line.text.size().height());
+        }
+    }
+    const int margin = static_cast<int>(std::max(width, height)) + box.font.pixelSize() * 2;
+    const QPoint offset(margin, margin);
+    QImage picture(box.rect.size() + QSize(2 * margin, 2 * margin), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        painter.setFont(box.font);
+        painter.setPen(Qt::black);
+        if (box.button) {
+            // As the window gives it to the button: '&' marks no access key.
+            const QString caption = ui::ToQString(text).replace(u'&', QStringLiteral("&&"));
+            painter.drawText(box.inside.translated(offset), Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextDontClip,
+                             caption);
+        } else {
+            for (const auto& line : lines)
+                painter.drawStaticText(QPointF(offset + area.topLeft()) + QPointF(0, line.top), line.text);
+        }
+    }
+    QRect ink;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            if (qAlpha(row[x]) != 0) ink |= QRect(x, y, 1, 1);
+    }
+    Spill spill;
+    if (ink.isNull()) return spill;
+    spill.ink = ink.translated(-offset);
+    const QRect& in = box.inside;
+    spill.left = in.left() - spill.ink.left();
+    spill.top = in.top() - spill.ink.top();
+    spill.right = spill.ink.right() - in.right();
+    spill.bottom = spill.ink.bottom() - in.bottom();
+    return spill;
+}
+
+std::string Figures(const Spill& spill) {
+    std::ostringstream out;
+    const char* sep = "";
+    for (const auto& [by, side] : {std::pair{spill.left, "left"}, {spill.top, "top"}, {spill.right, "right"},
+                                   {spill.bottom, "bottom"}}) {
+        if (by <= 0) continue;
+        out << sep << by << " px past the " << side;
+        sep = ", ";
+    }
+    return out.str();
+}
+
+std::string Quoted(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else out += c;
+    }
+    return out + "\"";
+}
+
+// The board's boxes and the game's worst-case inputs, measured once on a
+// real window and its setup dialog.
+struct Board {
+    Box inner, start, goal, message, info, panel, die, rest;
+    std::vector<std::string> names;  // as wide as the dialog's name box shows whole
+};
+
+// The widest character of a set in the board's message font.
+QChar Widest(const QFont& font, char16_t first, char16_t last) {
+    const QFontMetricsF metrics(font);
+    QChar widest(first);
+    for (char16_t c = first; c <= last; ++c)
+        if (metrics.horizontalAdvance(QChar(c)) > metrics.horizontalAdvance(widest)) widest = QChar(c);
+    return widest;
+}
+
+// Whether the line edit shows the whole name: it scrolls none of it out of
+// sight to show its end.
+bool ShowsWhole(QLineEdit& edit, const QString& name) {
+    edit.setText(name);
+    edit.setCursorPosition(0);
+    const QImage start = edit.grab().toImage();
+    edit.setCursorPosition(static_cast<int>(name.size()));
+    return edit.grab().toImage() == start;
+}
+
+// The most of `c` the name box shows whole, in its own font and width.
+std::string LongestShownName(QLineEdit& edit, QChar c) {
+    QString name;
+    while (ShowsWhole(edit, name + c)) name += c;
+    edit.clear();
+    return name.toStdString();
+}
+
+Board MeasureBoard() {
+    Board board;
+    qttest::ScriptedWindow w;
+    const Screen& screen = GameProbe(w.window).screen();
+    const auto labelBox = [](QRect rect, QFont font, bool border) {
+        // A bordered label's ink stays off its border lines.
+        return Box{rect, border ? rect.adjusted(1, 1, -1, -1) : rect, font, border};
+    };
+    // Fonts as the board's Sync() gives each kind of label.
+    const QFont statusFont = ui::PointFont(ui::kPMincho, 9);
+    const auto squareBox = [&](const SquareLabel& s, double pt, bool bold) {
+        return labelBox(QRect(0, 0, s.width, s.height), ui::PointFont(ui::kMincho, pt, bold), true);
+    };
+    // The inner squares of the longest track; the smallest is the box.
+    const SquareLabel* smallest = &screen.Label1[1];
+    for (std::size_t i = 1; i + 1 < screen.Label1.size(); ++i)
+        if (screen.Label1[i].width * screen.Label1[i].height < smallest->width * smallest->height)
+            smallest = &screen.Label1[i];
+    const SquareLabel& start = screen.Label1.front();
+    board.inner = squareBox(*smallest, smallest->fontSize, smallest->bold);
+    board.start = squareBox(start, start.fontSize, start.bold);
+    board.goal = squareBox(screen.Label1.back(), start.fontSize, start.bold);  // dealt in the start's look
+    const auto place = [](const Rect& r) { return QRect(0, 0, r.width, r.height); };
+    board.message = labelBox(place(kMessageRect), statusFont, false);
+    board.info = labelBox(place(kInfoRect), statusFont, false);
+    board.panel = labelBox(QRect(0, 0, PanelLabel::width, PanelLabel::height), statusFont, false);
+    board.rest = labelBox(QRect(0, 0, RestMarker::width, RestMarker::height), ui::PointFont(ui::kPMincho, 24), false);
+
+    const auto* button = w.window.board()->findChild<QPushButton*>();
+    QStyleOptionButton face;
+    face.initFrom(button);
+    face.rect = QRect(QPoint(), button->size());
+    const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &face, button);
+    board.die = Box{face.rect, contents, button->font(), false, true};
+
+    GameState state;
+    ui::SetupDialog dialog(state);
+    QLineEdit& edit = *dialog.findChild<QLineEdit*>();
+    // Half-width and full-width letters: the widest of each on the board,
+    // and the widest looking ones.
+    for (const QChar c : {Widest(statusFont, u'!', u'~'), QChar(u'W'), Widest(statusFont, u'！', u'～'), QChar(u'Ｗ')}) {
+        const std::string name = LongestShownName(edit, c);
+        if (std::find(board.names.begin(), board.names.end(), name) == board.names.end()) board.names.push_back(name);
+    }
+    return board;
+}
+
+const Board& TheBoard() {
+    static const Board board = MeasureBoard();
+    return board;
+}
+
+// A catalogue as one language shows it: each text by its context and the
+// game's own text.
+using Catalogue = std::vector<PoEntry>;
+
+std::string ShownText(const PoEntry& entry, bool translated) { return translated ? entry.Shown() : entry.source; }
+
+// Checks every board text of a catalogue: returns one line per text that
+// leaves its box, and per text the check cannot fill in.
+class FitCheck {
+public:
+    FitCheck(const Catalogue& catalogue, bool translated) : catalogue_(catalogue), translated_(translated) {
+        const Board& board = TheBoard();
+        values_["name"] = board.names;
+        values_["caption"] = Texts("square");
+        values_["difficulty"] = Texts("difficulty");
+        if (values_["difficulty"].empty()) values_["difficulty"].assign(kDifficultyNames.begin(), kDifficultyNames.end());
+        values_["color"] = Texts("color");
+        for (int i = 0; i < kMaxPlayers && values_["color"].size() < kMaxPlayers; ++i) values_["color"].push_back(ColorName(i));
+        // The largest numbers the board shows: the last square of the
+        // longest track, a turn far into a long game, many rests.
+        const std::string lastSquare = std::to_string(kLongestTrack);
+        for (const char* square : {"square", "position", "count", "number"}) values_[square] = {lastSquare};
+        values_["turn"] = {"9999"};
+        values_["rests"] = {"99"};
+        kinds_ = Texts("panel", {"MAN", "COM"});
+    }
+
+    std::vector<std::string> Run() {
+        const Board& board = TheBoard();
+        for (const PoEntry& entry : catalogue_) {
+            const std::string text = ShownText(entry, translated_);
+            if (entry.context == "square") {
+                const Box& box = entry.source == kStartCaption  ? board.start
+                                 : entry.source == kGoalCaption ? board.goal
+                                                                : board.inner;
+                Check(entry.context, text, box);
+            } else if (entry.context == "message") {
+                Check(entry.context, text, board.message);
+            } else if (entry.context == "die") {
+                Check(entry.context, text, board.die);
+            } else if (entry.context == "rest") {
+                Check(entry.context, text, board.rest);
+            }
+        }
+        CheckMessagePairs();
+        CheckInfo();
+        CheckPanels();
+        return failures_;
+    }
+
+private:
+    std::vector<std::string> Texts(const char* context, std::initializer_list<std::string_view> only = {}) const {
+        std::vector<std::string> texts;
+        for (const PoEntry& entry : catalogue_)
+            if (entry.context == context && (only.size() == 0 || std::find(only.begin(), only.end(), entry.source) != only.end()))
+                texts.push_back(ShownText(entry, translated_));
+        return texts;
+    }
+
+    const PoEntry* Find(const char* context, std::string_view source) const {
+        for (const PoEntry& entry : catalogue_)
+            if (entry.context == context && entry.source == source) return &entry;
+        return nullptr;
+    }
+
+    // The turn's message and the line the game puts under it.
+    void CheckMessagePairs() {
+        static constexpr std::pair<const char*, const char*> kPairs[] = {
+            {"{name}さんの番です。", "サイコロをふって下さい。"},
+            {"{name}さんはお休みです。", "OKボタンを押して下さい。"},
+        };
+        for (const auto& [first, second] : kPairs) {
+            const PoEntry* under = Find("message", second);
+            if (under == nullptr) continue;  // the catalogue keeps the two lines as one text
+            const PoEntry* over = Find("message", first);
+            if (over == nullptr) {
+                failures_.push_back("message " + Quoted(second) + ": the line above it, " + Quoted(first) +
+                                    ", is not in the catalogue");
+                continue;
+            }
+            Check("message", ShownText(*over, translated_) + kLineBreak + ShownText(*under, translated_),
+                  TheBoard().message);
+        }
+    }
+
+    // The info box shows its lines together.
+    void CheckInfo() {
+        std::string shown;
+        for (const std::string& line : Texts("info")) shown += line + kLineBreak;
+        if (!shown.empty()) Check("info", shown, TheBoard().info);
+    }
+
+    // A panel: the player's kind and name, and under them the square and rests.
+    void CheckPanels() {
+        std::vector<std::string> wholes, seconds;
+        for (const PoEntry& entry : catalogue_) {
+            if (entry.context != "panel" || entry.source.find('{') == std::string::npos) continue;
+            (entry.source.find("{name}") != std::string::npos ? wholes : seconds).push_back(ShownText(entry, translated_));
+        }
+        if (seconds.empty()) {
+            const PoEntry* at = Find("panel", "位置");
+            const PoEntry* rests = Find("panel", "休");
+            if (at != nullptr && rests != nullptr)
+                seconds.push_back(ShownText(*at, translated_) + ": {position}  " + ShownText(*rests, translated_) + ": {rests}");
+        }
+        for (const std::string& whole : wholes) Check("panel", whole, TheBoard().panel);
+        for (const std::string& kind : kinds_)
+            for (const std::string& second : seconds) Check("panel", kind + " {name}" + kLineBreak + second, TheBoard().panel);
+    }
+
+    // Checks the text with every worst case of its placeholders.
+    void Check(const std::string& context, const std::string& text, const Box& box) {
+        std::vector<std::string> filled{""};
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t open = text.find('{', at);
+            const std::size_t close = open == std::string::npos ? open : text.find('}', open);
+            if (close == std::string::npos) {
+                for (std::string& f : filled) f += text.substr(at);
+                break;
+            }
+            const std::string key = text.substr(open + 1, close - open - 1);
+            const auto values = values_.find(key);
+            if (values == values_.end() || values->second.empty()) {
+                failures_.push_back(context + " " + Quoted(text) + ": no worst case for {" + key + "}");
+                return;
+            }
+            std::vector<std::string> longer;
+            for (const std::string& f : filled)
+                for (const std::string& value : values->second) longer.push_back(f + text.substr(at, open - at) + value);
+            filled = std::move(longer);
+            at = close + 1;
+        }
+        for (const std::string& shown : filled) {
+            const Spill spill = MeasureSpill(shown, box, values_["name"]);
+            if (!spill.Any()) continue;
+            std::ostringstream line;
+            line << context << " " << Quoted(text);
+            if (shown != text) line << " as " << Quoted(shown);
+            line << " in its box of " << box.inside.width() << " x " << box.inside.height() << " px: ink "
+                 << spill.ink.width() << " x " << spill.ink.height() << " px, " << Figures(spill);
+            failures_.push_back(line.str());
+            return;  // one line per text
+        }
+    }
+
+    const Catalogue& catalogue_;
+    const bool translated_;
+    std::map<std::string, std::vector<std::string>> values_;
+    std::vector<std::string> kinds_;
+    std::vector<std::string> failures_;
+};
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines) out += line + "\n";
+    return out;
+}
+
+// The languages of po/LINGUAS, one a line or several a line, '#' comments.
+std::vector<std::string> Languages(const std::string& folder) {
+    std::ifstream file(folder + "/LINGUAS");
+    std::vector<std::string> languages;
+    std::string line;
+    while (std::getline(file, line)) {
+        std::istringstream words(line.substr(0, line.find('#')));
+        for (std::string word; words >> word;) languages.push_back(word);
+    }
+    return languages;
+}
+
+TEST(TextsFit, ATextTooLongForItsBoxFailsNamingIt) {
+    const Catalogue fixture = ReadPoFile(MASU_TEST_SOURCE_DIR "/qt/fixtures/board-texts.po");
+    // The game's own texts of the fixture fit.
+    EXPECT_EQ(Joined(FitCheck(fixture, false).Run()), "");
+    // Its one English caption is too long for a square: that, and nothing
+    // else, is reported, with its box and how far it spills.
+    const std::vector<std::string> failures = FitCheck(fixture, true).Run();
+    ASSERT_EQ(failures.size(), 1u) << Joined(failures);
+    EXPECT_TRUE(failures[0].starts_with("square \"Roll the die once more")) << failures[0];
+    EXPECT_NE(failures[0].find("in its box of 46 x 46 px"), std::string::npos) << failures[0];
+    EXPECT_NE(failures[0].find("px past the bottom"), std::string::npos) << failures[0];
+}
+
+TEST(TextsFit, EveryBoardTextOfEveryCatalogueFitsItsBox) {
+    const std::string folder = MASU_PO_DIR;
+    if (!QFile::exists(QString::fromStdString(folder + "/masumeguri.pot"))) FAIL() << "po/masumeguri.pot is missing";
+    const Catalogue source = ReadPoFile(folder + "/masumeguri.pot");
+    EXPECT_EQ(Joined(FitCheck(source, false).Run()), "") << "in the game's own texts";
+    for (const std::string& language : Languages(folder)) {
+        const Catalogue catalogue = ReadPoFile(folder + "/" + language + ".po");
+        EXPECT_EQ(Joined(FitCheck(catalogue, true).Run()), "") << "in po/" << language << ".po";
+    }
+}
+
+}  // namespace
+}  // namespace masu
