@@ -9,10 +9,17 @@
 #include <QShortcut>
 #include <QWindow>
 
+#include <sys/socket.h>
+
 #include <iostream>
 
 #include "ui/Look.h"
 #include "ui/BoardWidget.h"
+
+#ifdef MASU_HAVE_XCB
+#include <QGuiApplication>
+#include <xcb/xcb.h>
+#endif
 
 namespace masu::ui {
 namespace {
@@ -30,6 +37,21 @@ constexpr const char* kGameCaptions[kGameMenuItems] = {
     Listed("menu", "同じ条件で開始(&S)..."), "-", Listed("menu", "マスめぐりの終了(&X)")};
 constexpr const char* kSpeedCaptions[kSpeedMenuItems] = {Listed("menu", "速い(&F)"), Listed("menu", "普通(&N)"),
                                                           Listed("menu", "遅い(&S)")};
+
+// A frame's repaint goes to the X server as a few image requests in a row.
+// Qt's X connection may write only while less than a quarter of the socket's
+// send buffer is in flight, so with the default buffer a frame of moving
+// pieces stopped midway, and the window slept until the server had read the
+// first rectangles: a second wake-up in the same frame. A wider buffer takes
+// a whole frame at once (the system caps it at its own limit).
+void LetAFrameGoToXAtOnce() {
+#ifdef MASU_HAVE_XCB
+    const auto* x = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x == nullptr || x->connection() == nullptr) return;
+    constexpr int kSendBuffer = 1 << 20;
+    setsockopt(xcb_get_file_descriptor(x->connection()), SOL_SOCKET, SO_SNDBUF, &kSendBuffer, sizeof kSendBuffer);
+#endif
+}
 
 }  // namespace
 
@@ -174,6 +196,7 @@ void MainWindow::FollowScreen() {
 
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    LetAFrameGoToXAtOnce();
     FollowScreen();
     if (windowHandle())
         connect(windowHandle(), &QWindow::screenChanged, this, &MainWindow::FollowScreen, Qt::UniqueConnection);
