@@ -11,6 +11,8 @@
 namespace masu {
 
 void Game::Tick() {
+    if (TickIsIdle()) return;  // nothing below would change
+
     // The die.
     if (state_.Rolling) {
         if (++state_.DieFace >= 7) state_.DieFace = 1;

@@ -95,6 +95,7 @@ BoardWidget::BoardWidget(const Screen& screen, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);  // paintEvent fills every pixel it is given
     setFont(PointFont(kPMincho, 9));
     InstallBoardAccessibility();
+    FollowScale();
     Sync();
 }
 
@@ -106,7 +107,9 @@ void BoardWidget::LoadPieces() {
 }
 
 // Faces and pictures are made for the pixels of one scale: on a screen of
-// another, every one of them is made again.
+// another, every one of them is made again. The window calls this when it
+// moves to another screen, not every tick: asking a widget for its scale
+// costs more than the rest of an idle tick's look at the model.
 void BoardWidget::FollowScale() {
     if (devicePixelRatioF() == ratio_) return;
     ratio_ = devicePixelRatioF();
@@ -116,7 +119,7 @@ void BoardWidget::FollowScale() {
         for (Label& label : *group) Render(label);
     for (Label* label : {&message_, &info_, &counter_}) Render(*label);
     for (Label& marker : markers_) Render(marker);
-    Repaint(rect());
+    update();
 }
 
 void BoardWidget::Repaint(const QRect& rect) {
@@ -321,7 +324,6 @@ void BoardWidget::SetTexts(const Texts& texts) {
 void BoardWidget::Sync() {
     if (QAccessible::isActive()) AnnounceBoardChanges(*this);
     changed_.clear();
-    FollowScale();
     // A name in a caption is laid out knowing it is a name: with other names,
     // every caption is laid out again and no face kept before is used.
     namesChanged_ = screen_.names != facesNames_;

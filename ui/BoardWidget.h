@@ -34,6 +34,9 @@ public:
     // Brings the painted board up to date with the model: asks for a repaint
     // of every rectangle that changed since the last call.
     void Sync();
+    // Makes every face and picture again when the widget's screen has
+    // another scale than they were made for, and repaints the whole board.
+    void FollowScale();
 
     // The area repaints are pending for (for tests and benchmarks).
     QRegion PendingRegion() const { return pending_; }
@@ -100,7 +103,6 @@ private:
     template <class Model, class LookOf>
     void MirrorAll(std::vector<Label>& painted, const std::vector<Model>& model, LookOf lookOf);
     void MirrorDie();
-    void FollowScale();
     void Repaint(const QRect& rect);
     void Repaint(const QRect& before, const QRect& after);
     void Layout(Label& label, const Look& look);

@@ -191,7 +191,7 @@ void MainWindow::FollowScreen() {
     const QScreen* shown = screen();
     const qreal hz = shown ? shown->refreshRate() : 0;
     loop_.SetFramePeriod(static_cast<std::int64_t>(1e9 / (hz >= 1 ? hz : 60.0)));
-    board_->Sync();  // a screen of another scale: the board makes its pictures again
+    board_->FollowScale();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
