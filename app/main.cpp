@@ -56,10 +56,12 @@ int main(int argc, char** argv) {
     }
     masu::ui::InstallPlayersMessages();
 
-    // The board repaints a few small rectangles on every tick. Sent over the
-    // X connection they cost less than through shared memory, where Qt waits
-    // for the X server before each repaint of what it just showed.
-    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+    // On X the board's few small rectangles a frame go over the connection:
+    // through shared memory each repaint ends in an event from the X server,
+    // which wakes Qt's event thread and then the window, twice the wake-ups
+    // of a game for the same CPU (bench/run: 124 against 55 a second).
+    if (masu::ui::DisplayIsX() && !qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
 
     int qtArgc = 1;  // every argument is the game's own
     QApplication app(qtArgc, argv);

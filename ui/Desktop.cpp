@@ -107,6 +107,8 @@ std::string WaylandProblem() {
     return answered ? "" : "no Wayland compositor answers at " + cli::Shown(path);
 }
 
+std::string foundPlatform;  // the first of QtPlatforms() that works
+
 }  // namespace
 
 std::string DisplayProblem() {
@@ -115,11 +117,16 @@ std::string DisplayProblem() {
         std::string problem;
         if (platform == "xcb") problem = XProblem();
         else if (platform.rfind("wayland", 0) == 0) problem = WaylandProblem();
-        if (problem.empty()) return {};  // also offscreen, vnc, ...: nothing to check
+        if (problem.empty()) {  // also offscreen, vnc, ...: nothing to check
+            foundPlatform = platform;
+            return {};
+        }
         problems += (problems.empty() ? "" : "; ") + problem;
     }
     return problems;
 }
+
+bool DisplayIsX() { return foundPlatform == "xcb"; }
 
 void EndDisplayCheck() {
 #ifdef MASU_HAVE_XCB

@@ -13,6 +13,9 @@ namespace masu::ui {
 // connected until EndDisplayCheck(), to be called once Qt has connected.
 std::string DisplayProblem();
 void EndDisplayCheck();
+// Whether the desktop DisplayProblem() found is an X display, which Qt
+// reaches through its xcb platform.
+bool DisplayIsX();
 
 // From now on a lost display is told in the game's words, once, and, in a
 // release build, Qt's debug notes and warnings, which mean nothing to a
