@@ -9,6 +9,11 @@
 //                                              tick (50 frames a second, as the
 //                                              game paints at its fast speed);
 //                                              prints cpu_share
+//   masu_bare_window_baseline job SECONDS PAINTS_PER_S PIXELS
+//                                              the game's job at the least
+//                                              cost: a timer repaints PIXELS
+//                                              (one square, moving) PAINTS_PER_S
+//                                              times a second; prints cpu_share
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
@@ -17,6 +22,8 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -38,6 +45,12 @@ public:
         left_ = (left_ + 7) % 500;
         update(before | place());
     }
+    // Repaints a square of about `pixels`, each time one step further on.
+    void Repaint(int pixels) {
+        const int side = std::clamp(static_cast<int>(std::lround(std::sqrt(pixels))), 1, height());
+        left_ = (left_ + 1) % (width() - side + 1);
+        update(left_, 0, side, side);
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override {
@@ -52,7 +65,8 @@ private:
 };
 
 int Usage() {
-    std::fputs("usage: masu_bare_window_baseline startup | ticks SECONDS | frames SECONDS\n", stderr);
+    std::fputs("usage: masu_bare_window_baseline startup | ticks SECONDS | frames SECONDS |"
+               " job SECONDS PAINTS_PER_S PIXELS\n", stderr);
     return 2;
 }
 
@@ -61,15 +75,19 @@ int Usage() {
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     const double seconds = argc > 2 ? std::atof(argv[2]) : 0;
-    if (!(mode == "startup" || ((mode == "ticks" || mode == "frames") && seconds > 0))) return Usage();
+    const double paintsPerSecond = argc > 3 ? std::atof(argv[3]) : 0;
+    const int pixels = argc > 4 ? std::atoi(argv[4]) : 0;
+    const bool job = mode == "job" && paintsPerSecond > 0 && pixels > 0;
+    if (!(mode == "startup" || ((mode == "ticks" || mode == "frames" || job) && seconds > 0))) return Usage();
+    const bool painting = mode == "frames" || job;
     // Painted as the game paints: small repaints go over the X connection.
-    if (mode == "frames" && !qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+    if (painting && !qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("マスめぐり"));
     window.menuBar()->addMenu(QStringLiteral("ゲーム(&G)"))->addAction(QStringLiteral("終了(&X)"));
-    Square* square = mode == "frames" ? new Square : nullptr;
+    Square* square = painting ? new Square : nullptr;
     if (square != nullptr) {
         window.setCentralWidget(square);
     } else {
@@ -82,11 +100,13 @@ int main(int argc, char** argv) {
         QTimer timer;
         timer.setTimerType(Qt::PreciseTimer);
         int ticks = 0;
-        if (square != nullptr)
+        if (job)
+            QObject::connect(&timer, &QTimer::timeout, [&] { square->Repaint(pixels); });
+        else if (square != nullptr)
             QObject::connect(&timer, &QTimer::timeout, [&] {
                 if (++ticks % 2 == 0) square->Step();
             });
-        timer.start(10);
+        timer.start(job ? static_cast<int>(std::lround(1000 / paintsPerSecond)) : 10);
         window.show();
         return masu::bench::RunAndMeasureCpu(1.0, seconds);
     }

@@ -14,7 +14,8 @@
 //                                        time / interval
 //
 // Each timed mode prints the wake-ups a second of the game's loop too
-// (bench/run counts those of the whole process from outside).
+// (bench/run counts those of the whole process from outside), and the
+// board's repaints a second with the pixels each covers.
 //   masu_window_bench frames             under callgrind: ticks in which four
 //                                        pieces move, with their repaint
 //   masu_window_bench idle-ticks         under callgrind: ticks of the idle
@@ -25,6 +26,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEventLoop>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QTimer>
 
@@ -111,6 +113,23 @@ struct BenchWindow {
 
 enum class Load { Idle, Waiting, Playing };
 
+// Counts the board's repaints and the pixels they cover, for a floor
+// program that repaints as much (bench/run's "same job" row).
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* board) { board->installEventFilter(this); }
+    long long paints = 0, pixels = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            for (const QRect& rect : static_cast<QPaintEvent*>(event)->region()) pixels += rect.width() * rect.height();
+        }
+        return false;
+    }
+};
+
 int CpuShare(Load load, int speed, double seconds) {
     BenchWindow bench(load == Load::Waiting);
     QObject::connect(&bench.window.loop(), &ui::GameLoop::Woke, [&] {
@@ -119,9 +138,12 @@ int CpuShare(Load load, int speed, double seconds) {
     bench.window.show();
     if (load != Load::Idle) bench.StartGame(speed);
     const std::int64_t wakeUps = bench.window.loop().wakeUps(), ticks = bench.window.loop().ticksRun();
+    const PaintCounter painted(bench.window.board());
     const int code = RunAndMeasureCpu(1.0, seconds);
     std::printf("ticks %lld\nloop_wakeups_per_s %.3f\n", static_cast<long long>(bench.window.loop().ticksRun() - ticks),
                 static_cast<double>(bench.window.loop().wakeUps() - wakeUps) / (seconds + 1.0));
+    std::printf("paints_per_s %.3f\npixels_per_paint %.0f\n", static_cast<double>(painted.paints) / (seconds + 1.0),
+                painted.paints > 0 ? static_cast<double>(painted.pixels) / static_cast<double>(painted.paints) : 0.0);
     return code;
 }
 
@@ -221,9 +243,11 @@ int main(int argc, char** argv) {
     const double seconds = argc > 2 ? std::atof(argv[2]) : 0;
     const bool timed = mode == "idle" || mode == "waiting" || mode == "game" || mode == "normal" || mode == "accuracy";
     if (timed && !(seconds > 0)) return Usage();
-    // As the game's main() does: the board's small repaints go over the X
-    // connection, not through shared memory.
-    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+    // As the game's main() does on X (bench/run's display): the board's small
+    // repaints go over the X connection, not through shared memory, unless
+    // MASU_BENCH_MITSHM=1 asks to measure them through shared memory.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM") && qgetenv("MASU_BENCH_MITSHM") != "1")
+        qputenv("QT_XCB_NO_MITSHM", "1");
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     masu::ui::MapTypefaces();
