@@ -5,6 +5,13 @@
 // the ticks that are due and then has the window painted once. While the
 // game says the next tick would change nothing, no timer runs at all; the
 // window restarts the loop after every player action.
+//
+// The loop keeps its own timer on Wayland too, rather than waking at the
+// compositor's frame callbacks (QWindow::requestUpdate()): those come at
+// every display frame whether a tick is due or not, 60 a second where the
+// normal and slow speeds need 33 and 20, and a tick due between two frames
+// would need a timer anyway. A hidden or minimised window gets no frame
+// callbacks at all, and its game time must go on.
 #pragma once
 
 #include <QObject>
