@@ -8,6 +8,7 @@
 #include <QRadioButton>
 
 #include "engine/GameState.h"
+#include "engine/Wording.h"
 #include "ui/Look.h"
 
 namespace masu::ui {
@@ -19,6 +20,11 @@ QLabel* PlainLabel(const QString& text, QWidget* parent, const QRect& place) {
     label->setGeometry(place);
     return label;
 }
+
+// The mark in each seat's colour beside it: the colour's word where the
+// 17-pixel mark holds one, a sign in that colour where it does not.
+constexpr const char* kSeatMarks[kMaxPlayers] = {Listed("dialog", "赤"), Listed("dialog", "青"),
+                                                 Listed("dialog", "黄"), Listed("dialog", "緑")};
 
 }  // namespace
 
@@ -63,7 +69,7 @@ SetupDialog::SetupDialog(GameState& state, const Texts& texts, QWidget* parent)
         // One borderless frame per seat; its two option buttons form one group.
         row.frame = new QWidget(this);
         row.frame->setGeometry(8, 88 + 24 * i, 241, 25);
-        row.color = PlainLabel(ToQString(ColorName(i, texts)), row.frame, QRect(0, 0, 17, 17));
+        row.color = PlainLabel(ToQString(texts.Translate("dialog", kSeatMarks[i])), row.frame, QRect(0, 0, 17, 17));
         QPalette palette = row.color->palette();
         palette.setColor(QPalette::WindowText, ToQColor(PlayerColor(i, true)));
         row.color->setPalette(palette);
@@ -81,7 +87,9 @@ SetupDialog::SetupDialog(GameState& state, const Texts& texts, QWidget* parent)
         row.name->setAccessibleName(ToQString(ColorName(i, texts)));
     }
     shuffle_ = new QCheckBox(ToQString(texts.Translate("dialog", "シャッフル")), this);
-    shuffle_->setGeometry(256, 168, 73, 17);
+    // "シャッフル" needs one pixel more than 73 in the IPA font: the box
+    // reaches up to the dialog's edge so its caption shows whole.
+    shuffle_->setGeometry(256, 168, 78, 17);
 
     Show(SetupForm::Load(state_, texts));
     connect(playerCount_, &QComboBox::currentIndexChanged, this, &SetupDialog::ShowRows);

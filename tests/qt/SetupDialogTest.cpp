@@ -79,7 +79,7 @@ TEST(SetupDialog, OpensForANewGameWithItsDefaults) {
     const Placed places[] = {
         {dialog.wayList(), {72, 8, 73, 21}},         {dialog.playerCountList(), {72, 32, 73, 21}},
         {dialog.difficultyList(), {72, 56, 73, 21}}, {buttons[0], {248, 8, 81, 25}},
-        {buttons[1], {248, 40, 81, 25}},             {dialog.shuffleBox(), {256, 168, 73, 17}},
+        {buttons[1], {248, 40, 81, 25}},             {dialog.shuffleBox(), {256, 168, 78, 17}},
         {dialog.row(3), {8, 160, 241, 25}},          {dialog.colorWord(3), {0, 0, 17, 17}},
         {dialog.manButton(3), {24, 0, 57, 17}},      {dialog.comButton(3), {80, 0, 56, 17}},
         {dialog.nameEdit(3), {136, 0, 97, 19}},

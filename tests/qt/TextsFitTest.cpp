@@ -3,9 +3,13 @@
 // own code in the board's font, painted uncut into a picture larger than its
 // box, and every pixel of ink outside the box is a failure: a text that does
 // not fit is never cut off silently.
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
@@ -21,7 +25,9 @@
 
 #include "tests/qt/QtTestSupport.h"
 #include "tests/support/PoFile.h"
+#include "tests/support/ScriptedShell.h"
 #include "ui/Look.h"
+#include "ui/MainWindow.h"
 #include "ui/SetupDialog.h"
 
 namespace masu {
@@ -395,6 +401,78 @@ TEST(TextsFit, EveryBoardTextOfEveryCatalogueFitsItsBox) {
         const Catalogue catalogue = ReadPoFile(folder + "/" + language + ".po");
         EXPECT_EQ(Joined(FitCheck(catalogue, true).Run()), "") << "in po/" << language << ".po";
     }
+}
+
+// A catalogue's texts as the window takes them.
+class PoTexts final : public Texts {
+public:
+    PoTexts(const Catalogue& catalogue, bool translated) {
+        for (const PoEntry& entry : catalogue) shown_[{entry.context, entry.source}] = ShownText(entry, translated);
+    }
+    std::string Translate(std::string_view context, std::string_view source) const override {
+        const auto found = shown_.find({std::string(context), std::string(source)});
+        return found == shown_.end() ? std::string(source) : found->second;
+    }
+
+private:
+    std::map<std::pair<std::string, std::string>, std::string> shown_;
+};
+
+// The setup dialog's captions, lists and buttons each within their own
+// place, and the menu titles within the window's width: one line each that
+// does not fit, with the room it needs.
+std::vector<std::string> WindowSpills(const Texts& texts) {
+    std::vector<std::string> spills;
+    const auto check = [&](const QWidget& widget, const QString& text, QSize needs) {
+        if (needs.width() > widget.width() || needs.height() > widget.height())
+            spills.push_back(Quoted(text.toStdString()) + " needs " + std::to_string(needs.width()) + " x " +
+                             std::to_string(needs.height()) + " px, has " + std::to_string(widget.width()) + " x " +
+                             std::to_string(widget.height()));
+    };
+    GameState state;
+    ui::SetupDialog dialog(state, texts);
+    // The room a caption takes, its access key's '&' left out.
+    const auto textSize = [](const QWidget& widget, const QString& text) {
+        return QSize(widget.fontMetrics().horizontalAdvance(QString(text).remove(u'&')), widget.fontMetrics().height());
+    };
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) check(*label, label->text(), textSize(*label, label->text()));
+    // A check box or option button: its caption within the place the style
+    // leaves it beside the indicator.
+    for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+        const bool check_box = button->inherits("QCheckBox"), option = button->inherits("QRadioButton");
+        if (!check_box && !option) {
+            check(*button, button->text(), {button->sizeHint().width(), 0});
+            continue;
+        }
+        QStyleOptionButton look;
+        look.initFrom(button);
+        look.text = button->text();
+        const QRect contents = button->style()->subElementRect(
+            check_box ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &look, button);
+        const QSize needs = textSize(*button, button->text());
+        check(*button, button->text(), {button->width() - contents.width() + needs.width(), needs.height()});
+    }
+    for (QComboBox* list : dialog.findChildren<QComboBox*>()) {
+        list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        check(*list, list->currentText(), {list->sizeHint().width(), 0});
+    }
+    SeededRandom random{1};
+    ScriptedShell shell;
+    ui::MainWindow window(random, shell, shell, texts);
+    QString titles;
+    for (const QAction* menu : window.menuBar()->actions()) titles += menu->text() + u' ';
+    check(window, titles.trimmed(), {window.menuBar()->sizeHint().width(), 0});
+    return spills;
+}
+
+TEST(TextsFit, TheDialogAndTheMenuBarHoldTheirTextsInEveryCatalogue) {
+    const std::string folder = MASU_PO_DIR;
+    if (!QFile::exists(QString::fromStdString(folder + "/masumeguri.pot"))) FAIL() << "po/masumeguri.pot is missing";
+    EXPECT_EQ(Joined(WindowSpills(PoTexts(ReadPoFile(folder + "/masumeguri.pot"), false))), "")
+        << "in the game's own texts";
+    for (const std::string& language : Languages(folder))
+        EXPECT_EQ(Joined(WindowSpills(PoTexts(ReadPoFile(folder + "/" + language + ".po"), true))), "")
+            << "in po/" << language << ".po";
 }
 
 }  // namespace

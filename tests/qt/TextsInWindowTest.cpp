@@ -47,7 +47,9 @@ TEST(TextsInWindow, TheSetupDialogShowsTranslatedWordsAndHandsTheGameItsOwn) {
     EXPECT_EQ(levels, QStringList({"[difficulty|易しい]", "[difficulty|普通]", "[difficulty|難しい]"}));
     EXPECT_EQ(dialog.difficultyList()->currentIndex(), 1);
     EXPECT_EQ(dialog.nameEdit(0)->text(), QStringLiteral("[dialog|プレーヤー1]"));
-    EXPECT_EQ(dialog.colorWord(1)->text(), QStringLiteral("[color|青]"));
+    // The seat's mark is the dialog's own text, apart from the colour's
+    // word, which a language may not fit into its 17 pixels.
+    EXPECT_EQ(dialog.colorWord(1)->text(), QStringLiteral("[dialog|青]"));
     EXPECT_EQ(dialog.nameEdit(1)->accessibleName(), QStringLiteral("[color|青]"));
 
     dialog.difficultyList()->setCurrentIndex(2);
