@@ -25,6 +25,13 @@ Level LevelOf(std::uint8_t sample) {
     return Level::Silent;
 }
 
+// A PipeWire program's environment with its log at the level that reports
+// missed cycles.
+QProcessEnvironment Told(QProcessEnvironment env) {
+    env.insert("PIPEWIRE_DEBUG", "3");
+    return env;
+}
+
 bool Fail(const char* why) {
     std::fprintf(stderr, "%s\n", why);
     return false;
@@ -118,16 +125,17 @@ bool PulseServer::StartDaemon(const QString& socket) {
     const QString log = path + "/server.log";
     if (pipewire_.empty()) {
         // PipeWire's graph runs at the sounds' own rate, with no resampler to
-        // blur their edges, and in quanta of 256 samples (23 ms): the 32 that
+        // blur their edges, and in quanta of 512 samples (46 ms): the 32 that
         // the silent stream's short latency would ask for leave gaps of
-        // silence in every stream.
+        // silence in every stream, and at 256 a busy machine makes the
+        // graph miss a cycle in about every other run.
         const std::pair<const char*, QByteArray> settings[] = {
             {"wireplumber/main.lua.d/90-masu.lua", "alsa_monitor.enabled = false\nv4l2_monitor.enabled = false\n"
                                                    "libcamera_monitor.enabled = false\n"},
             {"wireplumber/bluetooth.lua.d/90-masu.lua", "bluez_monitor.enabled = false\n"},
             {"pipewire/pipewire.conf.d/90-masu.conf",
              "context.properties = { default.clock.rate = 11025 default.clock.allowed-rates = [ 11025 ]\n"
-             "    default.clock.quantum = 256 default.clock.min-quantum = 256 }\n"},
+             "    default.clock.quantum = 512 default.clock.min-quantum = 512 }\n"},
             {"pipewire/pipewire-pulse.conf.d/90-masu.conf", "stream.properties = { resample.disable = true }\n"}};
         for (const auto& [name, text] : settings) {
             QFile file(path + "/" + name);
@@ -141,11 +149,11 @@ bool PulseServer::StartDaemon(const QString& socket) {
         if (!QTest::qWaitFor([&] { return QFile::exists(bus); }, 5000)) return Fail("dbus-daemon does not start");
         env_.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + bus);
         for (const char* program : {"pipewire", "wireplumber"}) {
-            pipewire_.push_back(StartChild(program, {}, env_, {}, log));
+            pipewire_.push_back(StartChild(program, {}, program == QLatin1String("pipewire") ? Told(env_) : env_, {}, log));
             if (!pipewire_.back()->waitForStarted(5000)) return Fail("pipewire or wireplumber does not start");
         }
     }
-    daemon_ = StartChild("pipewire-pulse", {}, env_, {}, log);
+    daemon_ = StartChild("pipewire-pulse", {}, Told(env_), {}, log);
     if (!daemon_->waitForStarted(5000)) return Fail("pipewire-pulse does not start");
     env_.insert("PULSE_SERVER", "unix:" + socket);
     if (!WaitUntilAnswering()) return Fail("pipewire-pulse does not answer");
@@ -181,6 +189,11 @@ QString PulseServer::Log() const {
     return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString();
 }
 
+int PulseServer::MissedCycles() const {
+    const QString log = Log();
+    return static_cast<int>(log.count(QLatin1String("client too slow")) + log.count(QLatin1String("client missed")));
+}
+
 bool PulseServer::Run(const QString& program, const QStringList& args) {
     QProcess process;
     process.setProcessEnvironment(env_);
@@ -213,6 +226,20 @@ std::vector<Level> Recording::Stop() {
     QTest::qWait(300);  // the monitor's latency
     StopChild(*parec_);
     return Levels(parec_->readAllStandardOutput());
+}
+
+std::vector<Level> Record(const PulseServer& server, const std::function<void()>& play) {
+    std::vector<Level> rec;
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        const int missed = server.MissedCycles();
+        Recording recording(server);
+        if (!recording.Running()) return {};
+        play();
+        rec = recording.Stop();
+        if (server.MissedCycles() == missed) break;
+        std::printf("the server missed a cycle while recording (attempt %d); recording again\n", attempt);
+    }
+    return rec;
 }
 
 int FirstSound(const std::vector<Level>& rec, int from) {

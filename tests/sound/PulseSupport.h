@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -55,6 +56,10 @@ public:
 
     const QProcessEnvironment& Environment() const { return env_; }
     QString Log() const;
+    // The cycles PipeWire's graph has missed so far, as its log tells them:
+    // a node that did not finish in time, or that woke too late. Each costs
+    // every stream a quantum: silence in its place. Always 0 on PulseAudio.
+    int MissedCycles() const;
 
 private:
     bool Run(const QString& program, const QStringList& args);
@@ -82,6 +87,12 @@ private:
     std::unique_ptr<QProcess> parec_;
     bool running_ = false;
 };
+
+// Records the sink while `play` runs and returns what came out; empty when
+// the monitor does not deliver. A recording in which the server missed a
+// cycle says nothing about the player, whose sounds lie whole in the
+// server's buffer by then, so it is made again, up to three times in all.
+std::vector<Level> Record(const PulseServer& server, const std::function<void()>& play);
 
 // One sound as heard in the recording: it came in at sample `at`, missing
 // its first `skipped` samples, and then ran as made for `length` samples.

@@ -50,13 +50,13 @@ protected:
 
 TEST_F(SoundThroughPulse, EachSoundPlaysWholeOnce) {
     TimedPlayer sound;
-    Recording recording(*server);
-    ASSERT_TRUE(recording.Running());
-    for (int id : {101, 102, 103}) {
-        sound.Play(id);
-        QTest::qWait(1150);
-    }
-    const std::vector<Level> rec = recording.Stop();
+    const std::vector<Level> rec = Record(*server, [&] {
+        for (int id : {101, 102, 103}) {
+            sound.Play(id);
+            QTest::qWait(1150);
+        }
+    });
+    ASSERT_FALSE(rec.empty()) << "the monitor does not deliver";
 
     const std::vector<Heard> heard = Parse(rec, {sounds_[101], sounds_[102], sounds_[103]});
     for (int i = 0; i < 3; ++i) {
@@ -75,13 +75,13 @@ TEST_F(SoundThroughPulse, EachSoundPlaysWholeOnce) {
 void ExpectSecondCutsOffFirst(const std::vector<Level>& first, int firstId,
                               const std::vector<Level>& second, int secondId) {
     TimedPlayer sound;
-    Recording recording(*server);
-    ASSERT_TRUE(recording.Running());
-    sound.Play(firstId);
-    QTest::qWait(400);
-    sound.Play(secondId);
-    QTest::qWait(1200);
-    const std::vector<Level> rec = recording.Stop();
+    const std::vector<Level> rec = Record(*server, [&] {
+        sound.Play(firstId);
+        QTest::qWait(400);
+        sound.Play(secondId);
+        QTest::qWait(1200);
+    });
+    ASSERT_FALSE(rec.empty()) << "the monitor does not deliver";
 
     const std::vector<Heard> heard = Parse(rec, {first, second});
     const int gap = heard[1].at - (heard[0].at + heard[0].length);
@@ -106,11 +106,11 @@ TEST_F(SoundThroughPulse, SameSoundAgainStartsOverWithoutTheRest) {
 
 TEST_F(SoundThroughPulse, OtherIdsMakeNoSound) {
     TimedPlayer sound;
-    Recording recording(*server);
-    ASSERT_TRUE(recording.Running());
-    for (int id : {0, 100, 104, -101}) sound.Play(id);
-    QTest::qWait(300);
-    const std::vector<Level> rec = recording.Stop();
+    const std::vector<Level> rec = Record(*server, [&] {
+        for (int id : {0, 100, 104, -101}) sound.Play(id);
+        QTest::qWait(300);
+    });
+    ASSERT_FALSE(rec.empty()) << "the monitor does not deliver";
     EXPECT_EQ(FirstSound(rec, 0), static_cast<int>(rec.size()));
 }
 
