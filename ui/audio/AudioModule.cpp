@@ -123,12 +123,16 @@ private:
         pa_proplist_free(properties);
         if (!stream_) return false;
         // A short target latency, so that a new sound cuts the old one at
-        // once, and playback that starts with the first byte of a sound
-        // (each sound is written whole, far more than the target).
+        // once, and playback that starts with the first sample of a sound
+        // (each sound is written whole, far more than the target). The
+        // prebuffer is one whole sample: PipeWire rounds it down to whole
+        // samples, and with none at all it keeps reading on while the
+        // stream is empty, so that a new sound written then loses its
+        // first period to the read already under way.
         pa_buffer_attr buffer{};
         buffer.maxlength = static_cast<std::uint32_t>(-1);
         buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(50'000, &kFormat));
-        buffer.prebuf = 1;
+        buffer.prebuf = static_cast<std::uint32_t>(pa_frame_size(&kFormat));
         buffer.minreq = static_cast<std::uint32_t>(-1);
         buffer.fragsize = static_cast<std::uint32_t>(-1);
         return pa_stream_connect_playback(stream_, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr,
