@@ -7,13 +7,22 @@
 //   masu_sound_game_bench [LIMIT_SECONDS]   prints sounds, ticks and game_s;
 //                                           gives up after LIMIT_SECONDS
 //                                           (default 600) with status 1
+//   masu_sound_game_bench floor             the floor under that: a bare Qt
+//                                           window (a menu bar and one label)
+//                                           that also shows text in the
+//                                           game's typefaces and plays its
+//                                           three sounds, one after another
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QMenuBar>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "bench/BenchSupport.h"
 #include "sim/Simulation.h"
@@ -36,12 +45,44 @@ public:
     long long played = 0;
 };
 
+// The bare window with a line of text in each of the game's typefaces,
+// playing the three sounds 1.2 s apart, then quitting.
+int Floor() {
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("マスめぐり"));
+    window.menuBar()->addMenu(QStringLiteral("ゲーム(&G)"))->addAction(QStringLiteral("終了(&X)"));
+    auto* ground = new QWidget;
+    ground->setFixedSize(585, 449);
+    auto* lines = new QVBoxLayout(ground);
+    for (const char* family : {masu::ui::kMincho, masu::ui::kPMincho, masu::ui::kUiGothic}) {
+        auto* label = new QLabel(QStringLiteral("マスめぐり 1 2 3 4 5 6 スタート ゴール"));
+        label->setTextFormat(Qt::PlainText);
+        label->setFont(masu::ui::PointFont(family, 12));
+        lines->addWidget(label);
+    }
+    window.setCentralWidget(ground);
+    masu::ui::SoundPlayer sound;
+    int next = 101;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (next > 103) {
+            masu::bench::SaveMappings();
+            return QApplication::quit();
+        }
+        sound.Play(next++);
+    });
+    timer.start(1200);
+    window.show();
+    return QApplication::exec();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const double limit = argc > 1 ? std::atof(argv[1]) : 600;
+    const bool floor = argc > 1 && !std::strcmp(argv[1], "floor");
+    const double limit = argc > 1 && !floor ? std::atof(argv[1]) : 600;
     if (!(limit > 0)) {
-        std::fputs("usage: masu_sound_game_bench [LIMIT_SECONDS]\n", stderr);
+        std::fputs("usage: masu_sound_game_bench [LIMIT_SECONDS] | floor\n", stderr);
         return 2;
     }
     // As the game's main() does.
@@ -50,6 +91,7 @@ int main(int argc, char** argv) {
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("masumeguri"));
     masu::ui::MapTypefaces();
+    if (floor) return Floor();
     if (const QIcon icon = masu::ui::GameIcon(); !icon.isNull()) QApplication::setWindowIcon(icon);
 
     masu::SeededRandom random(20240101);
