@@ -148,10 +148,13 @@ bool PulseServer::StartDaemon(const QString& socket) {
                                        env_, {}, log));
         if (!QTest::qWaitFor([&] { return QFile::exists(bus); }, 5000)) return Fail("dbus-daemon does not start");
         env_.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + bus);
-        for (const char* program : {"pipewire", "wireplumber"}) {
-            pipewire_.push_back(StartChild(program, {}, program == QLatin1String("pipewire") ? Told(env_) : env_, {}, log));
-            if (!pipewire_.back()->waitForStarted(5000)) return Fail("pipewire or wireplumber does not start");
-        }
+        // WirePlumber gives up at once when PipeWire's socket is not there
+        // yet, and then nothing links a stream to the sink.
+        pipewire_.push_back(StartChild("pipewire", {}, Told(env_), {}, log));
+        if (!QTest::qWaitFor([&] { return QFile::exists(path + "/pipewire-0"); }, 5000))
+            return Fail("pipewire does not start");
+        pipewire_.push_back(StartChild("wireplumber", {}, env_, {}, log));
+        if (!pipewire_.back()->waitForStarted(5000)) return Fail("wireplumber does not start");
     }
     daemon_ = StartChild("pipewire-pulse", {}, Told(env_), {}, log);
     if (!daemon_->waitForStarted(5000)) return Fail("pipewire-pulse does not start");
