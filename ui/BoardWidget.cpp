@@ -1,6 +1,5 @@
 #include "ui/BoardWidget.h"
 
-#include <QFile>
 #include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
@@ -24,6 +23,24 @@ QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.width, r.height); }
 bool Overlap(const QRect& a, const QRect& b) {
     return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() &&
            b.top() <= a.bottom() && !a.isNull() && !b.isNull();
+}
+
+// Where a rectangle of the board falls in device pixels: each edge on the
+// device pixel nearest to it, so rectangles that touch keep touching at any
+// scale and one that ends where another begins never overlaps it.
+QRect DeviceRect(const QRect& r, qreal ratio) {
+    if (r.isNull()) return r;
+    return QRect(QPoint(qRound(r.left() * ratio), qRound(r.top() * ratio)),
+                 QPoint(qRound((r.right() + 1) * ratio) - 1, qRound((r.bottom() + 1) * ratio) - 1));
+}
+
+// A line one pixel wide on the board, in whole device pixels.
+int DeviceLine(qreal ratio) { return std::max(1, qRound(ratio)); }
+
+// Fills a rectangle with a frame of the given width inside its edge.
+void FillFramed(QPainter& painter, const QRect& rect, int line, const QColor& frame, const QColor& inside) {
+    painter.fillRect(rect, frame);
+    painter.fillRect(rect.adjusted(line, line, -line, -line), inside);
 }
 
 int Area(const QRect& r) { return r.width() * r.height(); }
@@ -54,28 +71,32 @@ QRect PlaceOf(float left, float top, int width, int height, bool visible) {
                  height);
 }
 
-QPixmap LoadPicture(const QString& path, qreal pixelRatio) {
-    if (pixelRatio > 1.0) {
-        QString big = path;
-        big.insert(big.lastIndexOf(u'.'), QStringLiteral("@2x"));
-        if (QFile::exists(big)) {
-            QPixmap picture(big);
-            picture.setDevicePixelRatio(2.0);
-            return picture;
-        }
-    }
-    return QFile::exists(path) ? QPixmap(path) : QPixmap();
+// A piece's picture as the generator drew it for this scale, or else for
+// the next larger one made smaller, in whole device pixels.
+QPixmap LoadPiece(int player, qreal pixelRatio) {
+    const int size = qRound(PieceImage::size * pixelRatio);
+    const struct {
+        const char* suffix;
+        int size;
+    } drawn[] = {{"", 32}, {"@1.25x", 40}, {"@1.5x", 48}, {"@2x", 64}};
+    const auto* fits = std::find_if(std::begin(drawn), std::end(drawn), [&](const auto& d) { return d.size >= size; });
+    if (fits == std::end(drawn)) --fits;
+    QPixmap picture(QStringLiteral(":/pieces/piece%1%2.png").arg(player).arg(QLatin1String(fits->suffix)));
+    if (picture.isNull()) return picture;
+    picture.setDevicePixelRatio(1);  // drawn in device pixels, whatever its name says
+    return picture.width() == size ? picture
+                                   : picture.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 // Stands in for a piece picture that is not built in: a disc in the
 // player's strong colour.
 QPixmap PlaceholderPiece(int player, qreal pixelRatio) {
     const int size = PieceImage::size;
-    QPixmap picture(QSize(size, size) * pixelRatio);
-    picture.setDevicePixelRatio(pixelRatio);
+    QPixmap picture(QSize(qRound(size * pixelRatio), qRound(size * pixelRatio)));
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(pixelRatio, pixelRatio);
     const QColor strong = ToQColor(PlayerColor(player, true));
     painter.setPen(QPen(strong.darker(160), 2));
     painter.setBrush(strong);
@@ -101,7 +122,7 @@ BoardWidget::BoardWidget(const Screen& screen, QWidget* parent)
 
 void BoardWidget::LoadPieces() {
     for (int i = 0; i < kMaxPlayers; ++i) {
-        QPixmap picture = LoadPicture(QStringLiteral(":/pieces/piece%1.png").arg(i), ratio_);
+        const QPixmap picture = LoadPiece(i, ratio_);
         piecePictures_[i] = picture.isNull() ? PlaceholderPiece(i, ratio_) : picture;
     }
 }
@@ -158,8 +179,10 @@ void BoardWidget::Repaint(const QRect& before, const QRect& after) {
     const bool restyled = relayout || label.rect.size() != look.rect.size() ||
                           label.back != look.back || label.border != look.border;
     Repaint(label.rect, look.rect);
-    if (!restyled) {  // moved only
+    if (!restyled) {  // moved only; at a fractional scale its device size may change
+        const bool resized = DeviceRect(label.rect, ratio_).size() != DeviceRect(look.rect, ratio_).size();
         label.rect = look.rect;
+        if (resized) Render(label);
         return;
     }
     if (!namesChanged_) KeepFace(label);
@@ -193,7 +216,8 @@ void BoardWidget::KeepFace(const Label& label) {
 // Gives the label a kept face that looks as `look` asks, if there is one.
 bool BoardWidget::TakeFace(Label& label, const Look& look) {
     const auto found = std::find_if(faces_.rbegin(), faces_.rend(), [&](const Label& kept) {
-        return kept.rect.size() == look.rect.size() && SameStyle(kept, look);
+        return kept.rect.size() == look.rect.size() && kept.face.size() == DeviceRect(look.rect, ratio_).size() &&
+               SameStyle(kept, look);
     });
     if (found == faces_.rend()) return false;
     label = std::move(*found);
@@ -252,7 +276,9 @@ std::vector<BoardWidget::Line> BoardWidget::LayOutText(const std::string& text, 
         laid.setTextOption(option);
         laid.setTextWidth(width);
         laid.prepare(QTransform(), font);
-        lines.push_back({top, laid});
+        // Each line starts on a whole pixel, so it stands in the same place
+        // at every scale.
+        lines.push_back({std::round(top), laid});
         top += laid.size().height();
     }
     return lines;
@@ -262,30 +288,29 @@ void BoardWidget::Render(Label& label) const {
     label.face = QPixmap();
     const bool blank = !label.back && !label.border && label.source.empty();
     if (label.rect.isNull() || blank) return;
-    label.face = QPixmap(label.rect.size() * ratio_);
-    label.face.setDevicePixelRatio(ratio_);
-    label.face.fill(label.back ? ToQColor(*label.back) : QColor(Qt::transparent));
+    // The face is made in device pixels, its edges and border on whole
+    // ones; its text is drawn at the scale, inside the border.
+    label.face = QPixmap(DeviceRect(label.rect, ratio_).size());
+    const QColor back = label.back ? ToQColor(*label.back) : QColor(Qt::transparent);
+    const int line = label.border ? DeviceLine(ratio_) : 0;
+    label.face.fill(back);
     QPainter painter(&label.face);
-    const QRect area(QPoint(0, 0), label.rect.size());
-    if (label.border) {
-        painter.setPen(Qt::black);
-        painter.drawRect(area.adjusted(0, 0, -1, -1));
-    }
+    if (label.border) FillFramed(painter, label.face.rect(), line, Qt::black, back);
+    painter.translate(line, line);
+    painter.scale(ratio_, ratio_);
     // Text that does not fit is cut off at the label's edge, as the face is.
-    const QPoint origin = TextArea(area, label.border).topLeft();
     painter.setFont(label.font);
     painter.setPen(ToQColor(label.ink));
     if (label.bold && label.font.pixelSize() >= kOwnBoldPixels) {
-        PaintOwnBold(painter, label, origin);
+        PaintOwnBold(painter, label);
         return;
     }
-    for (const Line& line : label.lines)
-        painter.drawStaticText(QPointF(origin.x(), origin.y() + line.top), line.text);
+    for (const Line& text : label.lines) painter.drawStaticText(QPointF(0, text.top), text.text);
 }
 
 // Big bold text: each line's outline, filled and stroked around, placed as
 // its laid-out line stands.
-void BoardWidget::PaintOwnBold(QPainter& painter, const Label& label, QPoint origin) {
+void BoardWidget::PaintOwnBold(QPainter& painter, const Label& label) {
     const QFontMetricsF metrics(label.font);
     const QColor ink = ToQColor(label.ink);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -294,7 +319,7 @@ void BoardWidget::PaintOwnBold(QPainter& painter, const Label& label, QPoint ori
         const qreal advance = metrics.horizontalAdvance(line.text.text());
         const qreal left = label.align & Qt::AlignHCenter ? (width - advance) / 2 : 0;
         QPainterPath path;
-        path.addText(QPointF(origin.x() + left, origin.y() + line.top + metrics.ascent()), label.font,
+        path.addText(QPointF(left, line.top + metrics.ascent()), label.font,
                      line.text.text());
         painter.strokePath(path, QPen(ink, OwnBoldStroke(label.font), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.fillPath(path, ink);
@@ -380,32 +405,40 @@ void BoardWidget::Sync() {
 }
 
 // The die is a few rectangles and discs, drawn where it is asked for.
-void BoardWidget::PaintDie(QPainter& painter) const {
-    const QRect die = ToQRect(kDieRect);
-    painter.fillRect(die, die_.drawn ? QColor(Qt::white) : ToQColor(kGrey));
-    if (!die_.drawn) return;
-    painter.setPen(Qt::black);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(die.adjusted(0, 0, -1, -1));
+void BoardWidget::PaintDie(QPainter& painter, qreal ratio) const {
+    const QRect device = DeviceRect(ToQRect(kDieRect), ratio);
+    if (!die_.drawn) {
+        painter.fillRect(device, ToQColor(kGrey));
+        return;
+    }
+    FillFramed(painter, device, DeviceLine(ratio), Qt::black, Qt::white);
     const char* pattern = DiePattern(die_.face);
     if (pattern == nullptr) return;
+    // The pips are drawn at the scale.
+    const QTransform devicePixels = painter.transform();
+    painter.scale(ratio, ratio);
+    const QRect die = ToQRect(kDieRect);
     const QColor pip = die_.face == 1 ? ToQColor(die_.pipColor) : QColor(Qt::black);
     painter.setPen(pip);
     painter.setBrush(pip);
     for (int i = 0; i < 9; ++i)
         if (pattern[i] == '1') painter.drawEllipse(die.topLeft() + QPoint((i / 3) * 10 + 6, (i % 3) * 10 + 6), 3, 3);
+    painter.setTransform(devicePixels);
 }
 
 void BoardWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    // The board is painted in device pixels, each rectangle where
+    // DeviceRect puts it, so that nothing falls between two pixels.
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    painter.scale(1 / ratio, 1 / ratio);
     // One rectangle at a time: a plain rectangle clip keeps copying pixels
     // on the painter's fast paths. When the repaint is just what Sync()
     // asked for, its own rectangles are fewer than the region's bands (one
     // per moved piece, where the bands cut overlapping places apart).
     const QRegion& region = event->region();
     const auto paint = [&](const QRect& area) {
-        painter.setClipRect(area);
-        PaintArea(painter, area);
+        PaintArea(painter, area, ratio);
     };
     if (region == pending_) {
         for (const QRect& area : pendingRects_) paint(area);
@@ -420,11 +453,16 @@ void BoardWidget::paintEvent(QPaintEvent* event) {
     pendingRects_.assign(pending_.begin(), pending_.end());
 }
 
-void BoardWidget::PaintArea(QPainter& painter, const QRect& area) const {
-    painter.fillRect(area, back_);
+void BoardWidget::PaintArea(QPainter& painter, const QRect& area, qreal ratio) const {
+    // The device pixels of the area as DeviceRect places it: every label
+    // that has pixels there overlaps the area, so each pixel is painted as a
+    // repaint of the whole board paints it.
+    const QRect pixels = DeviceRect(area, ratio);
+    painter.setClipRect(pixels);
+    painter.fillRect(pixels, back_);
     const auto paint = [&](const Label& label) {
         if (Overlap(area, label.rect) && !label.face.isNull())
-            painter.drawPixmap(label.rect.topLeft(), label.face);
+            painter.drawPixmap(DeviceRect(label.rect, ratio).topLeft(), label.face);
     };
     // From the bottom up: panels, message line, info box, squares, then each
     // piece under its rest marker with the higher seat in front, then the
@@ -436,11 +474,11 @@ void BoardWidget::PaintArea(QPainter& painter, const QRect& area) const {
     for (int i = 0; i < kMaxPlayers; ++i) {
         const QRect& place = pieces_[i].rect;
         if (Overlap(area, place))
-            painter.drawPixmap(place.topLeft(), piecePictures_[i]);
+            painter.drawPixmap(DeviceRect(place, ratio).topLeft(), piecePictures_[i]);
         paint(markers_[i]);
     }
     paint(counter_);
-    if (Overlap(area, ToQRect(kDieRect))) PaintDie(painter);
+    if (Overlap(area, ToQRect(kDieRect))) PaintDie(painter, ratio);
 }
 
 }  // namespace masu::ui

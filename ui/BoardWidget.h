@@ -107,9 +107,9 @@ private:
     void Repaint(const QRect& before, const QRect& after);
     void Layout(Label& label, const Look& look);
     void Render(Label& label) const;
-    static void PaintOwnBold(QPainter& painter, const Label& label, QPoint origin);
-    void PaintArea(QPainter& painter, const QRect& area) const;
-    void PaintDie(QPainter& painter) const;
+    static void PaintOwnBold(QPainter& painter, const Label& label);
+    void PaintArea(QPainter& painter, const QRect& area, qreal ratio) const;
+    void PaintDie(QPainter& painter, qreal ratio) const;
     void LoadPieces();
 
     const Screen& screen_;

@@ -100,35 +100,6 @@ TEST_F(Board, StepCounterShowsLargeCentredFigures) {
     EXPECT_EQ(qttest::InkPixels(board, QRect(353, 184, 40, 40), grey), 0);
 }
 
-// Captions are drawn as the platform draws text, hinting and all: a
-// square's face is, pixel for pixel, QPainter::drawText of its caption in
-// its font within its text area.
-TEST_F(Board, CaptionsAreWhatDrawTextDraws) {
-    const char* captions[] = {"三マス進む", "二マス進む", "一回休み"};
-    const QRect square(64, 8, 49, 49);
-    for (const char* caption : captions) {
-        SCOPED_TRACE(caption);
-        screen().Label1[1] = {caption, "", kWhite, kSquareFontPt, false, square.left(), square.top(),
-                              square.width(), square.height(), true};
-        const QImage board = Paint().copy(square);
-        QImage expected(square.size(), board.format());
-        expected.fill(Qt::white);
-        QPainter painter(&expected);
-        painter.setPen(Qt::black);
-        painter.drawRect(0, 0, square.width() - 1, square.height() - 1);
-        QFont font(QString::fromUtf8(ui::kMincho));  // the platform's hinting
-        font.setPixelSize(11);                      // 8.25 points at 96 dpi
-        painter.setFont(font);
-        painter.drawText(QRect(1, 1, square.width() - 1, square.height() - 1),
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere, QString::fromUtf8(caption));
-        painter.end();
-        EXPECT_EQ(board, expected);
-    }
-    // Offscreen glyphs come unhinted either way; on a desktop the
-    // platform's hinting applies only if the board's fonts ask for nothing else.
-    EXPECT_EQ(ui::PointFont(ui::kMincho, kSquareFontPt).hintingPreference(), QFont::PreferDefaultHinting);
-}
-
 // The step counter is bold at its 144 points, where Qt does not embolden the
 // Mincho face: the stem of its "1" is wider than the regular face's by the
 // emboldening's width, within a pixel.

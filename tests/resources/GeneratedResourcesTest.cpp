@@ -45,7 +45,7 @@ TEST(RegeneratedResources, MatchTheCommittedFiles) {
     ASSERT_EQ(resgen.exitCode(), 0) << resgen.readAllStandardError().constData();
 
     const QStringList made = GeneratedFiles(out.path());
-    EXPECT_EQ(made.size(), 3 + 4 * 3 + 11);
+    EXPECT_EQ(made.size(), 3 + 4 * 5 + 11);
     EXPECT_EQ(made, GeneratedFiles(kCommitted)) << "committed files differ from the generated set";
     for (const QString& name : made) {
         SCOPED_TRACE(name.toStdString());
@@ -163,9 +163,10 @@ QImage Picture(const QString& name) {
 }
 
 // The colour at a point of the 32 x 32 design, in a picture of any scale.
+// The colour in the middle of unit (x, y) of the 32 x 32 grid.
 QColor At(const QImage& image, int x, int y) {
-    const int scale = image.width() / 32;
-    return image.pixelColor(x * scale + scale / 2, y * scale + scale / 2);
+    const double scale = image.width() / 32.0;
+    return image.pixelColor(static_cast<int>((x + 0.5) * scale), static_cast<int>((y + 0.5) * scale));
 }
 
 bool TransparentBorder(const QImage& image) {
@@ -190,11 +191,15 @@ const QColor kGrey(128, 128, 128);
 
 TEST(Pieces, StandInThePlayerColourWithShadeAndDottedShadow) {
     for (int player = 0; player < masu::kMaxPlayers; ++player) {
-        for (const char* suffix : {"", "@2x"}) {
-            const QString name = QStringLiteral("pieces/piece%1%2.png").arg(player).arg(suffix);
+        const struct {
+            const char* suffix;
+            int size;
+        } scales[] = {{"", 32}, {"@1.25x", 40}, {"@1.5x", 48}, {"@2x", 64}};
+        for (const auto& scale : scales) {
+            const QString name = QStringLiteral("pieces/piece%1%2.png").arg(player).arg(scale.suffix);
             SCOPED_TRACE(name.toStdString());
             const QImage piece = Picture(name);
-            ASSERT_EQ(piece.size(), QSize(32, 32) * (*suffix ? 2 : 1));
+            ASSERT_EQ(piece.size(), QSize(scale.size, scale.size));
             EXPECT_TRUE(TransparentBorder(piece));
             const PieceColours& c = kPieceColours[player];
             EXPECT_EQ(At(piece, 13, 17), c.strong) << "body";

@@ -124,15 +124,24 @@ std::string MakeIconSvg() {
     return Figure({kTints[0], kTints[2], kTints[1], kTints[3]});
 }
 
-QImage RenderSvg(const std::string& svg, int size) {
+QImage RenderSvg(const std::string& svg, int size, bool smooth) {
     QSvgRenderer renderer(QByteArray::fromStdString(svg));
     if (!renderer.isValid()) throw std::runtime_error("the figure's SVG does not parse");
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    // The renderer always smooths: unsmoothed, the figure is drawn at four
+    // times the size and each pixel takes the colour at its middle.
+    const int drawn = smooth ? size : size * 4;
+    QImage image(drawn, drawn, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter, QRectF(0, 0, size, size));
+    renderer.render(&painter, QRectF(0, 0, drawn, drawn));
     painter.end();
+    if (!smooth) {
+        QImage sampled(size, size, QImage::Format_ARGB32);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) sampled.setPixel(x, y, image.pixel(x * 4 + 2, y * 4 + 2));
+        return sampled;
+    }
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 

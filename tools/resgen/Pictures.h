@@ -16,7 +16,10 @@ std::string MakePieceSvg(int player);
 // legs blue and green.
 std::string MakeIconSvg();
 
-// Renders an SVG onto a transparent square of size x size pixels.
-QImage RenderSvg(const std::string& svg, int size);
+// Renders an SVG onto a transparent square of size x size pixels. Edges
+// are smoothed where asked; unsmoothed, every edge falls on a whole pixel,
+// which keeps a figure drawn on a grid crisp at sizes where its units are
+// not whole pixels.
+QImage RenderSvg(const std::string& svg, int size, bool smooth = true);
 
 }  // namespace masu::resgen

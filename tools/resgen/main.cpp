@@ -34,9 +34,9 @@ void WriteText(const fs::path& path, const std::string& text) {
     WriteBytes(path, text.data(), text.size());
 }
 
-void WritePng(const fs::path& path, const std::string& svg, int size) {
+void WritePng(const fs::path& path, const std::string& svg, int size, bool smooth = true) {
     fs::create_directories(path.parent_path());
-    if (!RenderSvg(svg, size).save(QString::fromStdString(path.string()), "PNG"))
+    if (!RenderSvg(svg, size, smooth).save(QString::fromStdString(path.string()), "PNG"))
         throw std::runtime_error("cannot write " + path.string());
 }
 
@@ -51,6 +51,11 @@ void WriteAll(const fs::path& out) {
         const std::string base = "piece" + std::to_string(player);
         WriteText(out / "pieces" / (base + ".svg"), svg);
         WritePng(out / "pieces" / (base + ".png"), svg, 32);
+        // Each scale of today's screens gets its own, drawn at its size; at
+        // 1.25x and 1.5x a unit of the grid is no whole number of pixels, so
+        // its edges are not smoothed into blurred ones.
+        WritePng(out / "pieces" / (base + "@1.25x.png"), svg, 40, false);
+        WritePng(out / "pieces" / (base + "@1.5x.png"), svg, 48, false);
         WritePng(out / "pieces" / (base + "@2x.png"), svg, 64);
     }
     const std::string icon = MakeIconSvg();

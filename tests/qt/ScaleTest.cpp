@@ -1,0 +1,310 @@
+// The board at the screen's scale. These tests run at 1x with the other Qt
+// tests, and again at 1.25x, 1.5x and 2x (QT_SCALE_FACTOR, see
+// CMakeLists.txt): the picture must be the 1x picture made bigger, with
+// squares whose edges and borders fall on whole device pixels, and text
+// drawn at the device's own resolution.
+#include <QBackingStore>
+#include <QMenuBar>
+#include <QPainter>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "tests/qt/ImageDiff.h"
+#include "tests/qt/QtTestSupport.h"
+#include "ui/Look.h"
+
+namespace masu {
+namespace {
+
+using qttest::PixelAt;
+
+// Where the child run that paints the 1x picture leaves it.
+constexpr char kOneTimesPictureVariable[] = "MASU_ONE_TIMES_PICTURE";
+
+// Where a rectangle of the board should fall in device pixels: every edge
+// on the device pixel nearest to it.
+QRect DeviceRect(const QRect& r, qreal ratio) {
+    return QRect(QPoint(qRound(r.left() * ratio), qRound(r.top() * ratio)),
+                 QPoint(qRound((r.right() + 1) * ratio) - 1, qRound((r.bottom() + 1) * ratio) - 1));
+}
+
+// A border line one pixel wide at 1x, in whole device pixels.
+int BorderWidth(qreal ratio) { return std::max(1, qRound(ratio)); }
+
+struct BoardAtScale : testing::Test {
+    qttest::ScriptedWindow w;
+    Screen& screen() { return GameProbe(w.window).screen(); }
+    qreal ratio() const { return w.window.board()->devicePixelRatioF(); }
+    QImage Paint() {
+        w.window.board()->Sync();
+        return qttest::Painted(*w.window.board());
+    }
+    // A board with a bit of everything: pieces, a rest marker, the step
+    // counter, the die, texts in the panels and the message line.
+    void ShowAPosition() {
+        screen().Image1[0] = {81.0f, 17.0f, true};
+        screen().Image1[1] = {139.0f, 21.0f, true};
+        screen().Image1[2] = {301.0f, 133.0f, true};
+        screen().Label6[1] = {193.0f, 16.0f, true};
+        screen().Label5 = "4";
+        screen().Label3 = "赤さんの番です。";
+        screen().Label2[0].caption = "MAN 赤\n\r位置: 3";
+        screen().Picture1 = {true, 5, {0, 0, 0}};
+    }
+    // The same position painted at 1x, by this program run again without a
+    // scale.
+    QImage OneTimesPicture() {
+        if (ratio() == 1.0) return Paint();
+        const QString file = QString::fromStdString(qttest::TestOutputDir()) + QStringLiteral("/one-times.png");
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1"));
+        env.insert(QString::fromLatin1(kOneTimesPictureVariable), file);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=BoardAtScale.PaintsTheOneTimesPicture")});
+        if (!child.waitForFinished(60000) || child.exitCode() != 0) {
+            ADD_FAILURE() << "the 1x run failed: " << child.readAllStandardOutput().toStdString();
+            return QImage();
+        }
+        return QImage(file).convertToFormat(QImage::Format_RGB32);
+    }
+};
+
+// Run by OneTimesPicture() only.
+TEST_F(BoardAtScale, PaintsTheOneTimesPicture) {
+    const QString file = qEnvironmentVariable(kOneTimesPictureVariable);
+    if (file.isEmpty()) GTEST_SKIP() << "paints only for the scaled runs";
+    ShowAPosition();
+    ASSERT_TRUE(Paint().save(file));
+}
+
+// Every device pixel shows the colour of the 1x pixel it stands for, where
+// the 1x picture has that one colour all around it; only pixels near an
+// edge (of a square, a piece, a glyph) may differ. Near means two pixels at
+// 1x: the platform places glyphs on the device's own pixels, up to 1.5 px
+// from where they stand at 1x.
+TEST_F(BoardAtScale, IsTheOneTimesPictureMadeBigger) {
+    ShowAPosition();
+    const QImage one = OneTimesPicture();
+    ASSERT_EQ(one.size(), QSize(kBoardWidth, kBoardHeight));
+    const QImage big = Paint();
+    ASSERT_EQ(big.size(), DeviceRect(QRect(0, 0, kBoardWidth, kBoardHeight), ratio()).size());
+    long flat = 0, flatDiffering = 0, edgeDiffering = 0;
+    QRect box;
+    for (int y = 0; y < big.height(); ++y)
+        for (int x = 0; x < big.width(); ++x) {
+            const int ox = std::min(static_cast<int>((x + 0.5) / ratio()), kBoardWidth - 1);
+            const int oy = std::min(static_cast<int>((y + 0.5) / ratio()), kBoardHeight - 1);
+            const QRgb expected = one.pixel(ox, oy);
+            bool uniform = true;
+            constexpr int kNear = 2;
+            for (int dy = -kNear; dy <= kNear; ++dy)
+                for (int dx = -kNear; dx <= kNear; ++dx)
+                    if (one.valid(ox + dx, oy + dy) && one.pixel(ox + dx, oy + dy) != expected) uniform = false;
+            const bool same = big.pixel(x, y) == expected;
+            if (!uniform) {
+                edgeDiffering += same ? 0 : 1;
+                continue;
+            }
+            ++flat;
+            if (same) continue;
+            ++flatDiffering;
+            box |= QRect(x, y, 1, 1);
+        }
+    RecordProperty("flat_pixels", static_cast<int>(flat));
+    RecordProperty("flat_pixels_differing", static_cast<int>(flatDiffering));
+    RecordProperty("edge_pixels_differing", static_cast<int>(edgeDiffering));
+    EXPECT_EQ(flatDiffering, 0) << "of " << flat << " pixels inside areas of one colour, within (" << box.x()
+                                << "," << box.y() << ") " << box.width() << "x" << box.height() << "; "
+                                << edgeDiffering << " edge pixels differ";
+    if (flatDiffering != 0) {
+        EXPECT_TRUE(qttest::SameImage(big, one.scaled(big.size()), "scaled"));
+    }
+}
+
+// Squares, panels, the message line and the die, each with no text on it:
+// every border a solid line of whole device pixels in black, every inside
+// its fill, edges where their 1x edges fall, so squares that touch at 1x
+// touch here with no background between them.
+TEST_F(BoardAtScale, RectanglesAreWholeWithSolidBorders) {
+    std::vector<SquareLabel>& squares = screen().Label1;
+    for (SquareLabel& square : squares) square.caption.clear();
+    // A row of squares that touch, on every fraction of a device pixel,
+    // and one under them, touching too.
+    for (std::size_t i = 1; i <= 4; ++i) {
+        squares[i].left = 61 + 49 * static_cast<int>(i);
+        squares[i].top = 17;
+        squares[i].back = PlayerColor(static_cast<int>(i) % kMaxPlayers, false);
+    }
+    squares[5].left = squares[2].left + 3;
+    squares[5].top = 17 + 49;
+    // The sizes of a square made at run time and of the goal.
+    squares[6] = {"", "", kWhite, kSquareFontPt, false, 233, 67, 48, 48, true};
+    squares[7] = {"", "", kWhite, kSquareFontPt, false, 330, 64, 64, 64, true};
+    for (PanelLabel& panel : screen().Label2) panel.caption.clear();
+    screen().Label3.clear();
+    screen().Picture1 = {true, 0, {0, 0, 0}};  // a face with no pips
+    const QImage board = Paint();
+    const int line = BorderWidth(ratio());
+    struct Box {
+        QRect rect;  // at 1x
+        int border;  // device pixels
+        QColor fill;
+        std::string what;
+    };
+    std::vector<Box> boxes;
+    for (std::size_t i = 0; i < squares.size(); ++i)
+        boxes.push_back({QRect(squares[i].left, squares[i].top, squares[i].width, squares[i].height), line,
+                         qttest::ToQColor(squares[i].back), "square " + std::to_string(i)});
+    for (std::size_t i = 0; i < screen().Label2.size(); ++i) {
+        const PanelLabel& panel = screen().Label2[i];
+        boxes.push_back({QRect(panel.left, panel.top, panel.width, panel.height), 0,
+                         qttest::ToQColor(panel.back), "panel " + std::to_string(i)});
+    }
+    boxes.push_back({QRect(kMessageRect.left, kMessageRect.top, kMessageRect.width, kMessageRect.height), 0,
+                     qttest::ToQColor(kMessageBack), "message line"});
+    boxes.push_back({QRect(kDieRect.left, kDieRect.top, kDieRect.width, kDieRect.height), line, Qt::white, "die"});
+    int checked = 0;
+    for (const Box& box : boxes) {
+        SCOPED_TRACE(box.what);
+        const QRect outer = DeviceRect(box.rect, ratio());
+        const QRect inner = outer.adjusted(box.border, box.border, -box.border, -box.border);
+        int wrong = 0;
+        QPoint first;
+        for (int y = outer.top(); y <= outer.bottom(); ++y)
+            for (int x = outer.left(); x <= outer.right(); ++x) {
+                const QColor expected = inner.contains(x, y) ? box.fill : QColor(Qt::black);
+                if (PixelAt(board, x, y) == expected) continue;
+                if (wrong++ == 0) first = {x, y};
+            }
+        EXPECT_EQ(wrong, 0) << "pixels of " << outer.width() << "x" << outer.height() << " at " << outer.x() << ","
+                            << outer.y() << " wrong, first at " << first.x() << "," << first.y() << ": "
+                            << testing::PrintToString(PixelAt(board, first.x(), first.y()));
+        ++checked;
+    }
+    RecordProperty("rectangles_checked", checked);
+}
+
+// Captions are drawn at the device's resolution as the platform draws text,
+// not as a 1x picture made bigger: a square's face is, pixel for pixel,
+// QPainter::drawText of its caption in its font, at the scale, within the
+// square's border. Offscreen glyphs come unhinted either way; on a desktop
+// the platform's hinting applies only if the board's fonts ask for nothing
+// else.
+TEST_F(BoardAtScale, CaptionsAreWhatDrawTextDraws) {
+    const char* captions[] = {"三マス進む", "二マス進む", "一回休み"};
+    const QRect square(64, 8, 49, 49);
+    const QRect device = DeviceRect(square, ratio());
+    const int line = BorderWidth(ratio());
+    for (const char* caption : captions) {
+        SCOPED_TRACE(caption);
+        screen().Label1[1] = {caption, "", kWhite, kSquareFontPt, false, square.left(), square.top(),
+                              square.width(), square.height(), true};
+        const QImage board = Paint().copy(device);
+        QImage expected(device.size(), board.format());
+        expected.fill(Qt::black);
+        QPainter painter(&expected);
+        painter.fillRect(expected.rect().adjusted(line, line, -line, -line), Qt::white);
+        painter.translate(line, line);
+        painter.scale(ratio(), ratio());
+        painter.setPen(Qt::black);
+        QFont font(QString::fromUtf8(ui::kMincho));
+        font.setPixelSize(11);  // 8.25 points at 96 dpi
+        painter.setFont(font);
+        painter.drawText(QRect(0, 0, square.width() - 1, square.height() - 1),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere, QString::fromUtf8(caption));
+        painter.end();
+        EXPECT_TRUE(qttest::SameImage(board, expected, caption));
+    }
+    EXPECT_EQ(ui::PointFont(ui::kMincho, kSquareFontPt).hintingPreference(), QFont::PreferDefaultHinting);
+}
+
+// Pieces are the generator's pictures for the scale, copied pixel for pixel,
+// not pictures of another scale resampled.
+TEST_F(BoardAtScale, PiecesAreDrawnAtTheDeviceResolution) {
+    const QString suffix = ratio() == 1.0 ? QString() : QStringLiteral("@%1x").arg(ratio());
+    for (int player = 0; player < kMaxPlayers; ++player) {
+        SCOPED_TRACE(player);
+        const QImage picture = QImage(QStringLiteral(":/pieces/piece%1%2.png").arg(player).arg(suffix))
+                                   .convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(picture.width(), qRound(PieceImage::size * ratio()));
+        const QPoint place(193 + 41 * player, 201);  // on the window's background, nothing under it
+        screen().Image1[player] = {static_cast<float>(place.x()), static_cast<float>(place.y()), true};
+        const QImage board = Paint();
+        const QPoint at = DeviceRect(QRect(place, QSize(1, 1)), ratio()).topLeft();
+        int opaque = 0, wrong = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb pixel = picture.pixel(x, y);
+                if (qAlpha(pixel) != 255) continue;
+                ++opaque;
+                if ((board.pixel(at.x() + x, at.y() + y) & 0xffffff) != (pixel & 0xffffff)) ++wrong;
+            }
+        EXPECT_GT(opaque, 200);
+        EXPECT_EQ(wrong, 0) << "of " << opaque << " opaque pixels";
+    }
+}
+
+// What the screen shows after repaints of only what changed (pieces and a
+// rest marker gliding by fractions of a device pixel, a square changing its
+// colour under them) is what a repaint of the whole board shows: no seam is
+// left at the edge of a repainted rectangle.
+TEST_F(BoardAtScale, RepaintsOfWhatChangedLeaveNoSeams) {
+    ui::BoardWidget& board = *w.window.board();
+    // The window's own pixels, as the last repaints left them (on the
+    // offscreen platform the backing store is a picture).
+    const auto onScreen = [&] {
+        QApplication::processEvents();  // the repaints Sync() asked for
+        QPaintDevice* pixels = w.window.backingStore()->paintDevice();
+        if (pixels == nullptr || pixels->devType() != QInternal::Image) {
+            ADD_FAILURE() << "the window's pixels are not a picture";
+            return QImage();
+        }
+        const QRect place(board.mapTo(&w.window, QPoint(0, 0)), board.size());
+        return static_cast<QImage*>(pixels)->copy(DeviceRect(place, ratio())).convertToFormat(QImage::Format_RGB32);
+    };
+    // The board as a whole repaint paints it, where the window shows it: a
+    // board that starts at half a device pixel (under a menu bar 19 px high
+    // at 1.5x) loses its last row at the window's edge. The die button is a
+    // widget of its own and is left out of both.
+    const auto asWhole = [&](const QImage& shown) {
+        QImage whole = qttest::Painted(board).copy(QRect(QPoint(0, 0), shown.size()));
+        const QRect button = DeviceRect(
+            QRect(kButtonRect.left, kButtonRect.top, kButtonRect.width, kButtonRect.height), ratio());
+        whole.setDevicePixelRatio(1);  // painted in device pixels
+        QPainter(&whole).drawImage(button, shown, button);
+        return whole;
+    };
+    screen().Label5 = "4";
+    board.Sync();
+    onScreen();
+    int steps = 0;
+    for (float left = 75.0f; left < 95.0f; left += 0.8f, ++steps) {
+        SCOPED_TRACE(left);
+        screen().Image1[0] = {left, 17.0f, true};
+        screen().Image1[1] = {left + 31.0f, 21.0f, true};
+        screen().Label6[1] = {left + 56.0f, 16.0f, true};
+        screen().Label1[2].back = PlayerColor(steps % kMaxPlayers, steps % 2 == 0);
+        board.Sync();
+        const QImage shown = onScreen();
+        ASSERT_TRUE(qttest::SameImage(shown, asWhole(shown), "step-" + std::to_string(steps)));
+    }
+}
+
+// The window keeps its designed size in logical pixels whatever the scale:
+// 585 wide, the board 585 x 449 right under the menu bar.
+TEST_F(BoardAtScale, WindowHasItsDesignedSize) {
+    const ui::BoardWidget& board = *w.window.board();
+    EXPECT_EQ(w.window.width(), kBoardWidth);
+    EXPECT_EQ(board.size(), QSize(kBoardWidth, kBoardHeight));
+    EXPECT_EQ(board.mapTo(&w.window, QPoint(0, 0)).y(), w.window.menuBar()->height());
+    EXPECT_EQ(w.window.height(), w.window.menuBar()->height() + kBoardHeight);
+}
+
+}  // namespace
+}  // namespace masu
