@@ -17,6 +17,11 @@
 #ifdef MASU_HAVE_XCB
 #include <xcb/xcb.h>
 #endif
+#ifdef MASU_HAVE_GLIB
+#include <glib.h>
+
+#include <cstring>
+#endif
 
 namespace masu::ui {
 namespace {
@@ -162,9 +167,29 @@ void PlayersMessages(QtMsgType type, const QMessageLogContext& context, const QS
     qtHandler(type, context, message);
 }
 
+#ifdef MASU_HAVE_GLIB
+// On a GNOME desktop Qt draws its widgets with GTK's theme and starts GTK
+// for it. Starting, GTK asks the compositor's default seat for its keyboard;
+// a Wayland compositor with no seat (a headless one, a kiosk with no
+// keyboard) has none, and GTK says so in one critical line. Nothing is
+// wrong with the theme and nothing is for the player to do: that line is
+// dropped, every other message of GDK is told as GLib tells it.
+void GdkMessages(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
+    if (std::strstr(message, "gdk_seat_get_keyboard") != nullptr && std::strstr(message, "GDK_IS_SEAT") != nullptr)
+        return;
+    g_log_default_handler(domain, level, message, nullptr);
+}
+#endif
+
 }  // namespace
 
-void InstallPlayersMessages() { qtHandler = qInstallMessageHandler(PlayersMessages); }
+void InstallPlayersMessages() {
+    qtHandler = qInstallMessageHandler(PlayersMessages);
+#ifdef MASU_HAVE_GLIB
+    g_log_set_handler("Gdk", static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
+                      GdkMessages, nullptr);
+#endif
+}
 
 }  // namespace masu::ui
 

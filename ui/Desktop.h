@@ -19,7 +19,9 @@ bool DisplayIsX();
 
 // From now on a lost display is told in the game's words, once, and, in a
 // release build, Qt's debug notes and warnings, which mean nothing to a
-// player, are dropped; real errors still reach the terminal.
+// player, are dropped; real errors still reach the terminal. GTK's line
+// about a compositor without a keyboard, when Qt uses GTK's theme, is
+// dropped in every build.
 void InstallPlayersMessages();
 
 }  // namespace masu::ui

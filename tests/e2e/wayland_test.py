@@ -11,7 +11,12 @@ in pictures from weston-screenshooter.
   - a game of four computer seats at the fast speed, set up in the setup
     dialog, played to its winner;
   - the About box opened and closed, and the quit item ending the program
-    with status 0, having printed nothing but the note on sound.
+    with status 0, having printed nothing but the note on sound;
+  - under a GNOME session's setting, where Qt draws with GTK's theme: the
+    board keeps its size under the theme's menu bar, and the program prints
+    nothing (GTK would tell of the compositor's missing keyboard);
+  - on an output of scale 2 (Weston 10 scales outputs by whole numbers
+    only): the board drawn at twice its size in the screen's pixels.
 
 Everything is done through the accessibility tree (menu items and buttons
 pressed by their actions): on Wayland no program may send keys to another.
@@ -107,7 +112,7 @@ class Compositor(Children):
     """Weston's headless back end in a runtime folder of its own, with the
     screenshooter's protocol (--debug) and a renderer that draws (pixman)."""
 
-    def __init__(self):
+    def __init__(self, scale=1):
         super().__init__("masu-wayland-")  # mode 0700, as a runtime folder must be
         self.socket = "masu-wayland-%d" % os.getpid()
         self.env.update(XDG_RUNTIME_DIR=self.home, WAYLAND_DISPLAY=self.socket, HOME=self.home,
@@ -118,7 +123,7 @@ class Compositor(Children):
         self.without_exit_leak_check()
         self.weston = self.start(["weston", "--no-config", "--idle-time=0", "--backend=headless-backend.so",
                                   "--use-pixman", "--debug", "--socket=" + self.socket,
-                                  "--width=%d" % SCREEN[0], "--height=%d" % SCREEN[1]])
+                                  "--width=%d" % SCREEN[0], "--height=%d" % SCREEN[1], "--scale=%d" % scale])
         self.wait_for(lambda: os.path.exists(os.path.join(self.home, self.socket)) or self.weston.poll() is not None,
                  30, "weston's socket")
         if self.weston.poll() is not None:
@@ -333,16 +338,30 @@ def about_box(tree, frame):
     check(True, "OK closes the About box")
 
 
+def window_sizes(tree, frame):
+    """(board, frame, menu bar) sizes, as the accessibility tree tells them."""
+    board = next(c for c in tree.children(frame) if c.get_role_name() == "panel")
+    menu = next(c for c in tree.children(frame) if c.get_role_name() == "menu bar")
+    return tree.size(board), tree.size(frame), tree.size(menu)
+
+
+def laid_out(tree, frame, what):
+    board, window, menu = window_sizes(tree, frame)
+    check(board == BOARD and window == (BOARD[0], BOARD[1] + menu[1]),
+          "%s: the window is %dx%d: the board %dx%d under a menu bar %d high" % ((what,) + window + board + (menu[1],)))
+    return menu[1]
+
+
+def noise(compositor, game):
+    return [line for line in compositor.output(game).splitlines() if line and "no audio output" not in line]
+
+
 def played(compositor, program):
     game = compositor.start([program, "--seed", "7"], {"QT_QPA_PLATFORM": "wayland",
                                                        "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
     tree = Tree(game.pid)
     frame = tree.wait(lambda: tree.top("frame", TITLE), 20, "the main window")
-    board = next(c for c in tree.children(frame) if c.get_role_name() == "panel")
-    menu = next(c for c in tree.children(frame) if c.get_role_name() == "menu bar")
-    check(tree.size(board) == BOARD and tree.size(frame) == (BOARD[0], BOARD[1] + tree.size(menu)[1]),
-          "the window %r is %dx%d: the board %dx%d under a menu bar %d high"
-          % ((frame.get_name(),) + tree.size(frame) + tree.size(board) + (tree.size(menu)[1],)))
+    menu = laid_out(tree, frame, "the window %r" % frame.get_name())
     picture(compositor, tree)
     computer_game(tree, frame)
     about_box(tree, frame)
@@ -352,8 +371,82 @@ def played(compositor, program):
     except subprocess.TimeoutExpired:
         status = None
     check(status == 0, "the quit item ends the program with status 0 (%s)" % status)
-    noise = [line for line in compositor.output(game).splitlines() if line and "no audio output" not in line]
-    check(not noise, "the program printed nothing but the note on sound%s" % (": %r" % noise if noise else ""))
+    printed = noise(compositor, game)
+    check(not printed, "the program printed nothing but the note on sound%s" % (": %r" % printed if printed else ""))
+    return menu
+
+
+def longest_run(pixels):
+    longest = run = 0
+    for p in pixels:
+        run = run + 1 if p == GREY else 0
+        longest = max(longest, run)
+    return longest
+
+
+def board_size(rows):
+    """The board's width and height on the screen: the board's grey runs
+    unbroken down its left edge and along its bottom edge."""
+    ys = [y for y, row in enumerate(rows) if GREY in row]
+    if not ys:
+        return None
+    left = min(row.index(GREY) for row in rows if GREY in row)
+    return longest_run(row[left] for row in rows), longest_run(rows[max(ys)])
+
+
+def shown_board(compositor, game, scale=1):
+    """The screen once it shows the board (its first panel's colour), or
+    None; read without the accessibility bus."""
+    end = time.monotonic() + 30
+    while time.monotonic() < end and game.poll() is None:
+        shot = compositor.screenshot()
+        if sum(1 for row in shot[2] for p in row if p == LIGHT[0]) > 5000 * scale * scale:
+            return shot
+        time.sleep(0.2)
+    return None
+
+
+def scaled(program):
+    """On a compositor whose output has scale 2, the game draws its board
+    with twice as many pixels each way, and prints nothing."""
+    compositor = Compositor(scale=2)
+    try:
+        game = compositor.start([program, "--seed", "7"], {"QT_QPA_PLATFORM": "wayland"})
+        shot = shown_board(compositor, game, 2)
+        size = board_size(shot[2]) if shot else None
+        check(size == (BOARD[1] * 2, BOARD[0] * 2), "at scale 2 the board is %s screen pixels"
+              % ("%dx%d" % size[::-1] if size else "not on the screen"))
+        game.terminate()
+        game.wait(20)
+        printed = noise(compositor, game)
+        check(not printed, "at scale 2 the program printed nothing but the note on sound%s"
+              % (": %r" % printed if printed else ""))
+    finally:
+        compositor.close()
+
+
+def themed(compositor, program, plain_menu):
+    """Started as a GNOME session starts it: Qt loads its GTK theme, which
+    starts GTK on a compositor that has no seat, so no keyboard. Read from
+    its requests and the screen: under GTK's theme the game is not on this
+    session's accessibility bus."""
+    game = compositor.start([program, "--seed", "7"], {"XDG_CURRENT_DESKTOP": "GNOME", "WAYLAND_DEBUG": "client"})
+    shot = shown_board(compositor, game)
+    check(shot is not None, "under GTK's theme the board is on the screen")
+    size = board_size(shot[2]) if shot else None
+    check(size == BOARD[::-1], "under GTK's theme the board is %s on the screen" % (size[::-1] if size else None,))
+    game.terminate()
+    game.wait(20)
+    log = compositor.output(game)
+    fixed = re.findall(r"-> xdg_toplevel@\d+\.set_min_size\((\d+), (\d+)\)", log)
+    menu = int(fixed[0][1]) - BOARD[1] if fixed else None
+    check(fixed and int(fixed[0][0]) == BOARD[0],
+          "under GTK's theme the window asks for %s: the board under a menu bar %s high, %d without the theme"
+          % (fixed[0] if fixed else None, menu, plain_menu))
+    check(menu is not None and menu != plain_menu, "GTK's theme is in use: its menu bar is not %d high" % plain_menu)
+    printed = [line for line in noise(compositor, game) if not line.startswith("[")]  # without the requests
+    check(not printed, "under GTK's theme the program printed nothing but the note on sound%s"
+          % (": %r" % printed if printed else ""))
 
 
 def main():
@@ -369,7 +462,10 @@ def main():
     try:
         compositor = Compositor()
         requests(compositor, PROGRAM)
-        played(compositor, PROGRAM)
+        themed(compositor, PROGRAM, played(compositor, PROGRAM))
+        compositor.close()
+        compositor = None
+        scaled(PROGRAM)
     except (Failed, TimeoutError) as failure:
         check(False, str(failure))
         if compositor is not None:
