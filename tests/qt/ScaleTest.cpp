@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,10 @@ struct BoardAtScale : testing::Test {
     // scale.
     QImage OneTimesPicture() {
         if (ratio() == 1.0) return Paint();
-        const QString file = QString::fromStdString(qttest::TestOutputDir()) + QStringLiteral("/one-times.png");
+        // A folder of this run's own: the runs at the other scales make
+        // their 1x pictures at the same time.
+        const QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("one-times.png"));
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1"));
