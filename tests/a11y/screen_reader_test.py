@@ -54,23 +54,25 @@ def equal(got, expected, what):
 
 
 class Session:
-    """A private X desktop with the accessibility bus, and the game on it."""
+    """A private X desktop with the accessibility bus, and the game on it:
+    started with arguments, under LANG=locale when it is given (see
+    Desktop), its main window bearing title."""
 
-    def __init__(self, program):
+    def __init__(self, program, arguments=("--draws", DRAWS), locale=None, title="マスめぐり"):
         import gi
         gi.require_version("Atspi", "2.0")
         from gi.repository import Atspi, GLib
         self.Atspi, self.GLib = Atspi, GLib
-        self.desktop = Desktop(1024, 768)
+        self.desktop = Desktop(1024, 768, locale)
         os.environ["DISPLAY"] = self.desktop.env["DISPLAY"]
         # Asking for the desktop starts the accessibility bus and registry
         # before the game looks for them.
         Atspi.get_desktop(0).get_child_count()
-        self.game = self.desktop.start([program, "--draws", DRAWS], {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+        self.game = self.desktop.start([program] + list(arguments), {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
         self.app = self.wait(self.find_app, 30, "the game on the accessibility bus")
         self.app.set_cache_mask(Atspi.Cache.NONE)  # read every text afresh
-        self.frame = self.wait(lambda: self.top("frame", "マスめぐり"), 20, "the main window")
-        self.window = self.desktop.wait_window("マスめぐり")
+        self.frame = self.wait(lambda: self.top("frame", title), 20, "the main window")
+        self.window = self.wait(lambda: next(iter(self.desktop.windows_of(self.game)), None), 20, "the main window on X")
 
     def close(self):
         self.desktop.close()
@@ -109,12 +111,19 @@ class Session:
                 return found
         return None
 
+    def find_all(self, node, role, name=None):
+        """The node and its descendants of a role, and of a name if given."""
+        found = [node] if node.get_role_name() == role and name in (None, node.get_name()) else []
+        for child in self.children(node):
+            if child is not None:
+                found += self.find_all(child, role, name)
+        return found
+
     def board(self):
         """The board's items by kind, as a screen reader reads them."""
         panel = next(c for c in self.children(self.frame) if c.get_role_name() == "panel")
         items = self.children(panel)
-        die = next(i for i, item in enumerate(items)
-                   if item.get_role_name() == "image" and item.get_name() == "さいころ")
+        die = next(i for i, item in enumerate(items) if item.get_role_name() == "image")  # the pieces follow
         squares = [item for i, item in enumerate(items[:die - 3]) if item.get_description() == str(i)]
         return {
             "panel": panel,
@@ -209,7 +218,7 @@ def idle_board(s):
     equal([s.place(p, b["panel"]) for p in b["panels"]], [(8 + 144 * i, 304, 137, 65) for i in range(4)],
           "places of the four panels")
     equal([b[k].get_name() for k in ("message", "info", "counter")], ["", "", ""], "the idle status lines")
-    equal(b["die"].get_description(), "", "the die before the first draw")
+    equal((b["die"].get_name(), b["die"].get_description()), ("さいころ", ""), "the die before the first draw")
     equal(b["pieces"], [], "pieces of the idle board")
     equal((b["button"].get_role_name(), b["button"].get_name(), s.enabled(b["button"])),
           ("push button", "さいころ", False), "the die button")

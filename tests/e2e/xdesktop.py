@@ -21,11 +21,33 @@ from helpers import Children  # noqa: E402
 # on any machine.
 PROJECT_FONTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fonts.conf")
 
-# The game's own windows and keys.
-TITLE = "マスめぐり"
-SETUP_TITLE = "ゲーム開始"
-FAST_SPEED_KEYS = ("alt+o", "s", "f")  # オプション(&O) > ゲーム速度(&S) > 速い(&F)
-QUIT_KEYS = ("alt+g", "x")  # ゲーム(&G) > マスめぐりの終了(&X)
+
+class Words:
+    """The titles of the game's windows and the access keys of its menus in
+    one language."""
+
+    def __init__(self, title, setup_title, fast_speed_keys, quit_keys):
+        self.title, self.setup_title = title, setup_title
+        self.fast_speed_keys, self.quit_keys = fast_speed_keys, quit_keys
+
+
+# The game's own texts: under a Japanese locale, C, POSIX or none.
+JAPANESE = Words("マスめぐり", "ゲーム開始",
+                 ("alt+o", "s", "f"),  # オプション(&O) > ゲーム速度(&S) > 速い(&F)
+                 ("alt+g", "x"))  # ゲーム(&G) > マスめぐりの終了(&X)
+# po/en.po, which any other language without a catalogue shows too.
+ENGLISH = Words("Masumeguri", "New Game",
+                ("alt+o", "s", "f"),  # &Options > Game &Speed > &Fast
+                ("alt+g", "q"))  # &Game > &Quit
+TITLE, SETUP_TITLE = JAPANESE.title, JAPANESE.setup_title
+FAST_SPEED_KEYS, QUIT_KEYS = JAPANESE.fast_speed_keys, JAPANESE.quit_keys
+
+
+def words(locale):
+    """The Words the game shows under LANG=locale."""
+    language = re.split(r"[_.@]", locale)[0]
+    return JAPANESE if language in ("", "ja", "C", "POSIX") else ENGLISH
+
 
 TOOLS = {"Xvfb": "xvfb", "openbox": "openbox", "xdotool": "xdotool",
          "xwd": "x11-apps", "xwininfo": "x11-utils", "xprop": "x11-utils"}
@@ -106,7 +128,10 @@ class Desktop(Children):
     """Xvfb and openbox of our own; every process started here is ended by
     close(), and by the kernel if this script dies first."""
 
-    def __init__(self, width=1600, height=1200):
+    def __init__(self, width=1600, height=1200, locale=None):
+        """Programs started here see LC_ALL=C.UTF-8, or with locale given
+        LANG=locale and no other locale variable, as a desktop's session
+        sets it."""
         super().__init__("masu-x-")
         read_fd, write_fd = os.pipe()
         self._start(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % (width, height),
@@ -121,20 +146,34 @@ class Desktop(Children):
                         LC_ALL="C.UTF-8", LANG="C.UTF-8", FONTCONFIG_FILE=PROJECT_FONTS)
         for name in ("QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "WAYLAND_DISPLAY", "XAUTHORITY", "QT_FONT_DPI"):
             self.env.pop(name, None)
+        if locale is not None:
+            for name in ("LC_ALL", "LC_MESSAGES", "LANGUAGE", "MASU_LOCALEDIR"):
+                self.env.pop(name, None)
+            self.env["LANG"] = locale
+        # The X tools match titles in a locale that is surely there.
+        self.tools_env = dict(self.env, LC_ALL="C.UTF-8")
         self.without_exit_leak_check()
         ready = os.path.join(self.home, "wm-ready")
         self._start(["openbox", "--startup", "touch " + ready])
         self.wait_for(lambda: os.path.exists(ready), 20, "openbox to start")
 
     def run(self, *command):
-        return subprocess.run(command, env=self.env, check=True, capture_output=True, text=True).stdout
+        return subprocess.run(command, env=self.tools_env, check=True, capture_output=True, text=True).stdout
 
     # Windows -------------------------------------------------------------
 
     def windows(self, title):
         """Ids of the visible windows with exactly this title."""
         found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % re.escape(title)],
-                               env=self.env, capture_output=True, text=True).stdout
+                               env=self.tools_env, capture_output=True, text=True).stdout
+        return [int(w) for w in found.split()]
+
+    def windows_of(self, process):
+        """Ids of the visible windows of a process started here. (Under a
+        locale the machine lacks, Qt writes the title that windows() reads,
+        WM_NAME, in the wrong encoding.)"""
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(process.pid)],
+                               env=self.tools_env, capture_output=True, text=True).stdout
         return [int(w) for w in found.split()]
 
     def wait_window(self, title, seconds=20, besides=()):
@@ -180,7 +219,7 @@ class Desktop(Children):
     def window_picture(self, window):
         """What the window's client area shows. (A picture of the whole
         screen leaves windows of another visual black.)"""
-        return read_xwd(subprocess.run(["xwd", "-id", str(window), "-silent"], env=self.env, check=True,
+        return read_xwd(subprocess.run(["xwd", "-id", str(window), "-silent"], env=self.tools_env, check=True,
                                        capture_output=True).stdout)
 
 
