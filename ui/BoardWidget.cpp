@@ -196,17 +196,20 @@ void BoardWidget::Repaint(const QRect& before, const QRect& after) {
 
 // Keeps a copy of the label's face as it is now (pictures and laid-out text
 // are shared, so the copy is cheap). The oldest faces go first, once there
-// are more than a board of labels or they hold more than a few megabytes.
+// are more than a board of labels or they hold more than a megabyte at 1x
+// (and as many more device pixels at a higher scale): what the board reuses,
+// the panels' highlights and the captions of a blank turn, fits in that, and
+// more only raises the game's peak memory.
 void BoardWidget::KeepFace(const Label& label) {
     constexpr std::size_t kMostFaces = 128;
-    constexpr qint64 kMostBytes = 4 * 1024 * 1024;
+    const auto mostBytes = static_cast<qint64>(1024 * 1024 * ratio_ * ratio_);
     if (label.face.isNull()) return;
     faces_.push_back(label);
     qint64 bytes = 0;
     std::size_t kept = 0;
     for (auto face = faces_.rbegin(); face != faces_.rend(); ++face) {
         bytes += static_cast<qint64>(face->face.width()) * face->face.height() * 4;
-        if (++kept > kMostFaces || bytes > kMostBytes) {
+        if (++kept > kMostFaces || bytes > mostBytes) {
             faces_.erase(faces_.begin(), face.base());
             return;
         }
