@@ -395,15 +395,21 @@ def board_size(rows):
 
 
 def shown_board(compositor, game, scale=1):
-    """The screen once it shows the board (its first panel's colour), or
-    None; read without the accessibility bus."""
+    """The board's size on the screen once it shows the whole board at
+    `scale` (its first panel's colour, and the board's grey as large as it
+    is drawn), or what the last picture showed; None when it never showed
+    the panel. Read without the accessibility bus. A picture may catch a
+    frame half drawn, so it waits for a whole one."""
     end = time.monotonic() + 30
+    size = None
     while time.monotonic() < end and game.poll() is None:
         shot = compositor.screenshot()
         if sum(1 for row in shot[2] for p in row if p == LIGHT[0]) > 5000 * scale * scale:
-            return shot
+            size = board_size(shot[2])
+            if size == (BOARD[1] * scale, BOARD[0] * scale):
+                break
         time.sleep(0.2)
-    return None
+    return size
 
 
 def scaled(program):
@@ -412,8 +418,7 @@ def scaled(program):
     compositor = Compositor(scale=2)
     try:
         game = compositor.start([program, "--seed", "7"], {"QT_QPA_PLATFORM": "wayland"})
-        shot = shown_board(compositor, game, 2)
-        size = board_size(shot[2]) if shot else None
+        size = shown_board(compositor, game, 2)
         check(size == (BOARD[1] * 2, BOARD[0] * 2), "at scale 2 the board is %s screen pixels"
               % ("%dx%d" % size[::-1] if size else "not on the screen"))
         game.terminate()
@@ -431,9 +436,8 @@ def themed(compositor, program, plain_menu):
     its requests and the screen: under GTK's theme the game is not on this
     session's accessibility bus."""
     game = compositor.start([program, "--seed", "7"], {"XDG_CURRENT_DESKTOP": "GNOME", "WAYLAND_DEBUG": "client"})
-    shot = shown_board(compositor, game)
-    check(shot is not None, "under GTK's theme the board is on the screen")
-    size = board_size(shot[2]) if shot else None
+    size = shown_board(compositor, game)
+    check(size is not None, "under GTK's theme the board is on the screen")
     check(size == BOARD[::-1], "under GTK's theme the board is %s on the screen" % (size[::-1] if size else None,))
     game.terminate()
     game.wait(20)
