@@ -63,6 +63,13 @@ int main(int argc, char** argv) {
     if (masu::ui::DisplayIsX() && !qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
 
+    // Under GNOME's theme Qt starts GTK, and GTK would start its own
+    // accessibility bridge: a second application of this process on the
+    // bus, with no windows, listed before Qt's, whose events were seen to
+    // deadlock libatspi 2.46 in a reader of the bus. The game draws nothing
+    // with GTK, so a screen reader loses nothing; the theme stays.
+    if (!qEnvironmentVariableIsSet("NO_AT_BRIDGE")) qputenv("NO_AT_BRIDGE", "1");
+
     int qtArgc = 1;  // every argument is the game's own
     QApplication app(qtArgc, argv);
     masu::ui::EndDisplayCheck();

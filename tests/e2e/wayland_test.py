@@ -12,8 +12,9 @@ in pictures from weston-screenshooter.
     dialog, played to its winner;
   - the About box opened and closed, and the quit item ending the program
     with status 0, having printed nothing but the note on sound;
-  - under a GNOME session's setting, where Qt draws with GTK's theme: the
-    board keeps its size under the theme's menu bar, and the program prints
+  - under a GNOME session's setting with a screen reader on, where Qt
+    draws with GTK's theme: the window on the accessibility bus, the board
+    keeping its size under the theme's menu bar, and the program printing
     nothing (GTK would tell of the compositor's missing keyboard);
   - on an output of scale 2 (Weston 10 scales outputs by whole numbers
     only): the board drawn at twice its size in the screen's pixels.
@@ -150,7 +151,6 @@ class Tree:
         if not self.app:
             raise Failed("the game (process %d) is not on the accessibility bus, which has %r"
                          % (pid, self.pump(1, self.apps, 0.1)))
-        self.app.set_cache_mask(Atspi.Cache.NONE)  # read every text afresh
 
     def pump(self, seconds, until, every):
         """Hands the bus's messages on until until() holds, asking it every
@@ -180,17 +180,26 @@ class Tree:
         return [(app.get_name(), app.get_process_id()) for app in
                 (desktop.get_child_at_index(i) for i in range(desktop.get_child_count())) if app is not None]
 
-    def find_app(self):
+    def own_apps(self):
+        """(application, toolkit) of each application of the game's process
+        on the bus."""
         desktop = self.Atspi.get_desktop(0)
         desktop.set_cache_mask(self.Atspi.Cache.NONE)  # the registry's list as it is now
+        found = []
         for i in range(desktop.get_child_count()):
             try:
                 app = desktop.get_child_at_index(i)
                 if app is not None and app.get_process_id() == self.pid:
-                    return app
+                    found.append((app, app.get_toolkit_name()))
             except self.GLib.Error:
                 pass  # a program that has just ended
-        return None
+        return found
+
+    def find_app(self):
+        app = next((app for app, _ in self.own_apps()), None)
+        if app is not None:
+            app.set_cache_mask(self.Atspi.Cache.NONE)  # read every text afresh
+        return app
 
     def children(self, node):
         """The node's children that can be read: one that is going as it
@@ -356,6 +365,15 @@ def noise(compositor, game):
     return [line for line in compositor.output(game).splitlines() if line and "no audio output" not in line]
 
 
+def quit_game(tree, frame, game, what):
+    tree.press(tree.menu_item(frame, "マスめぐりの終了(X)"), "quit item")
+    try:
+        status = game.wait(20)
+    except subprocess.TimeoutExpired:
+        status = None
+    check(status == 0, "%sthe quit item ends the program with status 0 (%s)" % (what, status))
+
+
 def played(compositor, program):
     game = compositor.start([program, "--seed", "7"], {"QT_QPA_PLATFORM": "wayland",
                                                        "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
@@ -365,12 +383,7 @@ def played(compositor, program):
     picture(compositor, tree)
     computer_game(tree, frame)
     about_box(tree, frame)
-    tree.press(tree.menu_item(frame, "マスめぐりの終了(X)"), "quit item")
-    try:
-        status = game.wait(20)
-    except subprocess.TimeoutExpired:
-        status = None
-    check(status == 0, "the quit item ends the program with status 0 (%s)" % status)
+    quit_game(tree, frame, game, "")
     printed = noise(compositor, game)
     check(not printed, "the program printed nothing but the note on sound%s" % (": %r" % printed if printed else ""))
     return menu
@@ -430,24 +443,39 @@ def scaled(program):
         compositor.close()
 
 
+def screen_reader_on():
+    """Tells the session's programs that a screen reader runs, as a GNOME
+    session does once Orca is on: the accessibility bus's status, which
+    Qt reads to start its bridge (the other runs force it on instead)."""
+    from gi.repository import Gio, GLib
+    Gio.bus_get_sync(Gio.BusType.SESSION, None).call_sync(
+        "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
+        GLib.Variant("(ssv)", ("org.a11y.Status", "ScreenReaderEnabled", GLib.Variant("b", True))),
+        None, Gio.DBusCallFlags.NONE, 10000, None)
+
+
 def themed(compositor, program, plain_menu):
-    """Started as a GNOME session starts it: Qt loads its GTK theme, which
-    starts GTK on a compositor that has no seat, so no keyboard. Read from
-    its requests and the screen: under GTK's theme the game is not on this
-    session's accessibility bus."""
+    """Started as a GNOME session starts it, with a screen reader on: Qt
+    loads its GTK theme, which starts GTK on a compositor that has no seat,
+    so no keyboard. Read on the accessibility bus as a screen reader finds
+    it, from its requests and on the screen."""
+    screen_reader_on()
     game = compositor.start([program, "--seed", "7"], {"XDG_CURRENT_DESKTOP": "GNOME", "WAYLAND_DEBUG": "client"})
+    tree = Tree(game.pid)
+    frame = tree.wait(lambda: tree.top("frame", TITLE), 20, "the main window under GTK's theme")
+    toolkits = [toolkit for _, toolkit in tree.own_apps()]
+    check(toolkits == ["Qt"], "under GTK's theme the game is on the accessibility bus once, as Qt's application "
+          "(the process's applications: %s)" % ", ".join(toolkits))
+    menu = laid_out(tree, frame, "under GTK's theme")
     size = shown_board(compositor, game)
-    check(size is not None, "under GTK's theme the board is on the screen")
     check(size == BOARD[::-1], "under GTK's theme the board is %s on the screen" % (size[::-1] if size else None,))
-    game.terminate()
-    game.wait(20)
+    quit_game(tree, frame, game, "under GTK's theme ")
     log = compositor.output(game)
     fixed = re.findall(r"-> xdg_toplevel@\d+\.set_min_size\((\d+), (\d+)\)", log)
-    menu = int(fixed[0][1]) - BOARD[1] if fixed else None
-    check(fixed and int(fixed[0][0]) == BOARD[0],
-          "under GTK's theme the window asks for %s: the board under a menu bar %s high, %d without the theme"
+    check(fixed and fixed[0] == (str(BOARD[0]), str(BOARD[1] + menu)),
+          "under GTK's theme the window asks for %s: the board under a menu bar %d high, %d without the theme"
           % (fixed[0] if fixed else None, menu, plain_menu))
-    check(menu is not None and menu != plain_menu, "GTK's theme is in use: its menu bar is not %d high" % plain_menu)
+    check(menu != plain_menu, "GTK's theme is in use: its menu bar is not %d high" % plain_menu)
     printed = [line for line in noise(compositor, game) if not line.startswith("[")]  # without the requests
     check(not printed, "under GTK's theme the program printed nothing but the note on sound%s"
           % (": %r" % printed if printed else ""))
