@@ -79,13 +79,17 @@ masu_install_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q "${missing[@]}"
 }
 
-# masu_build PRESET: configure once, then build what changed.
+# masu_build PRESET: configure when the build is new or the presets changed
+# since it was configured, then build what changed.
 masu_build() {
-  local preset=$1 root
+  local preset=$1 root stamp presets
   root=$(masu_root)
   cd "$root" || return 1
-  if [ ! -f "build/$preset/build.ninja" ]; then
+  stamp="build/$preset/.presets-configured"
+  presets=$(sha256sum CMakePresets.json) || return 1
+  if [ ! -f "build/$preset/build.ninja" ] || [ "$(cat "$stamp" 2>/dev/null)" != "$presets" ]; then
     cmake --preset "$preset" >/dev/null || return 1
+    printf '%s\n' "$presets" >"$stamp"
   fi
   cmake --build --preset "$preset" -j "$(masu_jobs)"
 }
