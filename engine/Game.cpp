@@ -16,7 +16,8 @@ constexpr float kPieceHome[kMaxPlayers][2] = {{8, 8}, {40, 8}, {8, 40}, {40, 40}
 }  // namespace
 
 Game::Game(RandomSource& random, Dialogs& dialogs, Speaker& speaker, const Texts& texts)
-    : random_(&random), dialogs_(&dialogs), speaker_(&speaker), texts_(&texts) {
+    : random_(&random), dialogs_(&dialogs), speaker_(&speaker), texts_(&texts),
+      buttonCaptions_{Translate("die", kRollCaption), Translate("die", kStopCaption), Translate("die", kOkCaption)} {
     // The start square and squares 1 to 15 belong to the window's design.
     SquareLabel start;
     start.left = 8;
@@ -80,13 +81,16 @@ int Game::SquareEventNumber(int square) const {
 }
 
 void Game::ShowButtonFace(ButtonFace face) {
-    static constexpr const char* kCaptions[] = {kRollCaption, kStopCaption, kOkCaption};
     screen_.Command1.face = face;
-    screen_.Command1.caption = Translate("die", kCaptions[static_cast<int>(face)]);
+    screen_.Command1.caption = buttonCaptions_[static_cast<int>(face)];
 }
 
 void Game::ShowSeats() {
     if (screen_.names != state_.PlayerNames) screen_.names = state_.PlayerNames;
+    ShowPieceSquares();
+}
+
+void Game::ShowPieceSquares() {
     const int seated = static_cast<int>(state_.Positions.size());
     for (int i = 0; i < kMaxPlayers; ++i) screen_.Image1[i].square = i < seated ? state_.Positions[i] : -1;
 }

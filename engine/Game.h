@@ -92,8 +92,11 @@ private:
     void HighlightCurrentSquare();  // the light colour under a human's piece
     void PlaySoundEffect(Sound sound);
     // Writes what the board shows of the seats (names, each piece's square)
-    // into the screen model; every entry point ends with it.
+    // into the screen model; every entry point ends with it. Names change
+    // only when a game is set up, from the Game menu, so a tick, the most
+    // frequent entry point by far, ends with the pieces' squares alone.
     void ShowSeats();
+    void ShowPieceSquares();
 
     int DrawIndex(int n);  // a random index below n
     int DrawAnyPlayer();
@@ -108,6 +111,9 @@ private:
     Speaker* speaker_;
     const Texts* texts_;
     GameObserver* observer_ = nullptr;
+    // The die button's captions by face, translated once: it changes face
+    // several times a turn.
+    std::array<std::string, 3> buttonCaptions_;
 };
 
 }  // namespace masu

@@ -13,11 +13,16 @@ std::string DifficultyName(int difficulty, const Texts& texts) {
 }
 
 void RefreshPanels(Screen& screen, const GameState& state, const Texts& texts) {
+    // Every turn starts with this: each text is translated once for all
+    // panels, and each caption is written into the one it replaces.
+    const std::string kinds[2] = {PlayerKindName(false, texts), PlayerKindName(true, texts)};
+    const std::string line = texts.Translate("panel", "位置: {position}  休: {rests}");
     for (int i = 0; i < state.PlayerCount; ++i) {
-        screen.Label2[i].caption =
-            PlayerKindName(state.IsCom[i], texts) + " " + state.PlayerNames[i] + kLineBreak +
-            Fill(texts.Translate("panel", "位置: {position}  休: {rests}"),
-                 {{"position", std::to_string(state.Positions[i])}, {"rests", std::to_string(state.Rests[i])}});
+        std::string& caption = screen.Label2[i].caption;
+        caption.assign(kinds[state.IsCom[i] ? 1 : 0]);
+        caption.append(" ").append(state.PlayerNames[i]).append(kLineBreak);
+        caption.append(Fill(line, {{"position", std::to_string(state.Positions[i])},
+                                   {"rests", std::to_string(state.Rests[i])}}));
     }
 }
 

@@ -12,12 +12,18 @@ namespace masu {
 
 void Game::Tick() {
     if (TickIsIdle()) return;  // nothing below would change
+    // Pieces change squares only when a step ends or the die button is
+    // pressed; most ticks only spin the die or move a piece one frame.
+    bool seatsChanged = false;
 
     // The die.
     if (state_.Rolling) {
         if (++state_.DieFace >= 7) state_.DieFace = 1;
         DrawDie(screen_.Picture1, state_.DieFace, state_.Backward);
-        if (state_.AutoStopTicks > 0 && --state_.AutoStopTicks == 0) PressDieButton();
+        if (state_.AutoStopTicks > 0 && --state_.AutoStopTicks == 0) {
+            PressDieButton();
+            seatsChanged = true;
+        }
     }
 
     // Movement.
@@ -29,6 +35,7 @@ void Game::Tick() {
             }
         }
         if (--state_.FramesLeft == 0) {
+            seatsChanged = true;
             state_.StepDX.fill(0);
             state_.StepDY.fill(0);
             if (state_.EventMoving) {
@@ -58,8 +65,11 @@ void Game::Tick() {
     }
 
     // Automatic press of the die button.
-    if (state_.AutoPressTicks > 0 && --state_.AutoPressTicks == 0) PressDieButton();
-    ShowSeats();
+    if (state_.AutoPressTicks > 0 && --state_.AutoPressTicks == 0) {
+        PressDieButton();
+        seatsChanged = true;
+    }
+    if (seatsChanged) ShowPieceSquares();
 }
 
 void Game::StartStep(int player, int square) {
