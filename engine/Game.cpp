@@ -46,7 +46,7 @@ void Game::Load() {
     SetSquareCount(screen_, kLongestTrack);
     SetPanelCount(screen_, kMaxPlayers - 1);
     BuildEventTable(state_);
-    state_.FramesPerStep = 8;
+    state_.FramesPerStep = kFramesPerStep;
 }
 
 int ParseEventTag(const std::string& tag) {

@@ -9,11 +9,11 @@ void Game::ClickMenu2S(OptionsMenu item) {
 }
 
 void Game::ClickMenu2SS(SpeedMenu item) {
-    static constexpr int kIntervals[kSpeedMenuItems] = {10, 30, 50};  // fast, normal, slow
+    static_assert(kSpeedIntervals.size() == kSpeedMenuItems);
     const int index = Index(item);
     if (index < 0 || index >= kSpeedMenuItems) return;
     for (int i = 0; i < kSpeedMenuItems; ++i) screen_.menus.speedChecked[i] = i == index;
-    screen_.timerInterval = kIntervals[index];
+    screen_.timerInterval = kSpeedIntervals[index];
 }
 
 void Game::ClickMenu3S(HelpMenu item) {

@@ -32,16 +32,7 @@ namespace {
 // Every index below n comes up among this many evenly spread draws, for
 // every n an event draws from: at most the squares of the longest track
 // with its goal.
-constexpr int kDrawSteps = 31;
-
-// What a roll moves a piece: the faces 1 to 6, the rare seven, and the rare
-// step back, never made from the start.
-struct DieMove {
-    int steps;
-    bool backward;
-};
-constexpr DieMove kDieMoves[] = {{1, false}, {2, false}, {3, false}, {4, false},
-                                 {5, false}, {6, false}, {7, false}, {1, true}};
+constexpr int kDrawSteps = kLongestTrack + 1;
 
 // Ticks from a roll to the end of its event: far more than the longest
 // move, event move and confirmations take.
@@ -51,7 +42,7 @@ constexpr int kProbeTicks = 1000;
 // counts as one that can be won.
 constexpr int kMostBoards = 256;
 
-using Squares = std::bitset<64>;
+using Squares = std::bitset<kLongestTrack + 1>;  // by square, the goal of the longest track included
 
 // The draws of one roll and its event, every combination in turn.
 class BranchingDraws final : public RandomSource {
@@ -120,7 +111,7 @@ private:
     enum class End { Settled, Won, Unknown };
     void Place(const Board& board, int square, int other, bool blank);
     End Settle();
-    int Landing(const Board& board, int from, DieMove move);
+    int Landing(const Board& board, int from, DieRoll move);
     End Land(const Board& board, int square, int other);
 
     BranchingDraws draws_;
@@ -170,7 +161,7 @@ GoalSearch::End GoalSearch::Settle() {
 
 // Where `move` from `from` lands, or -1 when it cannot be told. The move is
 // made in a blank turn, so the landing draws nothing and moves no piece.
-int GoalSearch::Landing(const Board& board, int from, DieMove move) {
+int GoalSearch::Landing(const Board& board, int from, DieRoll move) {
     Place(board, from, from, true);
     game_.state_.StepsLeft = move.steps;
     game_.state_.Backward = move.backward;
@@ -198,8 +189,7 @@ bool GoalSearch::CanWin(Board board) {
         for (int from = 0; from <= goal; ++from) {
             if (!board.held[from] || walked[from]) continue;
             walked.set(from);
-            for (const DieMove move : kDieMoves) {
-                if (move.backward && from == 0) continue;
+            for (const DieRoll move : EveryRoll(from == 0)) {
                 const int square = Landing(board, from, move);
                 if (square < 0) return true;
                 landings.set(square);

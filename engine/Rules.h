@@ -75,6 +75,48 @@ constexpr int Number(Event event) { return static_cast<int>(event); }
 inline constexpr int kGoalEvent = Number(Event::Goal);
 inline constexpr int kStartEvent = Number(Event::Start);
 
+// The die. A roll draws a face from 1 to kDieFaces, then one of
+// kRareRollOdds outcomes: the first makes the roll a seven, the second,
+// anywhere but on the start, a single step back; every other keeps the face.
+inline constexpr int kDieFaces = 6;
+inline constexpr int kRareRollOdds = 150;
+inline constexpr int kRareSeven = 7;
+struct DieRoll {
+    int steps;
+    bool backward;
+};
+constexpr DieRoll RollOfDraws(int faceDraw, int rareDraw, bool onStart) {
+    if (rareDraw == 0) return {kRareSeven, false};
+    if (rareDraw == 1 && !onStart) return {1, true};
+    return {faceDraw + 1, false};
+}
+// Every roll a piece can make, on the start or elsewhere: each face with a
+// plain rare draw, then the two rare rolls (on the start, the second is a
+// plain one again).
+constexpr std::array<DieRoll, kDieFaces + 2> EveryRoll(bool onStart) {
+    constexpr int kPlainRareDraw = 2;
+    std::array<DieRoll, kDieFaces + 2> rolls{};
+    for (int face = 0; face < kDieFaces; ++face) rolls[face] = RollOfDraws(face, kPlainRareDraw, onStart);
+    rolls[kDieFaces] = RollOfDraws(0, 0, onStart);
+    rolls[kDieFaces + 1] = RollOfDraws(0, 1, onStart);
+    return rolls;
+}
+
+// Pace, in ticks: a piece takes kFramesPerStep to walk one square; a
+// computer's die starts kComputerStartTicks after its turn begins and stops
+// kComputerStopTicks later; a confirmation nobody presses by hand comes
+// kAutoOkTicks after it is asked for.
+inline constexpr int kFramesPerStep = 8;
+inline constexpr int kComputerStartTicks = 5;
+inline constexpr int kComputerStopTicks = 15;
+inline constexpr int kAutoOkTicks = 15;
+// The tick's interval in milliseconds at the fast, normal and slow speed.
+inline constexpr std::array<int, 3> kSpeedIntervals{10, 30, 50};
+
+// An event that sends a piece to the start moves it back this far, enough
+// from any square.
+inline constexpr int kBackToStart = -kLongestTrack;
+
 // The three sounds by their ids.
 enum class Sound : int { Good = 101, Bad = 102, Plain = 103 };
 

@@ -36,7 +36,6 @@ const char* BackText(int squares) {
     }
 }
 
-constexpr int kToStart = -30;  // enough to reach the start from any square
 constexpr const char* kNothingHere = Listed("message", "このマスはまだ作っていないので何も起こりません。");
 
 enum Scope { kCurrent, kDrawn, kEveryone };
@@ -146,7 +145,7 @@ void Game::ApplySquareEvent() {
         break;
     case Event::SomeoneToStart:
         drawn = DrawAnyPlayer();
-        common = kToStart;
+        common = kBackToStart;
         scope = kDrawn;
         text = about(drawn, Listed("message", "{name}さんがふりだしに戻りました。"));
         break;
@@ -156,7 +155,7 @@ void Game::ApplySquareEvent() {
         text = Translate("message", "全員三マス戻りました。");
         break;
     case Event::ToStart:
-        common = kToStart;
+        common = kBackToStart;
         text = Translate("message", "ふりだしに戻りました。");
         break;
     case Event::AllWarp:
@@ -164,7 +163,7 @@ void Game::ApplySquareEvent() {
         text = Translate("message", "全員どこかへワープしました。");
         break;
     case Event::AllToStart:
-        common = kToStart;
+        common = kBackToStart;
         scope = kEveryone;
         text = Translate("message", "全員ふりだしに戻りました。");
         break;

@@ -9,14 +9,6 @@
 
 namespace masu {
 
-namespace {
-
-constexpr int kComputerStartTicks = 5;   // a computer's die starts after this
-constexpr int kComputerStopTicks = 15;   // and stops this much later
-constexpr int kAutoOkTicks = 15;         // confirmations nobody presses by hand
-
-}  // namespace
-
 void Game::StartGame(int mode) {
     ResetGame(ResetMode::ClearBoard);
     if (mode == 0) ResetGame(ResetMode::ForgetSetup);
@@ -107,14 +99,10 @@ void Game::PressDieButton() {
         ShowButtonFace(ButtonFace::Roll);
         button.enabled = false;
         // r1 gives the face; r2 decides the rare seven and the step back.
-        state_.DieFace = DrawIndex(6) + 1;
-        const int rare = DrawIndex(150);
-        if (rare == 0) {
-            state_.DieFace = 7;
-        } else if (rare == 1 && state_.Positions[player] > 0) {
-            state_.DieFace = 1;
-            state_.Backward = true;
-        }
+        const int face = DrawIndex(kDieFaces);
+        const DieRoll roll = RollOfDraws(face, DrawIndex(kRareRollOdds), state_.Positions[player] == 0);
+        state_.DieFace = roll.steps;
+        if (roll.backward) state_.Backward = true;
         if (observer_) observer_->OnRoll(state_.DieFace, state_.Backward);
         DrawDie(screen_.Picture1, state_.DieFace, state_.Backward);
         state_.StepsLeft = state_.DieFace;

@@ -309,6 +309,31 @@ TEST(SquareEvents, MovesTurnBackAtTheGoalStopAtTheStartAndWarpAnywhereOnTheTrack
     }
 }
 
+TEST(SquareEvents, BackToTheStartReachesItFromTheFarEndOfTheLongestTrack) {
+    struct FarCase {
+        int event;
+        std::vector<double> draws;
+        std::vector<int> before, after;
+    };
+    // Two players on a 30-square track, seat 0 to move.
+    const std::vector<FarCase> cases{
+        {28, {}, {29, 30}, {0, 30}},
+        {26, {IndexDraw(1, 2)}, {29, 30}, {29, 0}},
+        {30, {}, {29, 30}, {0, 0}},
+    };
+    for (const FarCase& c : cases) {
+        SCOPED_TRACE("event " + std::to_string(c.event));
+        ScriptedGame g;
+        StartBlank(g, "30", "2");
+        g.Seat(0, c.before);
+        ApplyUnderMover(g, c.event, c.draws);
+        FinishEventMove(g);
+        EXPECT_EQ(g.game.state().Positions, c.after);
+        EXPECT_EQ(g.random.Remaining(), 0u);
+        EXPECT_EQ(g.broken, "");
+    }
+}
+
 TEST(SquareEvents, SwapAndGatheringMoveEveryPieceFromItsOldSquareArrivingTogether) {
     struct TogetherCase {
         int event;

@@ -138,6 +138,13 @@ TEST(Roll, FaceAndRareOutcomesComeFromTwoDrawsAndThePieceWalksThem) {
         {"step back", 5, FaceDraw(4), RareDraw(1), 1, true, "-1", {4}},
         {"k = 2 is a plain roll", 5, FaceDraw(2), RareDraw(2), 2, false, "2", {6, 7}},
         {"k = 149 is a plain roll", 5, FaceDraw(3), RareDraw(149), 3, false, "3", {6, 7, 8}},
+        // Draws at the edges pin the odds: six faces, and one in 150 for each rare roll.
+        {"just under 1/6 is a one", 5, 0.1666, kPlainRoll, 1, false, "1", {6}},
+        {"just over 5/6 is a six", 5, 0.8334, kPlainRoll, 6, false, "6", {6, 7, 8, 9, 10, 11}},
+        {"just under 1/150 is the seven", 5, FaceDraw(2), 0.00665, 7, false, "7", {6, 7, 8, 9, 10, 11, 12}},
+        {"just over 1/150 is the step back", 5, FaceDraw(2), 0.0067, 1, true, "-1", {4}},
+        {"just under 2/150 is the step back", 5, FaceDraw(2), 0.01333, 1, true, "-1", {4}},
+        {"just over 2/150 is a plain roll", 5, FaceDraw(2), 0.01334, 2, false, "2", {6, 7}},
         {"bounce at the goal", 28, FaceDraw(5), kPlainRoll, 5, false, "5", {29, 30, 29, 28, 27}},
         {"from the goal backwards", 30, FaceDraw(3), kPlainRoll, 3, false, "3", {29, 28, 27}},
         {"seven bouncing", 26, FaceDraw(1), RareDraw(0), 7, false, "7", {27, 28, 29, 30, 29, 28, 27}},
