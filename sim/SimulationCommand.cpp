@@ -365,19 +365,10 @@ bool IsSimulationCommand(int argc, char** argv) {
 int RunSimulationCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
     CheckedOutput results(out);
     // The exit status, unless what was printed did not all go out.
-    const auto finish = [&](int status) {
-        if (const std::string failure = results.Finish(); !failure.empty()) {
-            err << kProgram << "cannot write the results: " << failure << "\n";
-            return 1;
-        }
-        return status;
-    };
+    const auto finish = [&](int status) { return FinishOutput(results, err, status); };
     // Help wins over everything, also where a value was due: --simulate --help.
     for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--help") {
-            results.Write(UsageText());
-            return finish(0);
-        }
+        if (std::string(argv[i]) == "--help") return WriteWhole(out, err, UsageText());
     }
     CommandOptions options;
     if (const std::string error = ParseArguments(argc, argv, options); !error.empty()) {

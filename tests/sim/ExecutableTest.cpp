@@ -60,6 +60,18 @@ TEST(SimulationTool, OutputThatCannotBeWrittenFailsWithOneLine) {
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, c.err);
     }
+#ifdef MASU_GAME
+    // The game's own help and version, written before any window is made.
+    for (const Case& c : {Case{{"--help"}, Output::DevFull, full}, Case{{"--version"}, Output::DevFull, full},
+                          Case{{"--help"}, Output::Closed, closed}, Case{{"--version"}, Output::Closed, closed}}) {
+        std::vector<std::string> command{MASU_GAME};
+        command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+        const Finished run = Child(command, c.output).Wait();
+        SCOPED_TRACE(c.arguments.back());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, c.err);
+    }
+#endif
 }
 
 TEST(SimulationTool, PipeClosedEarlyEndsTheRunQuietly) {
