@@ -194,7 +194,16 @@ std::string EventCounts(const std::array<long long, kEventCount>& counts,
 // "1 game", "2 games".
 std::string Games(long long count) { return std::to_string(count) + (count == 1 ? " game" : " games"); }
 
-const char* SignalName(int signal) { return signal == SIGINT ? "SIGINT" : "SIGTERM"; }
+const char* SignalName(int signal) {
+    switch (signal) {
+    case SIGHUP:
+        return "SIGHUP";
+    case SIGINT:
+        return "SIGINT";
+    default:
+        return "SIGTERM";
+    }
+}
 
 // What the results tell besides the figures.
 struct RunStory {
@@ -302,8 +311,9 @@ static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a
 
 extern "C" void AskToStop(int signal) { interruption = signal; }
 
-// While it lives, SIGINT and SIGTERM ask the run to stop instead of ending
-// the program, unless they were ignored when it started (as under nohup).
+// While it lives, SIGINT, SIGTERM and SIGHUP (a closed terminal or ssh
+// session) ask the run to stop instead of ending the program, unless they
+// were ignored when it started (as under nohup).
 class InterruptsStopTheRun {
 public:
     InterruptsStopTheRun() {
@@ -323,7 +333,7 @@ public:
     InterruptsStopTheRun& operator=(const InterruptsStopTheRun&) = delete;
 
 private:
-    static constexpr int kSignals[] = {SIGINT, SIGTERM};
+    static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
     struct sigaction before_[std::size(kSignals)] = {};
 };
 

@@ -64,6 +64,16 @@ public:
         if (outPipe[1] >= 0) close(outPipe[1]);
         outRead_ = outPipe[0];
     }
+    // A child not waited for (a test that stopped early) is killed, so that
+    // no run goes on behind the tests.
+    ~Child() {
+        if (outRead_ >= 0) close(outRead_);
+        if (errFile_ >= 0) close(errFile_);
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
 
@@ -87,15 +97,19 @@ public:
             char buffer[4096];
             for (ssize_t n; (n = read(outRead_, buffer, sizeof buffer)) > 0;) finished.out.append(buffer, n);
             close(outRead_);
+            outRead_ = -1;
         }
         int status = 0;
-        if (pid_ < 0 || waitpid(pid_, &status, 0) != pid_) return finished;
+        const bool waited = pid_ > 0 && waitpid(pid_, &status, 0) == pid_;
+        pid_ = -1;
+        if (!waited) return finished;
         if (WIFEXITED(status)) finished.status = WEXITSTATUS(status);
         if (WIFSIGNALED(status)) finished.signal = WTERMSIG(status);
         lseek(errFile_, 0, SEEK_SET);
         char buffer[4096];
         for (ssize_t n; (n = read(errFile_, buffer, sizeof buffer)) > 0;) finished.err.append(buffer, n);
         close(errFile_);
+        errFile_ = -1;
         return finished;
     }
 

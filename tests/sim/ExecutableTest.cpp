@@ -107,7 +107,7 @@ TEST(SimulationTool, SignalStopsTheRunWithTheFiguresSoFar) {
         bool json;
         int status;
     };
-    for (const Case& c : {Case{SIGINT, true, 130}, Case{SIGTERM, false, 143}}) {
+    for (const Case& c : {Case{SIGINT, true, 130}, Case{SIGTERM, false, 143}, Case{SIGHUP, true, 129}}) {
         SCOPED_TRACE(c.signal);
         Arguments command{MASU_SIM_CLI, "--simulate", "1000000000", "--seed", "5", "--jobs", "2"};
         if (c.json) command.push_back("--json");
@@ -120,7 +120,7 @@ TEST(SimulationTool, SignalStopsTheRunWithTheFiguresSoFar) {
         kill(child.Pid(), c.signal);
         const Finished run = child.Wait();
         EXPECT_EQ(run.status, c.status);
-        const std::string name = c.signal == SIGINT ? "SIGINT" : "SIGTERM";
+        const std::string name = c.signal == SIGINT ? "SIGINT" : c.signal == SIGTERM ? "SIGTERM" : "SIGHUP";
         EXPECT_EQ(run.err.rfind("masumeguri: interrupted by " + name + " after ", 0), 0u) << run.err;
         EXPECT_NE(run.err.find(" of 1000000000 games\n"), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
