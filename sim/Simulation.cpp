@@ -32,7 +32,7 @@ void SimulatedDialogs::RunSetupDialog(GameState& state) {
 }
 
 GameOutcome PlayGame(const GameSetup& setup, RandomSource& random, GameObserver* observer,
-                     CallWatcher* watcher, long long tickLimit) {
+                     CallWatcher* watcher, long long tickLimit, const std::atomic<int>* stop) {
     SimulatedDialogs dialogs(setup);
     Silence silence;
     Game game(random, dialogs, silence);
@@ -45,6 +45,11 @@ GameOutcome PlayGame(const GameSetup& setup, RandomSource& random, GameObserver*
         if (watcher) watcher->EndCall(game);
         long long nextCheck = std::min(kBoardCheckTicks, tickLimit);
         while (game.Playing()) {
+            // Only this thread's view of the flag matters, and only soon.
+            if ((outcome.ticks & (kStopCheckTicks - 1)) == 0 && stop && stop->load(std::memory_order_relaxed) != 0) {
+                outcome.end = GameOutcome::End::Stopped;
+                break;
+            }
             if (outcome.ticks >= nextCheck) {
                 // The board is checked with every piece on its square.
                 if (PiecesAtRest(game)) {
@@ -174,17 +179,21 @@ void Merge(RunResult& to, const RunResult& from) {
     if (to.error.empty()) to.error = from.error;
 }
 
-// Plays one game of the run and adds what it did to `result`.
+// Plays one game of the run and adds what it did to `result`; a game
+// broken off adds nothing.
 void PlayRunGame(const RunOptions& options, long long index, RunResult& result) {
-    CountingObserver counter(result.counts);
+    Counts counts;
+    CountingObserver counter(counts);
     GameOutcome outcome;
     if (options.draws) {
         DrawsInOrder random(*options.draws);
-        outcome = PlayGame(options.setup, random, &counter);
+        outcome = PlayGame(options.setup, random, &counter, nullptr, kTickLimit, options.stop);
     } else {
         SeededRandom random(GameSeed(options.seed, static_cast<std::uint64_t>(index)));
-        outcome = PlayGame(options.setup, random, &counter);
+        outcome = PlayGame(options.setup, random, &counter, nullptr, kTickLimit, options.stop);
     }
+    if (outcome.end == GameOutcome::End::Stopped) return;
+    result.counts.Add(counts);
     ++result.played;
     switch (outcome.end) {
     case GameOutcome::End::Won:
@@ -205,6 +214,8 @@ void PlayRunGame(const RunOptions& options, long long index, RunResult& result) 
     case GameOutcome::End::DrawsRanOut:
         result.drawsRanOut = true;
         result.drawsRanOutTick = outcome.ticks;
+        break;
+    case GameOutcome::End::Stopped:
         break;
     }
 }

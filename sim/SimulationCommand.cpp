@@ -320,6 +320,8 @@ public:
         interruption = 0;
         struct sigaction action = {};
         action.sa_handler = AskToStop;
+        // A write the signal lands in goes on: the output is not cut short.
+        action.sa_flags = SA_RESTART;
         sigemptyset(&action.sa_mask);
         for (std::size_t i = 0; i < std::size(kSignals); ++i) {
             sigaction(kSignals[i], nullptr, &before_[i]);
@@ -413,14 +415,25 @@ int RunSimulationCommand(int argc, char** argv, std::ostream& out, std::ostream&
         if (clockSeed && !options.drawsPath) err << kProgram << "seed " << *options.seed << "\n";
         GameLog log(results);
         GameOutcome outcome;
-        if (options.drawsPath) {
-            DrawsInOrder random(draws.draws);
-            outcome = PlayGame(options.setup, random, &log, &log);
-        } else {
-            SeededRandom random(GameSeed(*options.seed, 0));
-            outcome = PlayGame(options.setup, random, &log, &log);
+        {
+            const InterruptsStopTheRun interrupts;
+            if (options.drawsPath) {
+                DrawsInOrder random(draws.draws);
+                outcome = PlayGame(options.setup, random, &log, &log, kTickLimit, &interruption);
+            } else {
+                SeededRandom random(GameSeed(*options.seed, 0));
+                outcome = PlayGame(options.setup, random, &log, &log, kTickLimit, &interruption);
+            }
         }
         switch (outcome.end) {
+        case GameOutcome::End::Stopped: {
+            // The log ends on a whole line that says why it ends there.
+            const int signal = interruption.load();
+            log.Interrupted(SignalName(signal));
+            err << kProgram << "interrupted by " << SignalName(signal) << " at tick " << outcome.ticks
+                << " of the game\n";
+            return finish(128 + signal);
+        }
         case GameOutcome::End::Won:
             return finish(0);
         case GameOutcome::End::DrawsRanOut:

@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -89,6 +91,37 @@ public:
             }
         }
         return false;
+    }
+
+    // True once a thread besides the first has had a clock tick of processor
+    // time: the games of a run, which start on such threads at once, are
+    // under way.
+    bool WorkerHasRun() const {
+        const std::string tasks = "/proc/" + std::to_string(pid_) + "/task";
+        std::error_code error;
+        for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+            if (task.path().filename() == std::to_string(pid_)) continue;
+            std::ifstream in(task.path() / "stat");
+            std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            // After the name in parentheses: state, then utime and stime as
+            // the 12th and 13th fields.
+            std::istringstream fields(stat.substr(std::min(stat.size(), stat.rfind(')') + 1)));
+            std::string field;
+            long long utime = 0, stime = 0;
+            for (int i = 0; i < 11 && fields >> field; ++i) {}
+            if (fields >> utime >> stime && utime + stime > 0) return true;
+        }
+        return false;
+    }
+
+    // Waits until `ready` holds for the process, polling up to half a minute.
+    template <typename Ready>
+    bool WaitUntil(Ready ready) const {
+        for (int tries = 0; tries < 30'000 && !ready(*this); ++tries) usleep(1'000);
+        return ready(*this);
+    }
+    bool WaitUntilItCatches(int signal) const {
+        return WaitUntil([signal](const Child& child) { return child.Catches(signal); });
     }
 
     Finished Wait() {
