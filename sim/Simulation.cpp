@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <mutex>
 #include <new>
 #include <random>
@@ -15,7 +16,11 @@
 #include <system_error>
 #include <thread>
 
+#include <malloc.h>
+#include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace masu::sim {
 
@@ -222,6 +227,40 @@ void PlayRunGame(const RunOptions& options, long long index, RunResult& result) 
 
 }  // namespace
 
+int HeapsThatFit(std::uint64_t limit, std::uint64_t used, int threads, std::uint64_t stack) {
+    // A heap reserves 64 MB, mapping twice that for a moment to align it;
+    // as much again is left for what the games and the stacks' guards use.
+    constexpr std::uint64_t kHeapRoom = std::uint64_t{256} << 20;
+    const std::uint64_t taken = used + static_cast<std::uint64_t>(threads) * stack;
+    const std::uint64_t room = limit > taken ? limit - taken : 0;
+    return static_cast<int>(std::clamp<std::uint64_t>(1 + room / kHeapRoom, 1, static_cast<std::uint64_t>(threads) + 1));
+}
+
+namespace {
+
+// Each thread's first allocation gives it a heap of its own, outside the
+// program's main heap. Under a limit on address space (ulimit -v, common
+// on shared servers) a thread that finds no room for one maps each of its
+// allocations on its own after failing to make the heap again, a hundred
+// times slower; so the threads get only the heaps that fit and share them.
+void FitHeapsToTheAddressSpace(int threads) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return;
+    std::uint64_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    std::size_t stack = 8 << 20;
+    pthread_attr_t attributes;
+    if (pthread_getattr_default_np(&attributes) == 0) {
+        pthread_attr_getstacksize(&attributes, &stack);
+        pthread_attr_destroy(&attributes);
+    }
+    mallopt(M_ARENA_MAX, HeapsThatFit(limit.rlim_cur, pages * static_cast<std::uint64_t>(std::max(pageSize, 1L)),
+                                      threads, stack));
+}
+
+}  // namespace
+
 RunResult RunSimulation(const RunOptions& options) {
     const long long games = options.draws ? 1 : options.games;
     // More threads than the cores this process may run on would only wait
@@ -273,6 +312,7 @@ RunResult RunSimulation(const RunOptions& options) {
         results[j] = std::move(mine);
         if (--running == 0) allDone.notify_all();
     };
+    FitHeapsToTheAddressSpace(jobs);
     std::vector<std::thread> threads;
     {
         // Threads that cannot be made (a limit on threads or memory) are

@@ -154,6 +154,12 @@ struct RunResult {
     std::string error;  // why the run broke off, or empty
 };
 
+// How many heaps (the main one and those of threads) `threads` threads may
+// have, each with a stack of `stack` bytes, where a process that already
+// uses `used` bytes of address space may have `limit` bytes: one for each
+// thread and the main one where there is room, at least the main one.
+int HeapsThatFit(std::uint64_t limit, std::uint64_t used, int threads, std::uint64_t stack);
+
 // Plays games 0..games-1 on `jobs` threads, each game its own Game object;
 // on fewer threads when no more can be made.
 RunResult RunSimulation(const RunOptions& options);
