@@ -11,6 +11,7 @@
 #include "engine/Version.h"
 #include "locale/PlayerTexts.h"
 #include "sim/DrawsFile.h"
+#include "sim/Output.h"
 #include "sim/Simulation.h"
 #include "sim/SimulationCommand.h"
 #include "ui/Desktop.h"
@@ -31,13 +32,9 @@ int main(int argc, char** argv) {
     }
     // The player's language, from the locale, for --help and the window.
     const std::unique_ptr<masu::Texts> texts = masu::locale::WindowTexts(std::cerr);
-    if (parsed.options.help) {
-        std::cout << masu::cli::GameUsageText(*texts);
-        return 0;
-    }
+    if (parsed.options.help) return masu::sim::WriteWhole(std::cout, std::cerr, masu::cli::GameUsageText(*texts));
     if (parsed.options.version) {
-        std::cout << "masumeguri " << masu::kVersion << "\n";
-        return 0;
+        return masu::sim::WriteWhole(std::cout, std::cerr, std::string("masumeguri ") + masu::kVersion + "\n");
     }
     const std::uint64_t seed = parsed.options.seed.value_or(masu::sim::ClockSeed());
     std::unique_ptr<masu::RandomSource> random = std::make_unique<masu::SeededRandom>(seed);

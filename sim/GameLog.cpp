@@ -50,6 +50,8 @@ void GameLog::OnRemoved(int square) { Line("removed", Field("square", square)); 
 
 void GameLog::OnWin(int player) { Line("win", Field("player", player)); }
 
+void GameLog::Interrupted(const char* signal) { Line("interrupted", Field("signal", JsonString(signal))); }
+
 void GameLog::EndCall(const Game& game) {
     const GameState& state = game.state();
     if (game.screen().Label3 != message_) {

@@ -1,7 +1,8 @@
 // The log of one game as JSON Lines: one object per thing that happens, each
 // with the tick it happened in ("t") and what it was ("e"), and after every
 // call into the game the message line, positions, rests and blank turn
-// wherever they changed.
+// wherever they changed. A game broken off by a signal ends on a line of
+// its own: {"t":tick,"e":"interrupted","signal":"SIGINT"}.
 #pragma once
 
 #include "sim/Output.h"
@@ -28,6 +29,9 @@ public:
     void OnSound(int id) override;
     void OnRemoved(int square) override;
     void OnWin(int player) override;
+
+    // The last line of a game broken off by `signal` ("SIGINT").
+    void Interrupted(const char* signal);
 
 private:
     // Writes {"t":tick,"e":"event"} with `fields` (",\"key\":value...") inside.

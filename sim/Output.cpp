@@ -35,4 +35,18 @@ std::string CheckedOutput::Finish() {
     return failure_;
 }
 
+int FinishOutput(CheckedOutput& output, std::ostream& err, int status) {
+    if (const std::string failure = output.Finish(); !failure.empty()) {
+        err << "masumeguri: cannot write the results: " << failure << "\n";
+        return 1;
+    }
+    return status;
+}
+
+int WriteWhole(std::ostream& out, std::ostream& err, std::string_view text) {
+    CheckedOutput output(out);
+    output.Write(text);
+    return FinishOutput(output, err, 0);
+}
+
 }  // namespace masu::sim

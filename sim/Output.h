@@ -26,4 +26,11 @@ private:
     std::string failure_;
 };
 
+// Finishes `output`: returns `status` when all that was written went out,
+// else says why on `err` in one line and returns 1.
+int FinishOutput(CheckedOutput& output, std::ostream& err, int status);
+
+// Writes `text` whole to `out` and finishes it: 0, or 1 with the line.
+int WriteWhole(std::ostream& out, std::ostream& err, std::string_view text);
+
 }  // namespace masu::sim

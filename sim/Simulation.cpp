@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <mutex>
 #include <new>
 #include <random>
@@ -15,7 +16,11 @@
 #include <system_error>
 #include <thread>
 
+#include <malloc.h>
+#include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace masu::sim {
 
@@ -32,7 +37,7 @@ void SimulatedDialogs::RunSetupDialog(GameState& state) {
 }
 
 GameOutcome PlayGame(const GameSetup& setup, RandomSource& random, GameObserver* observer,
-                     CallWatcher* watcher, long long tickLimit) {
+                     CallWatcher* watcher, long long tickLimit, const std::atomic<int>* stop) {
     SimulatedDialogs dialogs(setup);
     Silence silence;
     Game game(random, dialogs, silence);
@@ -45,6 +50,11 @@ GameOutcome PlayGame(const GameSetup& setup, RandomSource& random, GameObserver*
         if (watcher) watcher->EndCall(game);
         long long nextCheck = std::min(kBoardCheckTicks, tickLimit);
         while (game.Playing()) {
+            // Only this thread's view of the flag matters, and only soon.
+            if ((outcome.ticks & (kStopCheckTicks - 1)) == 0 && stop && stop->load(std::memory_order_relaxed) != 0) {
+                outcome.end = GameOutcome::End::Stopped;
+                break;
+            }
             if (outcome.ticks >= nextCheck) {
                 // The board is checked with every piece on its square.
                 if (PiecesAtRest(game)) {
@@ -174,17 +184,21 @@ void Merge(RunResult& to, const RunResult& from) {
     if (to.error.empty()) to.error = from.error;
 }
 
-// Plays one game of the run and adds what it did to `result`.
+// Plays one game of the run and adds what it did to `result`; a game
+// broken off adds nothing.
 void PlayRunGame(const RunOptions& options, long long index, RunResult& result) {
-    CountingObserver counter(result.counts);
+    Counts counts;
+    CountingObserver counter(counts);
     GameOutcome outcome;
     if (options.draws) {
         DrawsInOrder random(*options.draws);
-        outcome = PlayGame(options.setup, random, &counter);
+        outcome = PlayGame(options.setup, random, &counter, nullptr, kTickLimit, options.stop);
     } else {
         SeededRandom random(GameSeed(options.seed, static_cast<std::uint64_t>(index)));
-        outcome = PlayGame(options.setup, random, &counter);
+        outcome = PlayGame(options.setup, random, &counter, nullptr, kTickLimit, options.stop);
     }
+    if (outcome.end == GameOutcome::End::Stopped) return;
+    result.counts.Add(counts);
     ++result.played;
     switch (outcome.end) {
     case GameOutcome::End::Won:
@@ -206,7 +220,43 @@ void PlayRunGame(const RunOptions& options, long long index, RunResult& result) 
         result.drawsRanOut = true;
         result.drawsRanOutTick = outcome.ticks;
         break;
+    case GameOutcome::End::Stopped:
+        break;
     }
+}
+
+}  // namespace
+
+int HeapsThatFit(std::uint64_t limit, std::uint64_t used, int threads, std::uint64_t stack) {
+    // A heap reserves 64 MB, mapping twice that for a moment to align it;
+    // as much again is left for what the games and the stacks' guards use.
+    constexpr std::uint64_t kHeapRoom = std::uint64_t{256} << 20;
+    const std::uint64_t taken = used + static_cast<std::uint64_t>(threads) * stack;
+    const std::uint64_t room = limit > taken ? limit - taken : 0;
+    return static_cast<int>(std::clamp<std::uint64_t>(1 + room / kHeapRoom, 1, static_cast<std::uint64_t>(threads) + 1));
+}
+
+namespace {
+
+// Each thread's first allocation gives it a heap of its own, outside the
+// program's main heap. Under a limit on address space (ulimit -v, common
+// on shared servers) a thread that finds no room for one maps each of its
+// allocations on its own after failing to make the heap again, a hundred
+// times slower; so the threads get only the heaps that fit and share them.
+void FitHeapsToTheAddressSpace(int threads) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return;
+    std::uint64_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    std::size_t stack = 8 << 20;
+    pthread_attr_t attributes;
+    if (pthread_getattr_default_np(&attributes) == 0) {
+        pthread_attr_getstacksize(&attributes, &stack);
+        pthread_attr_destroy(&attributes);
+    }
+    mallopt(M_ARENA_MAX, HeapsThatFit(limit.rlim_cur, pages * static_cast<std::uint64_t>(std::max(pageSize, 1L)),
+                                      threads, stack));
 }
 
 }  // namespace
@@ -262,6 +312,7 @@ RunResult RunSimulation(const RunOptions& options) {
         results[j] = std::move(mine);
         if (--running == 0) allDone.notify_all();
     };
+    FitHeapsToTheAddressSpace(jobs);
     std::vector<std::thread> threads;
     {
         // Threads that cannot be made (a limit on threads or memory) are

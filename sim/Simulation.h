@@ -38,6 +38,10 @@ inline constexpr long long kTickLimit = 1'000'000'000;
 // Ticks a game at the tick limit may take to bring its pieces to rest for
 // the last check of its board; far more than any move takes.
 inline constexpr long long kSettleTicks = 1'000;
+// A game asked to stop looks at the request every this many ticks: a
+// fraction of a millisecond, and too seldom to slow the game.
+inline constexpr long long kStopCheckTicks = 1'024;
+static_assert((kStopCheckTicks & (kStopCheckTicks - 1)) == 0, "a power of two, checked with a mask");
 
 // The dialogs of a simulation: the setup is filled from a GameSetup with
 // computer seats named プレーヤー1..4 and closed with OK; message boxes go
@@ -65,16 +69,19 @@ public:
 struct GameOutcome {
     // TickLimit: given up on a board on which a piece could still win, so
     // something went wrong. DeadBoard: given up on a board no piece can win.
-    enum class End { Won, TickLimit, DeadBoard, DrawsRanOut };
+    // Stopped: broken off when asked, before its end.
+    enum class End { Won, TickLimit, DeadBoard, DrawsRanOut, Stopped };
     End end = End::Won;
     long long ticks = 0;  // ticks after the start; for DrawsRanOut the tick that ran out
     int turns = 0;        // the game's turn number when it ended
 };
 
 // Plays one game from its start through the Game menu to its winner, or
-// until its board is found dead or it reaches the tick limit.
+// until its board is found dead, it reaches the tick limit or `stop` (when
+// given) is no longer 0.
 GameOutcome PlayGame(const GameSetup& setup, RandomSource& random, GameObserver* observer,
-                     CallWatcher* watcher = nullptr, long long tickLimit = kTickLimit);
+                     CallWatcher* watcher = nullptr, long long tickLimit = kTickLimit,
+                     const std::atomic<int>* stop = nullptr);
 
 // The seed of game `game` of a run: a function of the run's seed and the
 // game's number alone, so results do not depend on how games are shared out.
@@ -127,7 +134,8 @@ struct RunOptions {
     const std::vector<double>* draws = nullptr;
     // Called now and then from the calling thread while games run.
     std::function<void(long long gamesDone)> progress;
-    // When set and no longer 0, no further game is begun.
+    // When set and no longer 0, the games being played are broken off and
+    // left out of the figures, and no further game is begun.
     const std::atomic<int>* stop = nullptr;
 };
 
@@ -145,6 +153,12 @@ struct RunResult {
     int jobs = 0;       // threads the games ran on
     std::string error;  // why the run broke off, or empty
 };
+
+// How many heaps (the main one and those of threads) `threads` threads may
+// have, each with a stack of `stack` bytes, where a process that already
+// uses `used` bytes of address space may have `limit` bytes: one for each
+// thread and the main one where there is room, at least the main one.
+int HeapsThatFit(std::uint64_t limit, std::uint64_t used, int threads, std::uint64_t stack);
 
 // Plays games 0..games-1 on `jobs` threads, each game its own Game object;
 // on fewer threads when no more can be made.

@@ -194,7 +194,16 @@ std::string EventCounts(const std::array<long long, kEventCount>& counts,
 // "1 game", "2 games".
 std::string Games(long long count) { return std::to_string(count) + (count == 1 ? " game" : " games"); }
 
-const char* SignalName(int signal) { return signal == SIGINT ? "SIGINT" : "SIGTERM"; }
+const char* SignalName(int signal) {
+    switch (signal) {
+    case SIGHUP:
+        return "SIGHUP";
+    case SIGINT:
+        return "SIGINT";
+    default:
+        return "SIGTERM";
+    }
+}
 
 // What the results tell besides the figures.
 struct RunStory {
@@ -302,14 +311,17 @@ static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a
 
 extern "C" void AskToStop(int signal) { interruption = signal; }
 
-// While it lives, SIGINT and SIGTERM ask the run to stop instead of ending
-// the program, unless they were ignored when it started (as under nohup).
+// While it lives, SIGINT, SIGTERM and SIGHUP (a closed terminal or ssh
+// session) ask the run to stop instead of ending the program, unless they
+// were ignored when it started (as under nohup).
 class InterruptsStopTheRun {
 public:
     InterruptsStopTheRun() {
         interruption = 0;
         struct sigaction action = {};
         action.sa_handler = AskToStop;
+        // A write the signal lands in goes on: the output is not cut short.
+        action.sa_flags = SA_RESTART;
         sigemptyset(&action.sa_mask);
         for (std::size_t i = 0; i < std::size(kSignals); ++i) {
             sigaction(kSignals[i], nullptr, &before_[i]);
@@ -323,7 +335,7 @@ public:
     InterruptsStopTheRun& operator=(const InterruptsStopTheRun&) = delete;
 
 private:
-    static constexpr int kSignals[] = {SIGINT, SIGTERM};
+    static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
     struct sigaction before_[std::size(kSignals)] = {};
 };
 
@@ -365,19 +377,10 @@ bool IsSimulationCommand(int argc, char** argv) {
 int RunSimulationCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
     CheckedOutput results(out);
     // The exit status, unless what was printed did not all go out.
-    const auto finish = [&](int status) {
-        if (const std::string failure = results.Finish(); !failure.empty()) {
-            err << kProgram << "cannot write the results: " << failure << "\n";
-            return 1;
-        }
-        return status;
-    };
+    const auto finish = [&](int status) { return FinishOutput(results, err, status); };
     // Help wins over everything, also where a value was due: --simulate --help.
     for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--help") {
-            results.Write(UsageText());
-            return finish(0);
-        }
+        if (std::string(argv[i]) == "--help") return WriteWhole(out, err, UsageText());
     }
     CommandOptions options;
     if (const std::string error = ParseArguments(argc, argv, options); !error.empty()) {
@@ -412,14 +415,25 @@ int RunSimulationCommand(int argc, char** argv, std::ostream& out, std::ostream&
         if (clockSeed && !options.drawsPath) err << kProgram << "seed " << *options.seed << "\n";
         GameLog log(results);
         GameOutcome outcome;
-        if (options.drawsPath) {
-            DrawsInOrder random(draws.draws);
-            outcome = PlayGame(options.setup, random, &log, &log);
-        } else {
-            SeededRandom random(GameSeed(*options.seed, 0));
-            outcome = PlayGame(options.setup, random, &log, &log);
+        {
+            const InterruptsStopTheRun interrupts;
+            if (options.drawsPath) {
+                DrawsInOrder random(draws.draws);
+                outcome = PlayGame(options.setup, random, &log, &log, kTickLimit, &interruption);
+            } else {
+                SeededRandom random(GameSeed(*options.seed, 0));
+                outcome = PlayGame(options.setup, random, &log, &log, kTickLimit, &interruption);
+            }
         }
         switch (outcome.end) {
+        case GameOutcome::End::Stopped: {
+            // The log ends on a whole line that says why it ends there.
+            const int signal = interruption.load();
+            log.Interrupted(SignalName(signal));
+            err << kProgram << "interrupted by " << SignalName(signal) << " at tick " << outcome.ticks
+                << " of the game\n";
+            return finish(128 + signal);
+        }
         case GameOutcome::End::Won:
             return finish(0);
         case GameOutcome::End::DrawsRanOut:

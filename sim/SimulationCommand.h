@@ -14,7 +14,8 @@ bool IsSimulationCommand(int argc, char** argv);
 // `err`. Returns the exit status: 0 done (games given up on dead boards
 // included), 1 a game found no winner on a board where it could, or the
 // results could not be written, 2 bad options or draws, 3 the draws ran
-// out, 130 or 143 stopped by SIGINT or SIGTERM, with the figures so far.
+// out, 130, 143 or 129 stopped by SIGINT, SIGTERM or SIGHUP, with the
+// figures (or the log) so far.
 int RunSimulationCommand(int argc, char** argv, std::ostream& out, std::ostream& err);
 
 }  // namespace masu::sim

@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -64,6 +66,16 @@ public:
         if (outPipe[1] >= 0) close(outPipe[1]);
         outRead_ = outPipe[0];
     }
+    // A child not waited for (a test that stopped early) is killed, so that
+    // no run goes on behind the tests.
+    ~Child() {
+        if (outRead_ >= 0) close(outRead_);
+        if (errFile_ >= 0) close(errFile_);
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
 
@@ -81,21 +93,56 @@ public:
         return false;
     }
 
+    // True once a thread besides the first has had a clock tick of processor
+    // time: the games of a run, which start on such threads at once, are
+    // under way.
+    bool WorkerHasRun() const {
+        const std::string tasks = "/proc/" + std::to_string(pid_) + "/task";
+        std::error_code error;
+        for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+            if (task.path().filename() == std::to_string(pid_)) continue;
+            std::ifstream in(task.path() / "stat");
+            std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            // After the name in parentheses: state, then utime and stime as
+            // the 12th and 13th fields.
+            std::istringstream fields(stat.substr(std::min(stat.size(), stat.rfind(')') + 1)));
+            std::string field;
+            long long utime = 0, stime = 0;
+            for (int i = 0; i < 11 && fields >> field; ++i) {}
+            if (fields >> utime >> stime && utime + stime > 0) return true;
+        }
+        return false;
+    }
+
+    // Waits until `ready` holds for the process, polling up to half a minute.
+    template <typename Ready>
+    bool WaitUntil(Ready ready) const {
+        for (int tries = 0; tries < 30'000 && !ready(*this); ++tries) usleep(1'000);
+        return ready(*this);
+    }
+    bool WaitUntilItCatches(int signal) const {
+        return WaitUntil([signal](const Child& child) { return child.Catches(signal); });
+    }
+
     Finished Wait() {
         Finished finished;
         if (outRead_ >= 0) {
             char buffer[4096];
             for (ssize_t n; (n = read(outRead_, buffer, sizeof buffer)) > 0;) finished.out.append(buffer, n);
             close(outRead_);
+            outRead_ = -1;
         }
         int status = 0;
-        if (pid_ < 0 || waitpid(pid_, &status, 0) != pid_) return finished;
+        const bool waited = pid_ > 0 && waitpid(pid_, &status, 0) == pid_;
+        pid_ = -1;
+        if (!waited) return finished;
         if (WIFEXITED(status)) finished.status = WEXITSTATUS(status);
         if (WIFSIGNALED(status)) finished.signal = WTERMSIG(status);
         lseek(errFile_, 0, SEEK_SET);
         char buffer[4096];
         for (ssize_t n; (n = read(errFile_, buffer, sizeof buffer)) > 0;) finished.err.append(buffer, n);
         close(errFile_);
+        errFile_ = -1;
         return finished;
     }
 

@@ -8,9 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace masu::sim::test {
@@ -60,6 +59,18 @@ TEST(SimulationTool, OutputThatCannotBeWrittenFailsWithOneLine) {
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, c.err);
     }
+#ifdef MASU_GAME
+    // The game's own help and version, written before any window is made.
+    for (const Case& c : {Case{{"--help"}, Output::DevFull, full}, Case{{"--version"}, Output::DevFull, full},
+                          Case{{"--help"}, Output::Closed, closed}, Case{{"--version"}, Output::Closed, closed}}) {
+        std::vector<std::string> command{MASU_GAME};
+        command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+        const Finished run = Child(command, c.output).Wait();
+        SCOPED_TRACE(c.arguments.back());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, c.err);
+    }
+#endif
 }
 
 TEST(SimulationTool, PipeClosedEarlyEndsTheRunQuietly) {
@@ -95,20 +106,17 @@ TEST(SimulationTool, SignalStopsTheRunWithTheFiguresSoFar) {
         bool json;
         int status;
     };
-    for (const Case& c : {Case{SIGINT, true, 130}, Case{SIGTERM, false, 143}}) {
+    for (const Case& c : {Case{SIGINT, true, 130}, Case{SIGTERM, false, 143}, Case{SIGHUP, true, 129}}) {
         SCOPED_TRACE(c.signal);
         Arguments command{MASU_SIM_CLI, "--simulate", "1000000000", "--seed", "5", "--jobs", "2"};
         if (c.json) command.push_back("--json");
         Child child(command, Output::ReadBack);
         // Until the run listens for the signal; it does before its first game.
-        for (int tries = 0; tries < 30'000 && !child.Catches(c.signal); ++tries) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_TRUE(child.Catches(c.signal));
+        ASSERT_TRUE(child.WaitUntilItCatches(c.signal));
         kill(child.Pid(), c.signal);
         const Finished run = child.Wait();
         EXPECT_EQ(run.status, c.status);
-        const std::string name = c.signal == SIGINT ? "SIGINT" : "SIGTERM";
+        const std::string name = c.signal == SIGINT ? "SIGINT" : c.signal == SIGTERM ? "SIGTERM" : "SIGHUP";
         EXPECT_EQ(run.err.rfind("masumeguri: interrupted by " + name + " after ", 0), 0u) << run.err;
         EXPECT_NE(run.err.find(" of 1000000000 games\n"), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
@@ -124,6 +132,61 @@ TEST(SimulationTool, SignalStopsTheRunWithTheFiguresSoFar) {
             EXPECT_NE(run.out.find(" of 1000000000 games; the figures are of the games played\nSimulated "),
                       std::string::npos)
                 << run.out;
+        }
+    }
+}
+
+TEST(SimulationTool, SignalBreaksOffAGameInTheMiddle) {
+    // Three million draws of 0 keep one game going for tens of millions of
+    // ticks, seconds of play: it is in the middle when the signal comes.
+    std::string zeros;
+    for (int i = 0; i < 3'000'000; ++i) zeros += "0\n";
+    const DrawsFileOnDisk draws(zeros);
+    struct Case {
+        const char* mode;  // --json, --trace or the summary
+        int signal;
+        const char* name;
+    };
+    for (const Case& c : {Case{"--json", SIGINT, "SIGINT"}, Case{"", SIGTERM, "SIGTERM"},
+                          Case{"--trace", SIGINT, "SIGINT"}, Case{"--trace", SIGHUP, "SIGHUP"}}) {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.name);
+        Arguments command{MASU_SIM_CLI, "--simulate", "1", "--draws", draws.Path()};
+        if (*c.mode != '\0') command.push_back(c.mode);
+        Child child(command, Output::ReadBack);
+        // The draws are read first, then the game begins, listening: on the
+        // calling thread for a trace, else on a thread of the run.
+        ASSERT_TRUE(child.WaitUntilItCatches(c.signal));
+        if (std::string(c.mode) != "--trace") {
+            ASSERT_TRUE(child.WaitUntil(std::mem_fn(&Child::WorkerHasRun)));
+        }
+        kill(child.Pid(), c.signal);
+        const Finished run = child.Wait();
+        EXPECT_EQ(run.status, 128 + c.signal) << run.err;
+        const std::string said = "masumeguri: interrupted by " + std::string(c.name);
+        if (std::string(c.mode) == "--trace") {
+            // Every line whole, the last one telling where the game was cut.
+            ASSERT_FALSE(run.out.empty());
+            ASSERT_EQ(run.out.back(), '\n');
+            const std::size_t lastLine = run.out.rfind('\n', run.out.size() - 2) + 1;
+            const JsonValue last = ReadJson(run.out.substr(lastLine));
+            EXPECT_EQ(last["e"].text, "interrupted");
+            EXPECT_EQ(last["signal"].text, c.name);
+            EXPECT_EQ(run.err, said + " at tick " + last["t"].text + " of the game\n");
+            const std::size_t lineBefore = run.out.rfind('\n', lastLine - 2) + 1;
+            EXPECT_NO_THROW(ReadJson(run.out.substr(lineBefore, lastLine - lineBefore)));
+        } else {
+            EXPECT_EQ(run.err, said + " after 0 of 1 game\n");
+            if (std::string(c.mode) == "--json") {
+                const JsonValue json = ReadJson(run.out);
+                EXPECT_TRUE(json["interrupted"].boolean);
+                EXPECT_EQ(json["games"].Int(), 0);
+            } else {
+                EXPECT_EQ(run.out.rfind(std::string("Interrupted by ") + c.name +
+                                            " after 0 of 1 game; the figures are of the games played\n",
+                                        0),
+                          0u)
+                    << run.out;
+            }
         }
     }
 }

@@ -110,22 +110,6 @@ std::vector<std::string> With(std::vector<std::string> base, const std::vector<s
     return base;
 }
 
-// A draws file for one test, removed again at its end.
-class DrawsFileOnDisk {
-public:
-    explicit DrawsFileOnDisk(const std::string& text)
-        : path_(std::filesystem::temp_directory_path() /
-                ("masu-draws-" + std::to_string(getpid()) + "-" + std::to_string(count_++))) {
-        std::ofstream(path_) << text;
-    }
-    ~DrawsFileOnDisk() { std::filesystem::remove(path_); }
-    std::string Path() const { return path_.string(); }
-
-private:
-    static inline int count_ = 0;
-    std::filesystem::path path_;
-};
-
 // The short game's draws without the last `dropped` of them.
 std::string ShortGameDrawsWithout(int dropped) {
     std::ifstream in(kShortGame);
