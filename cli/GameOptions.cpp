@@ -39,7 +39,7 @@ const std::vector<GameOption>& GameOptionTable() {
 }
 
 ParsedOptions ParseGameOptions(int argc, const char* const* argv) {
-    const SplitArguments split = SplitQtOptions(argc, argv);
+    const SplitArguments split = SplitQtOptions(argc, argv, NamesOf(GameOptionTable()));
     std::vector<const char*> own;
     for (const std::string& argument : split.own) own.push_back(argument.c_str());
     ParsedOptions parsed;

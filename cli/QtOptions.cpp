@@ -47,7 +47,7 @@ const QtOption* QtOptionNamed(std::string_view name) {
 
 }  // namespace
 
-SplitArguments SplitQtOptions(int argc, const char* const* argv) {
+SplitArguments SplitQtOptions(int argc, const char* const* argv, const std::vector<OptionName>& own) {
     SplitArguments split;
     if (argc > 0) split.own.emplace_back(argv[0]);
     for (int i = 1; i < argc; ++i) {
@@ -65,6 +65,10 @@ SplitArguments SplitQtOptions(int argc, const char* const* argv) {
         if (option == nullptr || (option->valueName == nullptr && joined) ||
             (option->joinedOnly && !joined)) {
             split.own.emplace_back(argument);
+            const std::optional<std::size_t> ownOption = NamedOption(argument, own);
+            if (ownOption && !own[*ownOption].valueName.empty() && argument.find('=') == std::string_view::npos &&
+                i + 1 < argc)
+                split.own.emplace_back(argv[++i]);
         } else if (option->joinedOnly) {
             split.qt.emplace_back(single);
         } else {

@@ -3,6 +3,8 @@
 // to Qt and reads the rest itself.
 #pragma once
 
+#include "cli/CommandLine.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,8 +30,10 @@ struct SplitArguments {
 
 // Takes Qt's options out of argv[1..argc-1], up to a "--": each one with one
 // dash or two ("-style", "--style"), its value as the next argument or after
-// '=' ("-style=fusion"). Qt gets them as "-style fusion".
-SplitArguments SplitQtOptions(int argc, const char* const* argv);
+// '=' ("-style=fusion"). Qt gets them as "-style fusion". The value of one
+// of the program's own options stays its own, whatever it looks like
+// ("--draws -style").
+SplitArguments SplitQtOptions(int argc, const char* const* argv, const std::vector<OptionName>& own);
 
 // The value Qt takes for `name` ("-platform") from the options split off,
 // the last one given as in Qt, or none.
