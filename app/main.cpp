@@ -5,8 +5,10 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cli/GameOptions.h"
+#include "cli/QtOptions.h"
 #include "engine/Ports.h"
 #include "engine/Version.h"
 #include "locale/PlayerTexts.h"
@@ -46,6 +48,12 @@ int main(int argc, char** argv) {
         }
         random = std::make_unique<masu::RecordedDraws>(*parsed.options.drawsPath, std::move(draws.draws), seed);
     }
+    // Qt's -platform and -display win over the environment, in the check
+    // for a desktop as in Qt.
+    const std::vector<std::string>& qtArguments = parsed.options.qtArguments;
+    if (const auto platform = masu::cli::QtValue(qtArguments, "-platform"))
+        qputenv("QT_QPA_PLATFORM", platform->c_str());
+    if (const auto display = masu::cli::QtValue(qtArguments, "-display")) qputenv("DISPLAY", display->c_str());
     if (const std::string problem = masu::ui::DisplayProblem(); !problem.empty()) {
         std::cerr << "masumeguri: the game needs a graphical desktop, but none was found ("
                   << problem << ")\n";
@@ -67,8 +75,15 @@ int main(int argc, char** argv) {
     // with GTK, so a screen reader loses nothing; the theme stays.
     if (!qEnvironmentVariableIsSet("NO_AT_BRIDGE")) qputenv("NO_AT_BRIDGE", "1");
 
-    int qtArgc = 1;  // every argument is the game's own
-    QApplication app(qtArgc, argv);
+    // Qt gets the program's name and its own options; both stay for as long
+    // as the application, as Qt wants.
+    std::vector<std::string> qtWords{argc > 0 ? argv[0] : "masumeguri"};
+    qtWords.insert(qtWords.end(), qtArguments.begin(), qtArguments.end());
+    std::vector<char*> qtArgv;
+    for (std::string& word : qtWords) qtArgv.push_back(word.data());
+    qtArgv.push_back(nullptr);
+    int qtArgc = static_cast<int>(qtWords.size());
+    QApplication app(qtArgc, qtArgv.data());
     masu::ui::EndDisplayCheck();
     QApplication::setApplicationName(QStringLiteral("masumeguri"));
     QApplication::setApplicationVersion(QString::fromLatin1(masu::kVersion));

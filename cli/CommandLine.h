@@ -1,6 +1,9 @@
 // Command lines as tables: each option is one row with its name, the name of
-// its value, a line of help and what it does with the value. The game and its
-// simulation read their arguments through the same rules.
+// its value, a line of help and what it does with the value. The game, its
+// simulation and the soak tool read their arguments through the same rules,
+// those of GNU programs: "--" ends the options, a long option may be cut to
+// any prefix that names it alone, and its value follows as the next argument
+// or after '=' ("--seed 7", "--seed=7").
 #pragma once
 
 #include "cli/Text.h"
@@ -10,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace masu::cli {
@@ -23,7 +27,56 @@ struct Option {
     // when the value is fine.
     std::function<std::string(Options&, const std::string& value)> apply;
     std::string takes = {};  // what the value must be, told when it is missing
+    char letter = 0;         // 'h' where "-h" is the same option, or none
 };
+
+// What the reading of arguments needs to know of an option.
+struct OptionName {
+    std::string name;       // "--seed"
+    std::string valueName;  // empty for a switch
+    std::string takes;
+    char letter = 0;
+};
+
+// The options an argument list gives, in order, each with its value (empty
+// for a switch); the reading stops at the first bad argument, which `error`
+// then names in one line.
+struct ReadArguments {
+    struct Given {
+        std::size_t option;  // the row in the table
+        std::string value;
+    };
+    std::vector<Given> given;
+    std::string error;
+};
+
+// Reads argv[1..argc-1] with glibc's getopt_long. A single-valued option
+// given twice, an argument that is not an option (also after "--") and an
+// ambiguous prefix are errors. `unknownHint` follows the line about an
+// unknown option or argument: "(try --help)".
+ReadArguments ReadOptions(int argc, const char* const* argv, const std::vector<OptionName>& names,
+                          const std::string& unknownHint);
+
+// The row of `names` that `argument` names as a whole option: "--name" (or
+// "--name=value" where it takes one) by the whole name or by a prefix of it
+// no other row shares, or "-l" by the option's letter. None for anything
+// else.
+std::optional<std::size_t> NamedOption(std::string_view argument, const std::vector<OptionName>& names);
+
+template <class Options>
+std::vector<OptionName> NamesOf(const std::vector<Option<Options>>& table) {
+    std::vector<OptionName> names;
+    for (const Option<Options>& option : table)
+        names.push_back({option.name, option.valueName, option.takes, option.letter});
+    return names;
+}
+
+// Whether `argument` gives the option called `name` (see NamedOption).
+template <class Options>
+bool Names(std::string_view argument, const std::vector<Option<Options>>& table, std::string_view name) {
+    const std::optional<std::size_t> row = NamedOption(argument, NamesOf(table));
+    return row && table[*row].name == name;
+}
 
 // A whole decimal number in [low, high], or nothing.
 template <typename Number>
@@ -47,41 +100,28 @@ inline std::string ShowingValue(std::string message, const std::string& value) {
     return Printable(message);
 }
 
-// Reads argv[1..argc-1] into options. A value follows its option as the next
-// argument or after '=' ("--seed 7", "--seed=7"). Returns one line naming the
-// first bad argument, or empty when all is well; whatever the line quotes of
-// the arguments is printable and cut short.
+// Reads argv[1..argc-1] into options (see ReadOptions). Returns one line
+// naming the first bad argument, or empty when all is well; whatever the
+// line quotes of the arguments is printable and cut short.
 template <class Options>
 std::string Parse(int argc, const char* const* argv, const std::vector<Option<Options>>& table,
                   Options& options, const std::string& unknownHint) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        const std::size_t equals = argument.find('=');
-        const std::string name = argument.substr(0, equals);
-        const auto entry = std::find_if(table.begin(), table.end(),
-                                        [&](const Option<Options>& option) { return option.name == name; });
-        if (entry == table.end()) return "unknown option '" + Shown(argument) + "' " + unknownHint;
-        std::string value;
-        if (entry->valueName.empty()) {
-            if (equals != std::string::npos) return name + " takes no value";
-        } else if (equals != std::string::npos) {
-            value = argument.substr(equals + 1);
-        } else if (i + 1 < argc) {
-            value = argv[++i];
-        } else {
-            return name + " needs a value " + entry->valueName + (entry->takes.empty() ? "" : ": " + entry->takes);
-        }
-        if (std::string error = entry->apply(options, value); !error.empty()) return ShowingValue(error, value);
+    const ReadArguments read = ReadOptions(argc, argv, NamesOf(table), unknownHint);
+    for (const ReadArguments::Given& given : read.given) {
+        if (std::string error = table[given.option].apply(options, given.value); !error.empty())
+            return ShowingValue(error, given.value);
     }
-    return {};
+    return read.error;
 }
 
-// One line per option: its name and value, padded to `width`, then its help.
+// One line per option: its letter, name and value, padded to `width`, then
+// its help.
 template <class Options>
 std::string HelpLines(const std::vector<Option<Options>>& table, std::size_t width) {
     std::string text;
     for (const Option<Options>& option : table) {
-        std::string left = "  " + option.name + (option.valueName.empty() ? "" : " " + option.valueName);
+        std::string left = "  " + (option.letter != 0 ? std::string{'-', option.letter} + ", " : "") + option.name +
+                           (option.valueName.empty() ? "" : " " + option.valueName);
         left.resize(std::max(left.size(), width), ' ');
         text += left + "  " + option.help + "\n";
     }

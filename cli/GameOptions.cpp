@@ -1,5 +1,7 @@
 #include "cli/GameOptions.h"
 
+#include "cli/QtOptions.h"
+
 #include <charconv>
 
 namespace masu::cli {
@@ -20,7 +22,7 @@ std::string ParseSeed(GameOptions& options, const std::string& value) {
 const std::vector<GameOption>& GameOptionTable() {
     static const std::vector<GameOption> table{
         {"--help", "", Listed("help", "show this help and exit"),
-         [](GameOptions& o, const std::string&) { o.help = true; return std::string(); }},
+         [](GameOptions& o, const std::string&) { o.help = true; return std::string(); }, "", 'h'},
         {"--version", "", Listed("help", "show the version and exit"),
          [](GameOptions& o, const std::string&) { o.version = true; return std::string(); }},
         {"--seed", "N", Listed("help", "seed the dice and the board with N instead of the clock, to play the same game again"),
@@ -37,8 +39,16 @@ const std::vector<GameOption>& GameOptionTable() {
 }
 
 ParsedOptions ParseGameOptions(int argc, const char* const* argv) {
+    const SplitArguments split = SplitQtOptions(argc, argv, NamesOf(GameOptionTable()));
+    std::vector<const char*> own;
+    for (const std::string& argument : split.own) own.push_back(argument.c_str());
     ParsedOptions parsed;
-    parsed.error = cli::Parse(argc, argv, GameOptionTable(), parsed.options, "(try --help)");
+    parsed.error = cli::Parse(static_cast<int>(own.size()), own.data(), GameOptionTable(), parsed.options,
+                              "(try --help)");
+    // A Qt option without its value is the last argument, after any other
+    // bad one.
+    if (parsed.error.empty()) parsed.error = split.error;
+    parsed.options.qtArguments = split.qt;
     return parsed;
 }
 
@@ -52,7 +62,9 @@ std::string GameUsageText(const Texts& texts) {
            texts.Translate("help",
                            "\n  masumeguri --simulate GAMES [OPTION]...\n"
                            "                  play GAMES games of computer seats without a window and show\n"
-                           "                  their figures (masumeguri --simulate --help lists the options)\n");
+                           "                  their figures (masumeguri --simulate --help lists the options)\n") +
+           texts.Translate("help",
+                           "\nQt's standard options, such as -platform NAME or -style NAME, are passed to Qt.\n");
 }
 
 }  // namespace masu::cli

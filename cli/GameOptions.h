@@ -18,6 +18,7 @@ struct GameOptions {
     bool version = false;
     std::optional<std::uint64_t> seed;  // none: seed from the clock
     std::optional<std::string> drawsPath;  // a recorded game's draws to play again
+    std::vector<std::string> qtArguments;  // Qt's own options, for Qt: "-platform", "offscreen"
 };
 
 using GameOption = Option<GameOptions>;
@@ -30,8 +31,9 @@ struct ParsedOptions {
     std::string error;  // one line naming the bad option; empty when all is well
 };
 
-// Reads argv[1..argc-1]. Values follow their option as the next argument or
-// after '=' ("--seed 7", "--seed=7").
+// Reads argv[1..argc-1]: Qt's standard options (cli/QtOptions.h) go to
+// qtArguments, the rest are the game's own. Values follow their option as
+// the next argument or after '=' ("--seed 7", "--seed=7").
 ParsedOptions ParseGameOptions(int argc, const char* const* argv);
 
 // The text of --help, in the language of `texts`.

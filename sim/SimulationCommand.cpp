@@ -46,12 +46,12 @@ using cli::WholeNumber;
 // An option whose value must be what its help says; a bad value is named
 // together with that help.
 Option Rule(const char* name, const char* valueName, const std::string& help,
-            std::function<bool(CommandOptions&, const std::string&)> accept) {
+            std::function<bool(CommandOptions&, const std::string&)> accept, char letter = 0) {
     return {name, valueName, help,
             [name = std::string(name), help = std::string(help), accept](CommandOptions& o, const std::string& v) {
                 return accept(o, v) ? std::string() : name + " takes " + help + ", not '" + v + "'";
             },
-            help};
+            help, letter};
 }
 
 // The setup dialog's own entries as a choice in words: "2, 3 or 4".
@@ -131,7 +131,7 @@ const std::vector<Option>& OptionTable() {
              o.drawsPath = v;
              return !v.empty();
          }),
-        Rule("--help", "", "show this help", [](CommandOptions&, const std::string&) { return true; }),
+        Rule("--help", "", "show this help", [](CommandOptions&, const std::string&) { return true; }, 'h'),
     };
     return table;
 }
@@ -366,22 +366,27 @@ private:
 
 }  // namespace
 
-bool IsSimulationCommand(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (argument == "--simulate" || argument.rfind("--simulate=", 0) == 0) return true;
+namespace {
+
+// Whether an option before any "--" is `name`, by its name, a prefix only
+// it has, or its letter.
+bool Given(int argc, char** argv, std::string_view name) {
+    for (int i = 1; i < argc && std::string_view(argv[i]) != "--"; ++i) {
+        if (cli::Names(argv[i], OptionTable(), name)) return true;
     }
     return false;
 }
+
+}  // namespace
+
+bool IsSimulationCommand(int argc, char** argv) { return Given(argc, argv, "--simulate"); }
 
 int RunSimulationCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
     CheckedOutput results(out);
     // The exit status, unless what was printed did not all go out.
     const auto finish = [&](int status) { return FinishOutput(results, err, status); };
     // Help wins over everything, also where a value was due: --simulate --help.
-    for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--help") return WriteWhole(out, err, UsageText());
-    }
+    if (Given(argc, argv, "--help")) return WriteWhole(out, err, UsageText());
     CommandOptions options;
     if (const std::string error = ParseArguments(argc, argv, options); !error.empty()) {
         err << kProgram << error << "\n";

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "cli/GameOptions.h"
 
 namespace masu {
@@ -56,15 +58,20 @@ struct Finished {
     QString out, err;
 };
 
-// Runs the game with the given arguments; without a desktop unless the
-// environment says otherwise.
-Finished RunGame(const QStringList& args, const QStringList& env = {}) {
+// This test's environment without a desktop, with the settings of `env`.
+QProcessEnvironment WithoutADesktop(const QStringList& env) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
     for (const QString& setting : env)
         environment.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+    return environment;
+}
+
+// Runs the game with the given arguments; without a desktop unless the
+// environment says otherwise.
+Finished RunGame(const QStringList& args, const QStringList& env = {}) {
     QProcess game;
-    game.setProcessEnvironment(environment);
+    game.setProcessEnvironment(WithoutADesktop(env));
     game.start(QStringLiteral(MASU_EXECUTABLE), args);
     game.waitForFinished(30000);
     return {game.exitStatus() == QProcess::NormalExit ? game.exitCode() : -1,
@@ -83,11 +90,18 @@ TEST(Program, AnswersVersionAndHelpWithoutADesktop) {
 }
 
 TEST(Program, BadOptionGivesOneLineAndStatusTwo) {
-    for (const QStringList& args : {QStringList{"--frobnicate"}, QStringList{"--seed", "abc"}}) {
+    const std::pair<QStringList, QString> cases[] = {
+        {{"--frobnicate"}, "--frobnicate"},
+        {{"--seed", "abc"}, "--seed"},
+        {{"--seed", "1", "--seed", "2"}, "--seed given twice"},
+        {{"--", "--seed", "1"}, "unexpected argument '--seed'"},
+        {{"--version", "-platform"}, "-platform needs a value NAME"},
+    };
+    for (const auto& [args, named] : cases) {
         const Finished run = RunGame(args);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.err.count(u'\n'), 1) << run.err.toStdString();
-        EXPECT_TRUE(run.err.contains(args[0])) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(named)) << run.err.toStdString();
         EXPECT_EQ(run.out, QString());
     }
 }
@@ -109,6 +123,38 @@ TEST(Program, WithoutADesktopSaysSoInOneLine) {
         EXPECT_EQ(run.err.count(u'\n'), 1) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(QStringLiteral("graphical desktop"))) << run.err.toStdString();
     }
+}
+
+// Qt's -platform and -display reach Qt and the game's check for a desktop,
+// over what the environment says.
+TEST(Program, QtsOwnOptionsReachQt) {
+    for (const QStringList& env : {QStringList{}, QStringList{"QT_QPA_PLATFORM=xcb"}}) {
+        SCOPED_TRACE(env.join(' ').toStdString());
+        QProcess game;
+        game.setProcessEnvironment(WithoutADesktop(env));
+        game.start(QStringLiteral(MASU_EXECUTABLE), {"--seed", "1", "--platform", "offscreen", "-style", "fusion"});
+        ASSERT_TRUE(game.waitForStarted());
+        // The window is up once Qt has loaded its offscreen platform.
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(game.processId()));
+        bool offscreen = false;
+        for (int tries = 0; tries < 30'000 && !offscreen && game.state() == QProcess::Running; ++tries) {
+            if (maps.open(QIODevice::ReadOnly)) {
+                offscreen = maps.readAll().contains("libqoffscreen.so");
+                maps.close();
+            }
+            if (!offscreen) game.waitForFinished(1);
+        }
+        EXPECT_TRUE(offscreen) << game.readAllStandardError().toStdString();
+        EXPECT_EQ(game.state(), QProcess::Running);
+        game.kill();
+        game.waitForFinished();
+    }
+    // -display names the X display to check.
+    const QString display = UnusedDisplay().section(u'=', 1);
+    const Finished run = RunGame({"-platform", "xcb", "-display", display});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.toStdString(), "masumeguri: the game needs a graphical desktop, but none was found (the display " +
+                                         display.toStdString() + " cannot be opened)\n");
 }
 
 }  // namespace

@@ -170,7 +170,14 @@ TEST(SimulationRun, BadOptionsAreRefusedWithOneLineNamingThem) {
         {{"--simulate", "5", "--difficulty", "brutal"}, "--difficulty takes easy, normal or hard (or 0, 1, 2), not 'brutal'"},
         {{"--simulate", "5", "--jobs", "0"}, "--jobs takes"},
         {{"--simulate", "5", "--frobnicate"}, "unknown option '--frobnicate'"},
-        {{"--simulate", "5", "stray"}, "unknown option 'stray'"},
+        {{"--simulate", "5", "stray"}, "unexpected argument 'stray' for a simulation (try --simulate --help)"},
+        {{"--simulate", "5", "--", "--json"}, "unexpected argument '--json'"},
+        {{"--simulate", "5", "--", "--help"}, "unexpected argument '--help'"},
+        {{"--simulate", "5", "--seed", "1", "--seed", "2"}, "--seed given twice"},
+        {{"--simulate", "5", "--simulate=6"}, "--simulate given twice"},
+        {{"--simulate", "5", "--s", "3"}, "option '--s' is ambiguous: it could be --simulate, --seed, --squares or --shuffle"},
+        {{"--simulate", "5", "--j"}, "option '--j' is ambiguous: it could be --jobs or --json"},
+        {{"--simulate", "5", "--help=yes"}, "--help takes no value"},
         {{"--simulate", "5", "--json=yes"}, "--json takes no value"},
         {{"--simulate=5", "--players=9"}, "--players takes 2, 3 or 4, not '9'"},
         {{"--simulate", "1", "--draws", "/nonexistent/draws"}, "cannot read the draws file '/nonexistent/draws'"},
@@ -201,8 +208,16 @@ TEST(SimulationRun, HelpListsEveryOption) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     for (const char* option : {"--simulate GAMES", "--seed N", "--players N", "--squares N", "--difficulty LEVEL",
-                               "--shuffle", "--no-shuffle", "--jobs N", "--json", "--trace", "--draws FILE"}) {
+                               "--shuffle", "--no-shuffle", "--jobs N", "--json", "--trace", "--draws FILE",
+                               "-h, --help"}) {
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
+    }
+    // Help wins wherever it is, by its letter or a prefix too.
+    for (const Arguments& asked : {Arguments{"--simulate", "-h"}, Arguments{"--sim", "5", "--seed", "x", "--he"},
+                                   Arguments{"--simulate", "5", "--bogus", "--h"}}) {
+        const CommandRun again = RunCommand(asked);
+        EXPECT_EQ(again.status, 0) << asked.back();
+        EXPECT_EQ(again.out, run.out) << asked.back();
     }
 }
 
@@ -210,6 +225,40 @@ TEST(SimulationRun, ValuesMayFollowAnEqualsSign) {
     const JsonValue json = Results({"--simulate=3", "--seed=11", "--players=2", "--json"});
     EXPECT_EQ(json["games"].Int(), 3);
     EXPECT_EQ(json["players"].Int(), 2);
+}
+
+TEST(SimulationRun, IsTheCommandWhereverSimulateIsNamedBeforeTheEndOfOptions) {
+    struct Case {
+        Arguments arguments;
+        bool simulation;
+    };
+    const Case cases[] = {
+        {{"--simulate", "1"}, true},
+        {{"--seed", "2", "--simulate=1"}, true},
+        {{"--si", "1"}, true},  // no other option of a simulation begins so
+        {{"--simul=1"}, true},
+        {{"--s", "1"}, false},  // the game's --seed
+        {{"--seed", "1"}, false},
+        {{}, false},
+        {{"--", "--simulate", "1"}, false},
+        {{"simulate"}, false},
+        {{"-simulate"}, false},
+    };
+    for (const Case& c : cases) {
+        Arguments arguments = c.arguments;
+        arguments.insert(arguments.begin(), "masumeguri");
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        EXPECT_EQ(IsSimulationCommand(static_cast<int>(argv.size()), argv.data()), c.simulation)
+            << ::testing::PrintToString(c.arguments);
+    }
+}
+
+TEST(SimulationRun, OptionsMayBeCutToAPrefixOnlyTheyHave) {
+    const CommandRun whole = RunCommand({"--simulate", "3", "--seed", "11", "--players", "2", "--json", "--jobs", "1"});
+    const CommandRun cut = RunCommand({"--si=3", "--se", "11", "--pl=2", "--js", "--jo", "1", "--"});
+    ASSERT_EQ(cut.status, 0) << cut.err;
+    EXPECT_EQ(WithoutTiming(cut.out), WithoutTiming(whole.out));
 }
 
 }  // namespace
