@@ -16,6 +16,7 @@
 #include "ui/Desktop.h"
 #include "ui/Look.h"
 #include "ui/QtDialogs.h"
+#include "ui/QtTranslations.h"
 #include "ui/SoundPlayer.h"
 #include "ui/MainWindow.h"
 
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
 
     int qtArgc = 1;  // every argument is the game's own
     QApplication app(qtArgc, argv);
+    masu::ui::TranslateQt(masu::locale::WindowLanguage());  // Qt's own texts in the game's language
     masu::ui::EndDisplayCheck();
     QApplication::setApplicationName(QStringLiteral("masumeguri"));
     QApplication::setApplicationVersion(QString::fromLatin1(masu::kVersion));
