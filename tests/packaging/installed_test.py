@@ -106,7 +106,8 @@ def no_compiled_in_paths(root, program, module, source, build):
     for path in (program, module):
         with open(path, "rb") as binary:
             data = binary.read()
-        found = sorted(f for f in folders if f.encode() in data)
+        # As C strings and as Qt's literals (UTF-16).
+        found = sorted(f for f in folders if f.encode() in data or f.encode("utf-16-le") in data)
         check(not found, "%s names no folder of the build or install: %r" % (os.path.relpath(path, root), found))
 
 
