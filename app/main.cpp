@@ -19,6 +19,7 @@
 #include "ui/Desktop.h"
 #include "ui/Look.h"
 #include "ui/QtDialogs.h"
+#include "ui/QtTranslations.h"
 #include "ui/SoundPlayer.h"
 #include "ui/MainWindow.h"
 
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
     qtArgv.push_back(nullptr);
     int qtArgc = static_cast<int>(qtWords.size());
     QApplication app(qtArgc, qtArgv.data());
+    masu::ui::TranslateQt(masu::locale::WindowLanguage());  // Qt's own texts in the game's language
     masu::ui::EndDisplayCheck();
     QApplication::setApplicationName(QStringLiteral("masumeguri"));
     QApplication::setApplicationVersion(QString::fromLatin1(masu::kVersion));

@@ -41,7 +41,7 @@ public:
         ++played;
         player.Play(id);
     }
-    masu::ui::SoundPlayer player;
+    masu::ui::SoundPlayer player{QStringLiteral(MASU_BENCH_AUDIO_MODULE)};
     long long played = 0;
 };
 
@@ -61,7 +61,7 @@ int Floor() {
         lines->addWidget(label);
     }
     window.setCentralWidget(ground);
-    masu::ui::SoundPlayer sound;
+    masu::ui::SoundPlayer sound{QStringLiteral(MASU_BENCH_AUDIO_MODULE)};
     int next = 101;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {

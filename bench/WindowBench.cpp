@@ -67,7 +67,7 @@ int Startup() {
     if (const QIcon icon = ui::GameIcon(); !icon.isNull()) QApplication::setWindowIcon(icon);
     SeededRandom random(sim::ClockSeed());
     ui::QtDialogs dialogs;
-    ui::SoundPlayer sound;
+    ui::SoundPlayer sound{QStringLiteral(MASU_BENCH_AUDIO_MODULE)};
     ui::MainWindow window(random, dialogs, sound);
     dialogs.SetMainWindow(&window);
     FirstFrameWatch watch(&window);

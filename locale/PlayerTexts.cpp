@@ -18,33 +18,38 @@ std::filesystem::path CataloguePath(const std::filesystem::path& folder, const s
 
 std::filesystem::path LocaleFolder(const Environment& environment, const std::filesystem::path& executable) {
     if (const std::string chosen = environment("MASU_LOCALEDIR").value_or(""); !chosen.empty()) return chosen;
-    std::error_code failure;
-    const std::filesystem::path build = std::filesystem::weakly_canonical(MASU_BUILD_DIR, failure);
-    const std::filesystem::path inside = executable.lexically_normal().lexically_relative(build);
-    if (!failure && !inside.empty() && *inside.begin() != "..") return build / "locale";
-    return MASU_INSTALLED_LOCALEDIR;
+    if (!executable.is_absolute()) return {};  // never a folder relative to wherever the game was started
+    return (executable.parent_path() / MASU_LOCALEDIR_FROM_BINDIR).lexically_normal();
 }
 
 ChosenTexts PlayerTexts(const std::filesystem::path& folder, const Environment& environment) {
     ChosenTexts chosen;
     const auto hasCatalogue = [&](const std::string& language) {
         std::error_code failure;
-        return std::filesystem::exists(CataloguePath(folder, language), failure);
+        return !folder.empty() && std::filesystem::exists(CataloguePath(folder, language), failure);
     };
     if (const std::optional<std::string> language = ChooseCatalogue(environment, hasCatalogue)) {
         const std::filesystem::path file = CataloguePath(folder, *language);
-        if (!hasCatalogue(*language)) {
+        if (folder.empty()) {
+            chosen.problem = "no catalogue for the language '" + cli::Printable(*language) +
+                             "': the program's own folder is not known; the game shows its own texts";
+        } else if (!hasCatalogue(*language)) {
             chosen.problem = "no catalogue for the language '" + cli::Printable(*language) + "' in " +
                              cli::Printable(folder.string()) + "; the game shows its own texts";
         } else if (CatalogueRead read = LoadCatalogue(file); !read.error.empty()) {
             chosen.problem = read.error + "; the game shows its own texts";
         } else {
             chosen.texts = std::make_unique<CatalogueTexts>(std::move(read.catalogue));
+            chosen.language = *language;
         }
     }
     if (!chosen.texts) chosen.texts = std::make_unique<masu::SourceTexts>();
     return chosen;
 }
+
+namespace {
+std::string windowLanguage{kOwnLanguage};
+}  // namespace
 
 std::unique_ptr<masu::Texts> WindowTexts(std::ostream& errors) {
     std::error_code failure;
@@ -52,7 +57,10 @@ std::unique_ptr<masu::Texts> WindowTexts(std::ostream& errors) {
     const Environment environment = ProcessEnvironment();
     ChosenTexts chosen = PlayerTexts(LocaleFolder(environment, executable), environment);
     if (!chosen.problem.empty()) errors << "masumeguri: " << chosen.problem << "\n";
+    windowLanguage = chosen.language;
     return std::move(chosen.texts);
 }
+
+std::string WindowLanguage() { return windowLanguage; }
 
 }  // namespace masu::locale

@@ -33,14 +33,22 @@ inline constexpr std::string_view kDomain = "masumeguri";
 // <folder>/<language>/LC_MESSAGES/masumeguri.mo.
 std::filesystem::path CataloguePath(const std::filesystem::path& folder, const std::string& language);
 
-// The locale folder the game reads: MASU_LOCALEDIR when it is set; the build
-// tree's own (<build>/locale, where the build writes the catalogues) when
-// `executable` lies inside the build tree; else the installed one.
+// The locale folder the game reads: MASU_LOCALEDIR when it is set, else the
+// one that lies where the install puts it relative to the folder of
+// `executable` (an absolute path), wherever the program was installed or
+// moved to (the build tree lays it out the same way). Empty when neither is
+// known.
 std::filesystem::path LocaleFolder(const Environment& environment, const std::filesystem::path& executable);
+
+// The language of the game's own texts.
+inline constexpr std::string_view kOwnLanguage = "ja";
 
 struct ChosenTexts {
     std::unique_ptr<masu::Texts> texts;  // never null
     std::string problem;  // one line on the catalogue that could not be used, or empty
+    // The language the texts are in: kOwnLanguage, or the catalogue's
+    // folder name ("en", "pt_BR").
+    std::string language{kOwnLanguage};
 };
 
 // The player's texts from the catalogues in `folder`, as the environment
@@ -48,8 +56,12 @@ struct ChosenTexts {
 ChosenTexts PlayerTexts(const std::filesystem::path& folder, const Environment& environment);
 
 // The player's texts for this process: its environment, the catalogues
-// beside its executable. A catalogue that cannot be used is told on
-// `errors` in one line, and the game keeps its own texts.
+// where it was installed with its executable. A catalogue that cannot be
+// used is told on `errors` in one line, and the game keeps its own texts.
 std::unique_ptr<masu::Texts> WindowTexts(std::ostream& errors);
+
+// The language of the texts WindowTexts last gave (kOwnLanguage before it
+// did), for the toolkit's own texts to follow.
+std::string WindowLanguage();
 
 }  // namespace masu::locale

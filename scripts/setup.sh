@@ -17,6 +17,11 @@ MASU_PLAY_PACKAGES=(
   # other tools keep the template and the catalogues in step
   gettext
   fonts-ipafont-mincho fonts-ipafont-gothic fonts-dejavu-core
+  # Qt's own texts (a text box's menu, standard buttons) in the player's language
+  qt6-translations-l10n
+  # scripts/package: cpack's Debian package, its library dependencies found
+  # by dpkg-shlibdeps, which asks file which files are programs
+  dpkg-dev file
 )
 
 # What only the tests, the benchmarks and the tools around them need.
@@ -28,7 +33,7 @@ MASU_TEST_PACKAGES=(
   # the program on a headless Wayland compositor of the test's own
   weston
   # the program on a real X server, its desktop files and its Debian package
-  xvfb openbox xdotool x11-apps x11-utils python3 desktop-file-utils appstream dpkg-dev file
+  xvfb openbox xdotool x11-apps x11-utils python3 desktop-file-utils appstream
   fontconfig
   # the window read on the accessibility bus, as a screen reader reads it
   dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0

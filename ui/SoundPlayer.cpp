@@ -5,10 +5,8 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
 #include <QLibrary>
-#include <QStringList>
 
 #include <cstdint>
 #include <cstdio>
@@ -55,25 +53,29 @@ struct SoundPlayer::Impl {
         muted = true;
     }
 
-    // Loads the audio module; false when none of its places holds one.
+    // The module to load; empty: the one installed with the program.
+    QString modulePath;
+
+    // Loads the audio module; false when there is none that plays.
     bool LoadOutput() {
-        if (!QCoreApplication::instance()) return false;  // no program to look beside
-        const QStringList places = AudioModulePlaces(QCoreApplication::applicationDirPath(),
-                                                     QStringLiteral(MASU_AUDIO_MODULE_FROM_BINDIR),
-                                                     QStringLiteral(MASU_BUILD_DIR),
-                                                     QStringLiteral(MASU_AUDIO_MODULE_BUILD_PATH));
-        for (const QString& path : places) {
-            module.setFileName(path);
-            if (!module.load()) continue;
-            const auto create = reinterpret_cast<audio::AudioOutputFactory>(module.resolve(audio::kAudioOutputFactory));
-            if (create) output.reset(create(Say));
-            if (output) return true;
+        QString path = modulePath;
+        if (path.isEmpty()) {
+            if (!QCoreApplication::instance()) return false;  // no program to look beside
+            path = InstalledAudioModule(QCoreApplication::applicationDirPath());
         }
-        return false;
+        if (path.isEmpty()) return false;
+        module.setFileName(path);
+        if (!module.load()) return false;
+        const auto create = reinterpret_cast<audio::AudioOutputFactory>(module.resolve(audio::kAudioOutputFactory));
+        if (create) output.reset(create(Say));
+        return output != nullptr;
     }
 };
 
-SoundPlayer::SoundPlayer(QObject* parent) : QObject(parent), impl_(std::make_unique<Impl>()) {
+SoundPlayer::SoundPlayer(QObject* parent) : SoundPlayer(QString(), parent) {}
+
+SoundPlayer::SoundPlayer(const QString& module, QObject* parent) : QObject(parent), impl_(std::make_unique<Impl>()) {
+    impl_->modulePath = module;
     for (int id : kSoundIds) {
         QFile file(QStringLiteral(":/sounds/%1.wav").arg(id));
         if (file.open(QIODevice::ReadOnly)) impl_->samples[id] = SampleData(file.readAll());
@@ -91,16 +93,9 @@ void SoundPlayer::Play(int id) {
     impl_->output->Play(found->second);
 }
 
-QStringList AudioModulePlaces(const QString& programDir, const QString& moduleFromProgram,
-                              const QString& buildDir, const QString& builtModule) {
-    QStringList places{QDir::cleanPath(programDir + u'/' + moduleFromProgram)};
-    // Compared as the files are, whatever links lead to them; a build tree
-    // that is gone holds nothing.
-    const QString program = QFileInfo(programDir).canonicalFilePath();
-    const QString build = QFileInfo(buildDir).canonicalFilePath();
-    if (!program.isEmpty() && !build.isEmpty() && (program == build || program.startsWith(build + u'/')))
-        places << builtModule;
-    return places;
+QString InstalledAudioModule(const QString& programDir) {
+    if (!QDir::isAbsolutePath(programDir)) return {};
+    return QDir::cleanPath(programDir + u'/' + QStringLiteral(MASU_AUDIO_MODULE_FROM_BINDIR));
 }
 
 }  // namespace masu::ui

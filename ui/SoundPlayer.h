@@ -7,7 +7,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QStringList>
 #include <memory>
 
 #include "engine/Ports.h"
@@ -17,7 +16,11 @@ namespace masu::ui {
 class SoundPlayer : public QObject, public Speaker {
     Q_OBJECT
 public:
+    // Loads the audio module installed with the program (InstalledAudioModule).
     explicit SoundPlayer(QObject* parent = nullptr);
+    // Loads the audio module from `module`: for programs that are not the
+    // game, such as tests, which name the module they were built with.
+    explicit SoundPlayer(const QString& module, QObject* parent = nullptr);
     ~SoundPlayer() override;
 
     // Starts sound 101, 102 or 103 at once; any other id is ignored.
@@ -29,12 +32,11 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// Where the audio module may be loaded from, in order: where the installed
-// program keeps it (moduleFromProgram, relative to programDir), then the
-// module built in buildDir, but only for a program that runs from inside
-// that build tree. An installed program loads nothing from outside its own
-// install prefix.
-QStringList AudioModulePlaces(const QString& programDir, const QString& moduleFromProgram,
-                              const QString& buildDir, const QString& builtModule);
+// Where the game keeps its audio module: where the install puts it relative
+// to the folder of its executable, programDir, wherever the game was
+// installed or moved to (the build tree lays it out the same way); so the
+// game loads nothing from outside its own install prefix. Empty when
+// programDir is not an absolute path.
+QString InstalledAudioModule(const QString& programDir);
 
 }  // namespace masu::ui

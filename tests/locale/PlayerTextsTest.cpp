@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 
 namespace masu::locale {
 namespace {
@@ -38,6 +40,19 @@ TEST_F(LocaleFolderFixture, GivesTheCatalogueTheLocaleChooses) {
     EXPECT_EQ(Goal({}), "ゴール");
 }
 
+TEST_F(LocaleFolderFixture, TellsTheLanguageItsTextsAreIn) {
+    struct Case {
+        const char* lang;
+        const char* language;
+    };
+    for (const Case& c : {Case{"fr_FR.UTF-8", "fr"}, Case{"de_DE.UTF-8", "en"}, Case{"ja_JP.UTF-8", "ja"},
+                          Case{"C.UTF-8", "ja"}, Case{"", "ja"}}) {
+        EXPECT_EQ(PlayerTexts(folder_, Given({{"LANG", c.lang}})).language, c.language) << c.lang;
+    }
+    std::filesystem::resize_file(CataloguePath(folder_, "fr"), 30);  // refused: the game's own texts
+    EXPECT_EQ(PlayerTexts(folder_, Given({{"LANG", "fr_FR.UTF-8"}})).language, "ja");
+}
+
 TEST_F(LocaleFolderFixture, KeepsTheGamesOwnTextWhereACatalogueHasNone) {
     const ChosenTexts chosen = PlayerTexts(folder_, Given({{"LANG", "en_US.UTF-8"}}));
     EXPECT_EQ(chosen.texts->Translate("rest", "休"), "R");
@@ -58,17 +73,41 @@ TEST_F(LocaleFolderFixture, TellsInOneLineWhyACatalogueIsNotUsed) {
     EXPECT_EQ(problem, "no catalogue for the language 'en' in " + folder_.string() + "; the game shows its own texts");
 }
 
-TEST(LocaleFolder, IsTheBuildTreesForAGameRunFromIt) {
-    const std::filesystem::path build = std::filesystem::weakly_canonical(MASU_TEST_BUILD_DIR);
-    const std::filesystem::path installed = MASU_TEST_INSTALLED_LOCALEDIR;
+// Wherever the game was installed or moved to, its catalogues are where the
+// install put them beside its executable; never a folder compiled in.
+TEST(LocaleFolder, LiesWhereTheInstallPutsItBesideTheExecutable) {
+    const std::filesystem::path bindir = MASU_TEST_INSTALL_BINDIR, localedir = MASU_TEST_INSTALL_LOCALEDIR;
     const Environment none = Given({});
-    EXPECT_EQ(LocaleFolder(none, build / "app" / "masumeguri"), build / "locale");
-    EXPECT_EQ(LocaleFolder(none, "/usr/games/masumeguri"), installed);
-    EXPECT_EQ(LocaleFolder(none, build / ".." / "elsewhere" / "masumeguri"), installed);
-    EXPECT_EQ(LocaleFolder(none, build.string() + "-other/app/masumeguri"), installed);
-    EXPECT_EQ(LocaleFolder(none, ""), installed);
-    EXPECT_EQ(LocaleFolder(Given({{"MASU_LOCALEDIR", "/tmp/catalogues"}}), "/usr/games/masumeguri"), "/tmp/catalogues");
-    EXPECT_EQ(LocaleFolder(Given({{"MASU_LOCALEDIR", ""}}), "/usr/games/masumeguri"), installed);
+    for (const char* prefix : {"/usr", "/usr/local", "/opt/masumeguri", "/home/player/.local", "/tmp/moved tree"}) {
+        EXPECT_EQ(LocaleFolder(none, prefix / bindir / "masumeguri"), prefix / localedir) << prefix;
+    }
+    EXPECT_EQ(LocaleFolder(none, "/usr/games/.." / bindir / "masumeguri"), "/usr" / localedir);
+    // Not known: no folder, rather than one relative to wherever the game was started.
+    EXPECT_EQ(LocaleFolder(none, ""), "");
+    EXPECT_EQ(LocaleFolder(none, "bin/masumeguri"), "");
+    EXPECT_EQ(LocaleFolder(Given({{"MASU_LOCALEDIR", "/tmp/catalogues"}}), "/usr/bin/masumeguri"), "/tmp/catalogues");
+    EXPECT_EQ(LocaleFolder(Given({{"MASU_LOCALEDIR", "/tmp/catalogues"}}), ""), "/tmp/catalogues");
+    EXPECT_EQ(LocaleFolder(Given({{"MASU_LOCALEDIR", ""}}), "/usr/bin/masumeguri"), "/usr" / localedir);
+}
+
+// The build tree lays out the catalogues as the install does: the game run
+// from it finds every catalogue the build made.
+TEST(LocaleFolder, OfTheGameInTheBuildTreeHoldsTheBuiltCatalogues) {
+    const std::filesystem::path folder = LocaleFolder(Given({}), MASU_TEST_PROGRAM);
+    std::istringstream languages(MASU_TEST_LANGUAGES);
+    int found = 0;
+    for (std::string language; languages >> language; ++found) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(CataloguePath(folder, language))) << folder << " " << language;
+    }
+    EXPECT_GT(found, 0);
+}
+
+TEST(PlayerTexts, WithoutALocaleFolderKeepTheGamesOwnTexts) {
+    const ChosenTexts chosen = PlayerTexts("", Given({{"LANG", "en_US.UTF-8"}}));
+    EXPECT_EQ(chosen.texts->Translate("square", "ゴール"), "ゴール");
+    EXPECT_EQ(chosen.language, "ja");
+    EXPECT_EQ(chosen.problem,
+              "no catalogue for the language 'en': the program's own folder is not known; the game shows its own texts");
 }
 
 }  // namespace

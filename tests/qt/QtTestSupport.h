@@ -41,7 +41,7 @@ struct ScriptedWindow {
 struct RealWindow {
     SeededRandom random{7};
     ui::QtDialogs shell;
-    ui::SoundPlayer sound;
+    ui::SoundPlayer sound{QStringLiteral(MASU_TEST_AUDIO_MODULE)};  // the module this build made
     ui::MainWindow window{random, shell, sound};
     RealWindow();
 };

@@ -58,7 +58,7 @@ public:
     int sounds = 0;
 
 private:
-    masu::ui::SoundPlayer player_;
+    masu::ui::SoundPlayer player_{QStringLiteral(MASU_TEST_AUDIO_MODULE)};
 };
 
 class SoundServerFaults : public ::testing::Test {
@@ -116,7 +116,7 @@ TEST_F(SoundServerFaults, AStoppedServerHoldsUpNoTickAndTheGameFindsItsWinner) {
 TEST_F(SoundServerFaults, AfterTheServerIsKilledAndStartedAgainALaterSoundIsHeard) {
     const std::vector<Level> first = SoundLevels(101), later = SoundLevels(103);
     CapturedStderr captured;
-    masu::ui::SoundPlayer player;
+    masu::ui::SoundPlayer player{QStringLiteral(MASU_TEST_AUDIO_MODULE)};
     {
         Recording recording(*server);
         ASSERT_TRUE(recording.Running());

@@ -24,7 +24,7 @@ PulseServer* server = nullptr;
 
 // Times each Play: the game must never wait for a sound.
 struct TimedPlayer {
-    masu::ui::SoundPlayer player;
+    masu::ui::SoundPlayer player{QStringLiteral(MASU_TEST_AUDIO_MODULE)};
     double slowestMs = 0;
     void Play(int id) {
         QElapsedTimer timer;

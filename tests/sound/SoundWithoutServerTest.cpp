@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,7 +22,7 @@ TEST(SoundWithoutServer, PlaysOnSilentlyWithOneLineAtMost) {
     CapturedStderr captured;
     double slowestMs = 0;
     {
-        masu::ui::SoundPlayer player;
+        masu::ui::SoundPlayer player{QStringLiteral(MASU_TEST_AUDIO_MODULE)};
         for (int id : {101, 102, 103, 101, 101, 104}) {
             QElapsedTimer timer;
             timer.start();
@@ -38,32 +38,36 @@ TEST(SoundWithoutServer, PlaysOnSilentlyWithOneLineAtMost) {
     EXPECT_LT(slowestMs, 500) << "Play waited";
 }
 
-// The installed program takes its audio module only from under its own
-// prefix; the module built in a build tree is for programs run from there.
-TEST(AudioModulePlaces, TheBuildTreeOnlyForProgramsInsideIt) {
-    QTemporaryDir root;
-    const QString build = root.filePath(QStringLiteral("build"));
-    for (const char* dir : {"build/app", "build/tests/sound", "build-other/app", "usr/bin"})
-        ASSERT_TRUE(QDir(root.path()).mkpath(QString::fromLatin1(dir)));
-    const QString built = build + QStringLiteral("/audio/masu_audio.so");
-    const QString installed = QStringLiteral("../lib/masumeguri/masu_audio.so");
-    struct Case {
-        const char* programDir;
-        bool takesBuilt;
-    };
-    for (const Case& c : {Case{"build/app", true}, Case{"build/tests/sound", true}, Case{"build", true},
-                          Case{"build-other/app", false}, Case{"usr/bin", false}}) {
-        const QString programDir = root.filePath(QString::fromLatin1(c.programDir));
-        QStringList expected{QDir::cleanPath(programDir + QStringLiteral("/") + installed)};
-        if (c.takesBuilt) expected << built;
-        EXPECT_EQ(masu::ui::AudioModulePlaces(programDir, installed, build, built), expected) << c.programDir;
+// The game takes its audio module from where the install put it beside its
+// executable, wherever it was installed or moved to, and from nowhere else.
+TEST(InstalledAudioModule, LiesWhereTheInstallPutsItBesideTheProgram) {
+    const QString bindir = QStringLiteral(MASU_TEST_INSTALL_BINDIR);
+    const QString module = QStringLiteral(MASU_TEST_INSTALL_LIBDIR "/masumeguri/") + QFileInfo(QStringLiteral(MASU_TEST_AUDIO_MODULE)).fileName();
+    for (const char* prefix : {"/usr", "/usr/local", "/opt/masumeguri", "/home/player/.local", "/tmp/moved tree"}) {
+        const QString root = QString::fromUtf8(prefix);
+        EXPECT_EQ(masu::ui::InstalledAudioModule(root + u'/' + bindir), root + u'/' + module) << prefix;
     }
-    // A build tree that is gone, and a program whose folder is not known.
-    EXPECT_EQ(masu::ui::AudioModulePlaces(root.filePath(QStringLiteral("build/app")), installed,
-                                      root.filePath(QStringLiteral("gone")), built)
-                  .size(),
-              1);
-    EXPECT_EQ(masu::ui::AudioModulePlaces(QString(), installed, build, built).size(), 1);
+    EXPECT_EQ(masu::ui::InstalledAudioModule(QString()), QString());
+    EXPECT_EQ(masu::ui::InstalledAudioModule(QStringLiteral("bin")), QString());
+}
+
+// The build tree lays the module out as the install does: the game run from
+// it finds the module this build made.
+TEST(InstalledAudioModule, OfTheGameInTheBuildTreeIsTheBuiltOne) {
+    const QString found = masu::ui::InstalledAudioModule(QStringLiteral(MASU_TEST_PROGRAM_DIR));
+    EXPECT_EQ(QFileInfo(found).canonicalFilePath(), QFileInfo(QStringLiteral(MASU_TEST_AUDIO_MODULE)).canonicalFilePath())
+        << found.toStdString();
+}
+
+// A sound player that cannot load its module plays on silently.
+TEST(SoundWithoutServer, WithoutItsModulePlaysOnWithOneLine) {
+    QTemporaryDir root;
+    CapturedStderr captured;
+    {
+        masu::ui::SoundPlayer player(root.filePath(QStringLiteral("masu_audio.so")));
+        for (int id : {101, 102, 103}) player.Play(id);
+    }
+    EXPECT_EQ(captured.Text(), "masumeguri: the audio module cannot be loaded, playing without sound\n");
 }
 
 }  // namespace
