@@ -240,7 +240,7 @@ void BoardWidget::Layout(Label& label, const Look& look) {
     label.pt = look.pt;
     label.bold = look.bold;
     label.align = look.align;
-    label.font = PointFont(look.family, look.pt, look.bold);
+    label.font = BoardFont(look.family, look.pt, look.bold);
     label.source = look.caption;
     label.lines.clear();
     // A hidden or empty label shows no text: its font is not even loaded
@@ -262,9 +262,14 @@ std::vector<BoardWidget::Line> BoardWidget::LayOutText(const std::string& text, 
     // A glyph that rises above the font's ascent (the voicing mark of a
     // bold "ゴ") would run onto the label's top edge: the text starts
     // that much lower.
+    // Measured on the smoothed glyphs, so that a caption stands where it
+    // stands in a smoothed font: unsmoothed bold glyphs end a pixel higher
+    // or lower.
     qreal top = 0;
     if (!shown.isEmpty() && !shown.front().isEmpty()) {
-        const QFontMetricsF metrics(font);
+        QFont smooth = font;
+        smooth.setStyleStrategy(QFont::PreferDefault);
+        const QFontMetricsF metrics(smooth);
         top = std::max<qreal>(0, std::round(-(metrics.ascent() + metrics.tightBoundingRect(shown.front()).top())));
     }
     std::optional<qreal> emptyLine;

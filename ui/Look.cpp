@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace masu::ui {
 
@@ -18,6 +19,13 @@ QFont PointFont(const char* family, double pt, bool bold) {
     QFont font(QString::fromUtf8(family));
     font.setPixelSize(static_cast<int>(std::lround(pt * 4.0 / 3.0)));
     font.setBold(bold);
+    return font;
+}
+
+QFont BoardFont(const char* family, double pt, bool bold) {
+    QFont font = PointFont(family, pt, bold);
+    if (std::strcmp(family, kMincho) == 0 && font.pixelSize() <= kLargestCrispPixels)
+        font.setStyleStrategy(QFont::NoAntialias);
     return font;
 }
 

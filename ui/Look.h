@@ -29,6 +29,22 @@ void MapTypefaces();
 // desktop's font setting.
 QFont PointFont(const char* family, double pt, bool bold = false);
 
+// The squares' captions up to this pixel size (those of the inner squares,
+// the start and the goal) are drawn without anti-aliasing.
+inline constexpr int kLargestCrispPixels = 16;
+
+// The font a label of the board is drawn in: PointFont, and for the
+// squares' fixed-pitch Mincho at the sizes of their captions without
+// anti-aliasing. With the desktop's usual slight hinting a smoothed stroke
+// one device pixel high comes out grey (二 and 三 are then told apart by
+// counting faint lines), and full hinting neither reaches the glyphs drawn
+// at a scale nor keeps their widths. Unsmoothed, every stroke is black at
+// every scale, and the glyphs keep the widths the layout gives them. The
+// panels' and status lines' proportional Mincho stays smooth: its 12-pixel
+// 置 of 位置 would run into one black block. Bigger text keeps its smooth
+// edges too.
+QFont BoardFont(const char* family, double pt, bool bold = false);
+
 // Qt emboldens a font without a bold face only below this pixel size; a
 // bold text at this size or above is emboldened by the game itself, by
 // this stroke width around its outline, as wide as Qt's own emboldening.
