@@ -165,7 +165,7 @@ void BoardWidget::Repaint(const QRect& before, const QRect& after) {
 [[gnu::always_inline]] inline bool BoardWidget::SameStyle(const Label& label, const Look& look) {
     return label.source == look.caption && label.back == look.back && label.pt == look.pt &&
            label.bold == look.bold && label.ink == look.ink && label.family == look.family &&
-           label.border == look.border && label.align == look.align;
+           label.border == look.border && label.align == look.align && label.keepsLastLine == look.keepsLastLine;
 }
 
 // Inlined into Sync(): nearly every call finds the label as it was, and that
@@ -175,6 +175,7 @@ void BoardWidget::Repaint(const QRect& before, const QRect& after) {
     const bool relayout = label.source != look.caption || label.rect.width() != look.rect.width() ||
                           label.family != look.family || label.pt != look.pt ||
                           label.bold != look.bold || label.ink != look.ink || label.align != look.align ||
+                          label.keepsLastLine != look.keepsLastLine ||
                           (namesChanged_ && !look.caption.empty());
     const bool restyled = relayout || label.rect.size() != look.rect.size() ||
                           label.back != look.back || label.border != look.border;
@@ -240,6 +241,7 @@ void BoardWidget::Layout(Label& label, const Look& look) {
     label.pt = look.pt;
     label.bold = look.bold;
     label.align = look.align;
+    label.keepsLastLine = look.keepsLastLine;
     label.font = BoardFont(look.family, look.pt, look.bold);
     label.source = look.caption;
     label.lines.clear();
@@ -247,8 +249,27 @@ void BoardWidget::Layout(Label& label, const Look& look) {
     // (the step counter's and the rest markers' big faces wait for their
     // first showing, which keeps start-up short).
     if (look.rect.isNull() || look.caption.empty()) return;
-    label.lines = LayOutText(look.caption, screen_.names, label.font, look.align,
-                             TextArea(look.rect, look.border).width());
+    const QRect area = TextArea(look.rect, look.border);
+    label.lines = look.keepsLastLine
+                      ? LayOutKeepingLastLine(look.caption, screen_.names, label.font, look.align, area.width(),
+                                              area.height())
+                      : LayOutText(look.caption, screen_.names, label.font, look.align, area.width());
+}
+
+std::vector<BoardWidget::Line> BoardWidget::LayOutKeepingLastLine(const std::string& text,
+                                                                  const std::vector<std::string>& names,
+                                                                  const QFont& font, Qt::Alignment align, int width,
+                                                                  int height) {
+    std::vector<Line> lines = LayOutText(text, names, font, align, width);
+    const QStringList shown = LabelLines(text, names);
+    if (lines.size() < 2 || shown.size() < 2 || lines.back().top + lines.back().text.size().height() <= height)
+        return lines;
+    // The head's lines joined by spaces and cut to the width; its names are
+    // isolated already, and each isolate the cut leaves open is closed.
+    QString head = QFontMetricsF(font).elidedText(shown.mid(0, shown.size() - 1).join(u' '), Qt::ElideRight, width);
+    const qsizetype open = head.count(QChar(0x2066)) + head.count(QChar(0x2067)) + head.count(QChar(0x2068));
+    head += QString(open, QChar(0x2069));
+    return LayOutText(head.toStdString() + "\n" + shown.back().toStdString(), {}, font, align, width);
 }
 
 std::vector<BoardWidget::Line> BoardWidget::LayOutText(const std::string& text, const std::vector<std::string>& names,
@@ -373,7 +394,7 @@ void BoardWidget::Sync() {
     MirrorAll(panels_, screen_.Label2, [&](const PanelLabel& panel) {
         return Look{QRect(panel.left, panel.top, panel.width, panel.height),
                     panel.back, false, kBlack, kPMincho, 9, false,
-                    panel.caption, topLeft};
+                    panel.caption, topLeft, true};
     });
     Mirror(message_, {ToQRect(kMessageRect), kMessageBack, false, kWhite,
                       kPMincho, 9, false, screen_.Label3, topLeft});

@@ -319,5 +319,58 @@ TEST_F(HostileNames, AreShownLiterallyAsPlainTextAndMoveNothing) {
     std::printf("hostile names: %d tried in %zu games, no file opened\n", tried, Games(bait).size());
 }
 
+// However long a name is, however wide its one word or however many its
+// line breaks, its panel still shows the seat's position and rests: the
+// last line is painted whole inside the panel, pixel for pixel as it is
+// painted alone.
+TEST(HostileNameInAPanel, LeavesThePositionLineShown) {
+    qttest::ScriptedWindow w;
+    Screen& screen = GameProbe(w.window).screen();
+    const QRect panel = PanelRect(0);
+    const QRgb back = qttest::ToQColor(screen.Label2[0].back).rgb();
+    const std::string position = "位置: 7  休: 2";
+    const auto paintPanel = [&](const std::string& name, const std::string& caption) {
+        screen.names = {name};
+        screen.Label2[0].caption = caption;
+        w.window.board()->Sync();
+        return qttest::Painted(*w.window.board()).copy(panel);
+    };
+    // The position line alone: its rows of ink, the whole width of the panel.
+    const QImage alone = paintPanel("", position);
+    int first = -1, last = -1;
+    for (int y = 0; y < alone.height(); ++y)
+        for (int x = 0; x < alone.width(); ++x)
+            if (alone.pixel(x, y) != back) {
+                if (first < 0) first = y;
+                last = y;
+            }
+    ASSERT_GE(first, 0);
+    const QImage line = alone.copy(0, first, alone.width(), last - first + 1);
+    std::string breaks;
+    for (int i = 0; i < 40; ++i) breaks += "行" + std::to_string(i) + (i % 2 ? "\r\n" : "\n");
+    std::string rightToLeft;
+    for (int i = 0; i < 600; ++i) rightToLeft += "\u05d0\u202e";
+    std::string japanese;
+    for (int i = 0; i < 4000; ++i) japanese += "名";
+    const struct {
+        const char* what;
+        std::string name;
+    } cases[] = {{"4,000 characters", std::string(4000, 'x')},
+                 {"4,000 Japanese characters", japanese},
+                 {"one wide unbreakable word", std::string(300, 'W')},
+                 {"line breaks", breaks},
+                 {"right-to-left letters and overrides", rightToLeft},
+                 {"a short name", "赤"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QImage shown = paintPanel(c.name, "MAN " + c.name + "\n" + position);
+        bool found = false;
+        for (int y = 0; y + line.height() <= shown.height() && !found; ++y)
+            found = shown.copy(0, y, shown.width(), line.height()) == line;
+        EXPECT_TRUE(found) << "the position line is not shown whole in the panel";
+        EXPECT_EQ(screen.Label2[0].caption, "MAN " + c.name + "\n" + position);
+    }
+}
+
 }  // namespace
 }  // namespace masu
