@@ -1,6 +1,8 @@
 #include "ui/Look.h"
 
 #include <QFile>
+#include <QApplication>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -128,6 +130,24 @@ QStringList LabelLines(const std::string& text, const std::vector<std::string>& 
         line.truncate(kLongestShownLine - (splitsPair ? 1 : 0));
     }
     return lines;
+}
+
+QFont MenuFont(const Texts& texts) {
+    QFont font = QApplication::font();
+    constexpr const char* kOptionsMenu = "オプション(&O)";
+    const bool ownJapanese = texts.Translate("menu", kOptionsMenu) == kOptionsMenu;
+    // Fixed-pitch by its letters: fontconfig counts IPAGothic, whose
+    // Japanese is twice as wide as its Latin, as of two pitches.
+    const QFontMetricsF metrics(font);
+    const bool fixedPitch = metrics.horizontalAdvance(u'i') == metrics.horizontalAdvance(u'm');
+    if (!ownJapanese && !fixedPitch) return font;
+    font.setFamilies({QString::fromUtf8(kUiGothic)});
+    return font;
+}
+
+void UseMenuFont(const Texts& texts) {
+    const QFont font = MenuFont(texts);
+    for (const char* kind : {"QMenuBar", "QMenu", "QMessageBox"}) QApplication::setFont(font, kind);
 }
 
 QIcon GameIcon() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/Screen.h"
+#include "engine/Texts.h"
 
 namespace masu::ui {
 
@@ -66,6 +67,16 @@ QStringList ShownLines(const std::string& text);
 // could show more of it, so that laying a label out costs the same however
 // long a name is. The game's texts themselves stay as they are.
 QStringList LabelLines(const std::string& text, const std::vector<std::string>& names);
+
+// The face of the menu bar, its menus and the message boxes (the About box
+// among them): the proportional UI Gothic where the menus show the game's
+// own Japanese or the desktop's default face is fixed-pitch (as Debian's
+// Japanese default IPAGothic is, whose "O" of "(O)" reads as "0"); else
+// the desktop's own font, untouched.
+QFont MenuFont(const Texts& texts);
+// Gives the menu bar, the menus and the message boxes made from now on the
+// face MenuFont chooses. Call once at start-up, before the window is made.
+void UseMenuFont(const Texts& texts);
 
 // The window icon; an empty icon while the picture is not built in.
 QIcon GameIcon();
