@@ -261,9 +261,8 @@ std::vector<BoardWidget::Line> BoardWidget::LayOutKeepingLastLine(const std::str
                                                                   const QFont& font, Qt::Alignment align, int width,
                                                                   int height) {
     std::vector<Line> lines = LayOutText(text, names, font, align, width);
+    if (lines.size() < 2 || lines.back().top + lines.back().text.size().height() <= height) return lines;
     const QStringList shown = LabelLines(text, names);
-    if (lines.size() < 2 || shown.size() < 2 || lines.back().top + lines.back().text.size().height() <= height)
-        return lines;
     // The head's lines joined by spaces and cut to the width; its names are
     // isolated already, and each isolate the cut leaves open is closed.
     QString head = QFontMetricsF(font).elidedText(shown.mid(0, shown.size() - 1).join(u' '), Qt::ElideRight, width);
