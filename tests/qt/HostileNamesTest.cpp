@@ -3,6 +3,7 @@
 // name exactly as the line edit held it, painted as plain text (no picture,
 // no link, no markup, no file opened), the fixed text around it keeps its
 // own reading order, and no label or window grows out of its place.
+#include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -24,6 +25,7 @@
 #include <map>
 #include <thread>
 
+#include "ui/Look.h"
 #include "ui/SetupDialog.h"
 #include "tests/qt/ImageDiff.h"
 #include "tests/qt/QtTestSupport.h"
@@ -368,7 +370,13 @@ TEST(HostileNameInAPanel, LeavesThePositionLineShown) {
         for (int y = 0; y + line.height() <= shown.height() && !found; ++y)
             found = shown.copy(0, y, shown.width(), line.height()) == line;
         EXPECT_TRUE(found) << "the position line is not shown whole in the panel";
-        EXPECT_EQ(screen.Label2[0].caption, "MAN " + c.name + "\n" + position);
+        // The screen reader reads the whole name, each line break as one.
+        QAccessibleInterface* board = QAccessible::queryAccessibleInterface(w.window.board());
+        ASSERT_NE(board, nullptr);
+        bool read = false;
+        for (int i = 0; i < board->childCount() && !read; ++i)
+            read = board->child(i)->text(QAccessible::Name).contains(ui::ShownLines(c.name).join(u'\n'));
+        EXPECT_TRUE(read) << "no item of the board reads the whole name";
     }
 }
 
