@@ -260,9 +260,13 @@ std::vector<BoardWidget::Line> BoardWidget::LayOutKeepingLastLine(const std::str
                                                                   const std::vector<std::string>& names,
                                                                   const QFont& font, Qt::Alignment align, int width,
                                                                   int height) {
-    std::vector<Line> lines = LayOutText(text, names, font, align, width);
-    if (lines.size() < 2 || lines.back().top + lines.back().text.size().height() <= height) return lines;
+    // Each line takes at least a line's height: a text of more lines than
+    // the panel holds is cut without laying each of them out.
     const QStringList shown = LabelLines(text, names);
+    if (shown.size() * QFontMetricsF(font).height() <= height) {
+        std::vector<Line> lines = LayOutText(text, names, font, align, width);
+        if (lines.size() < 2 || lines.back().top + lines.back().text.size().height() <= height) return lines;
+    }
     // The head's lines joined by spaces and cut to the width; its names are
     // isolated already, and each isolate the cut leaves open is closed.
     QString head = QFontMetricsF(font).elidedText(shown.mid(0, shown.size() - 1).join(u' '), Qt::ElideRight, width);
