@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
     // Lets Wayland desktops match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.masumeguri.Masumeguri"));
     masu::ui::MapTypefaces();
+    masu::ui::UseMenuFont(*texts);
     if (const QIcon icon = masu::ui::GameIcon(); !icon.isNull()) QApplication::setWindowIcon(icon);
 
     masu::ui::QtDialogs dialogs(*texts);

@@ -165,7 +165,7 @@ void BoardWidget::Repaint(const QRect& before, const QRect& after) {
 [[gnu::always_inline]] inline bool BoardWidget::SameStyle(const Label& label, const Look& look) {
     return label.source == look.caption && label.back == look.back && label.pt == look.pt &&
            label.bold == look.bold && label.ink == look.ink && label.family == look.family &&
-           label.border == look.border && label.align == look.align;
+           label.border == look.border && label.align == look.align && label.keepsLastLine == look.keepsLastLine;
 }
 
 // Inlined into Sync(): nearly every call finds the label as it was, and that
@@ -175,6 +175,7 @@ void BoardWidget::Repaint(const QRect& before, const QRect& after) {
     const bool relayout = label.source != look.caption || label.rect.width() != look.rect.width() ||
                           label.family != look.family || label.pt != look.pt ||
                           label.bold != look.bold || label.ink != look.ink || label.align != look.align ||
+                          label.keepsLastLine != look.keepsLastLine ||
                           (namesChanged_ && !look.caption.empty());
     const bool restyled = relayout || label.rect.size() != look.rect.size() ||
                           label.back != look.back || label.border != look.border;
@@ -240,15 +241,38 @@ void BoardWidget::Layout(Label& label, const Look& look) {
     label.pt = look.pt;
     label.bold = look.bold;
     label.align = look.align;
-    label.font = PointFont(look.family, look.pt, look.bold);
+    label.keepsLastLine = look.keepsLastLine;
+    label.font = BoardFont(look.family, look.pt, look.bold);
     label.source = look.caption;
     label.lines.clear();
     // A hidden or empty label shows no text: its font is not even loaded
     // (the step counter's and the rest markers' big faces wait for their
     // first showing, which keeps start-up short).
     if (look.rect.isNull() || look.caption.empty()) return;
-    label.lines = LayOutText(look.caption, screen_.names, label.font, look.align,
-                             TextArea(look.rect, look.border).width());
+    const QRect area = TextArea(look.rect, look.border);
+    label.lines = look.keepsLastLine
+                      ? LayOutKeepingLastLine(look.caption, screen_.names, label.font, look.align, area.width(),
+                                              area.height())
+                      : LayOutText(look.caption, screen_.names, label.font, look.align, area.width());
+}
+
+std::vector<BoardWidget::Line> BoardWidget::LayOutKeepingLastLine(const std::string& text,
+                                                                  const std::vector<std::string>& names,
+                                                                  const QFont& font, Qt::Alignment align, int width,
+                                                                  int height) {
+    // Each line takes at least a line's height: a text of more lines than
+    // the panel holds is cut without laying each of them out.
+    const QStringList shown = LabelLines(text, names);
+    if (shown.size() * QFontMetricsF(font).height() <= height) {
+        std::vector<Line> lines = LayOutText(text, names, font, align, width);
+        if (lines.size() < 2 || lines.back().top + lines.back().text.size().height() <= height) return lines;
+    }
+    // The head's lines joined by spaces and cut to the width; its names are
+    // isolated already, and each isolate the cut leaves open is closed.
+    QString head = QFontMetricsF(font).elidedText(shown.mid(0, shown.size() - 1).join(u' '), Qt::ElideRight, width);
+    const qsizetype open = head.count(QChar(0x2066)) + head.count(QChar(0x2067)) + head.count(QChar(0x2068));
+    head += QString(open, QChar(0x2069));
+    return LayOutText(head.toStdString() + "\n" + shown.back().toStdString(), {}, font, align, width);
 }
 
 std::vector<BoardWidget::Line> BoardWidget::LayOutText(const std::string& text, const std::vector<std::string>& names,
@@ -262,9 +286,14 @@ std::vector<BoardWidget::Line> BoardWidget::LayOutText(const std::string& text, 
     // A glyph that rises above the font's ascent (the voicing mark of a
     // bold "ゴ") would run onto the label's top edge: the text starts
     // that much lower.
+    // Measured on the smoothed glyphs, so that a caption stands where it
+    // stands in a smoothed font: unsmoothed bold glyphs end a pixel higher
+    // or lower.
     qreal top = 0;
     if (!shown.isEmpty() && !shown.front().isEmpty()) {
-        const QFontMetricsF metrics(font);
+        QFont smooth = font;
+        smooth.setStyleStrategy(QFont::PreferDefault);
+        const QFontMetricsF metrics(smooth);
         top = std::max<qreal>(0, std::round(-(metrics.ascent() + metrics.tightBoundingRect(shown.front()).top())));
     }
     std::optional<qreal> emptyLine;
@@ -368,7 +397,7 @@ void BoardWidget::Sync() {
     MirrorAll(panels_, screen_.Label2, [&](const PanelLabel& panel) {
         return Look{QRect(panel.left, panel.top, panel.width, panel.height),
                     panel.back, false, kBlack, kPMincho, 9, false,
-                    panel.caption, topLeft};
+                    panel.caption, topLeft, true};
     });
     Mirror(message_, {ToQRect(kMessageRect), kMessageBack, false, kWhite,
                       kPMincho, 9, false, screen_.Label3, topLeft});

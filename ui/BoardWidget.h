@@ -58,6 +58,12 @@ public:
     // break, each wrapped within `width`, players' names shown as typed.
     static std::vector<Line> LayOutText(const std::string& text, const std::vector<std::string>& names,
                                         const QFont& font, Qt::Alignment align, int width);
+    // A panel's text as the board lays it out: as LayOutText does, but when
+    // it runs past `height`, everything before its last line (the seat and
+    // the name) is cut to one line that ends in an ellipsis, so the last
+    // line (position and rests) always shows.
+    static std::vector<Line> LayOutKeepingLastLine(const std::string& text, const std::vector<std::string>& names,
+                                                   const QFont& font, Qt::Alignment align, int width, int height);
     // Where a label's text goes within the label's rectangle.
     static QRect TextArea(const QRect& rect, bool border);
 
@@ -75,6 +81,7 @@ private:
         double pt = 0;
         bool bold = false;
         Qt::Alignment align;
+        bool keepsLastLine = false;  // a panel: its last line always shows
         QFont font;
         std::string source;  // the caption as the game wrote it
         std::vector<Line> lines;  // its layout, kept until text, font or width change
@@ -91,6 +98,7 @@ private:
         bool bold;
         const std::string& caption;
         Qt::Alignment align;
+        bool keepsLastLine = false;
     };
     struct Piece {
         QRect rect;

@@ -1,10 +1,13 @@
 #include "ui/Look.h"
 
 #include <QFile>
+#include <QApplication>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace masu::ui {
 
@@ -18,6 +21,13 @@ QFont PointFont(const char* family, double pt, bool bold) {
     QFont font(QString::fromUtf8(family));
     font.setPixelSize(static_cast<int>(std::lround(pt * 4.0 / 3.0)));
     font.setBold(bold);
+    return font;
+}
+
+QFont BoardFont(const char* family, double pt, bool bold) {
+    QFont font = PointFont(family, pt, bold);
+    if (std::strcmp(family, kMincho) == 0 && font.pixelSize() <= kLargestCrispPixels)
+        font.setStyleStrategy(QFont::NoAntialias);
     return font;
 }
 
@@ -120,6 +130,24 @@ QStringList LabelLines(const std::string& text, const std::vector<std::string>& 
         line.truncate(kLongestShownLine - (splitsPair ? 1 : 0));
     }
     return lines;
+}
+
+QFont MenuFont(const Texts& texts) {
+    QFont font = QApplication::font();
+    constexpr const char* kOptionsMenu = "オプション(&O)";
+    const bool ownJapanese = texts.Translate("menu", kOptionsMenu) == kOptionsMenu;
+    // Fixed-pitch by its letters: fontconfig counts IPAGothic, whose
+    // Japanese is twice as wide as its Latin, as of two pitches.
+    const QFontMetricsF metrics(font);
+    const bool fixedPitch = metrics.horizontalAdvance(u'i') == metrics.horizontalAdvance(u'm');
+    if (!ownJapanese && !fixedPitch) return font;
+    font.setFamilies({QString::fromUtf8(kUiGothic)});
+    return font;
+}
+
+void UseMenuFont(const Texts& texts) {
+    const QFont font = MenuFont(texts);
+    for (const char* kind : {"QMenuBar", "QMenu", "QMessageBox"}) QApplication::setFont(font, kind);
 }
 
 QIcon GameIcon() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/Screen.h"
+#include "engine/Texts.h"
 
 namespace masu::ui {
 
@@ -28,6 +29,22 @@ void MapTypefaces();
 // gets the pixel size pt * 4 / 3, so the layout does not depend on the
 // desktop's font setting.
 QFont PointFont(const char* family, double pt, bool bold = false);
+
+// The squares' captions up to this pixel size (those of the inner squares,
+// the start and the goal) are drawn without anti-aliasing.
+inline constexpr int kLargestCrispPixels = 16;
+
+// The font a label of the board is drawn in: PointFont, and for the
+// squares' fixed-pitch Mincho at the sizes of their captions without
+// anti-aliasing. With the desktop's usual slight hinting a smoothed stroke
+// one device pixel high comes out grey (二 and 三 are then told apart by
+// counting faint lines), and full hinting neither reaches the glyphs drawn
+// at a scale nor keeps their widths. Unsmoothed, every stroke is black at
+// every scale, and the glyphs keep the widths the layout gives them. The
+// panels' and status lines' proportional Mincho stays smooth: its 12-pixel
+// 置 of 位置 would run into one black block. Bigger text keeps its smooth
+// edges too.
+QFont BoardFont(const char* family, double pt, bool bold = false);
 
 // Qt emboldens a font without a bold face only below this pixel size; a
 // bold text at this size or above is emboldened by the game itself, by
@@ -50,6 +67,16 @@ QStringList ShownLines(const std::string& text);
 // could show more of it, so that laying a label out costs the same however
 // long a name is. The game's texts themselves stay as they are.
 QStringList LabelLines(const std::string& text, const std::vector<std::string>& names);
+
+// The face of the menu bar, its menus and the message boxes (the About box
+// among them): the proportional UI Gothic where the menus show the game's
+// own Japanese or the desktop's default face is fixed-pitch (as Debian's
+// Japanese default IPAGothic is, whose "O" of "(O)" reads as "0"); else
+// the desktop's own font, untouched.
+QFont MenuFont(const Texts& texts);
+// Gives the menu bar, the menus and the message boxes made from now on the
+// face MenuFont chooses. Call once at start-up, before the window is made.
+void UseMenuFont(const Texts& texts);
 
 // The window icon; an empty icon while the picture is not built in.
 QIcon GameIcon();

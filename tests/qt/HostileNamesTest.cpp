@@ -3,6 +3,7 @@
 // name exactly as the line edit held it, painted as plain text (no picture,
 // no link, no markup, no file opened), the fixed text around it keeps its
 // own reading order, and no label or window grows out of its place.
+#include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -24,6 +25,7 @@
 #include <map>
 #include <thread>
 
+#include "ui/Look.h"
 #include "ui/SetupDialog.h"
 #include "tests/qt/ImageDiff.h"
 #include "tests/qt/QtTestSupport.h"
@@ -317,6 +319,65 @@ TEST_F(HostileNames, AreShownLiterallyAsPlainTextAndMoveNothing) {
                                       "turn of " + std::string(look)));
     }
     std::printf("hostile names: %d tried in %zu games, no file opened\n", tried, Games(bait).size());
+}
+
+// However long a name is, however wide its one word or however many its
+// line breaks, its panel still shows the seat's position and rests: the
+// last line is painted whole inside the panel, pixel for pixel as it is
+// painted alone.
+TEST(HostileNameInAPanel, LeavesThePositionLineShown) {
+    qttest::ScriptedWindow w;
+    Screen& screen = GameProbe(w.window).screen();
+    const QRect panel = PanelRect(0);
+    const QRgb back = qttest::ToQColor(screen.Label2[0].back).rgb();
+    const std::string position = "位置: 7  休: 2";
+    const auto paintPanel = [&](const std::string& name, const std::string& caption) {
+        screen.names = {name};
+        screen.Label2[0].caption = caption;
+        w.window.board()->Sync();
+        return qttest::Painted(*w.window.board()).copy(panel);
+    };
+    // The position line alone: its rows of ink, the whole width of the panel.
+    const QImage alone = paintPanel("", position);
+    int first = -1, last = -1;
+    for (int y = 0; y < alone.height(); ++y)
+        for (int x = 0; x < alone.width(); ++x)
+            if (alone.pixel(x, y) != back) {
+                if (first < 0) first = y;
+                last = y;
+            }
+    ASSERT_GE(first, 0);
+    const QImage line = alone.copy(0, first, alone.width(), last - first + 1);
+    std::string breaks;
+    for (int i = 0; i < 40; ++i) breaks += "行" + std::to_string(i) + (i % 2 ? "\r\n" : "\n");
+    std::string rightToLeft;
+    for (int i = 0; i < 600; ++i) rightToLeft += "\u05d0\u202e";
+    std::string japanese;
+    for (int i = 0; i < 4000; ++i) japanese += "名";
+    const struct {
+        const char* what;
+        std::string name;
+    } cases[] = {{"4,000 characters", std::string(4000, 'x')},
+                 {"4,000 Japanese characters", japanese},
+                 {"one wide unbreakable word", std::string(300, 'W')},
+                 {"line breaks", breaks},
+                 {"right-to-left letters and overrides", rightToLeft},
+                 {"a short name", "赤"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QImage shown = paintPanel(c.name, "MAN " + c.name + "\n" + position);
+        bool found = false;
+        for (int y = 0; y + line.height() <= shown.height() && !found; ++y)
+            found = shown.copy(0, y, shown.width(), line.height()) == line;
+        EXPECT_TRUE(found) << "the position line is not shown whole in the panel";
+        // The screen reader reads the whole name, each line break as one.
+        QAccessibleInterface* board = QAccessible::queryAccessibleInterface(w.window.board());
+        ASSERT_NE(board, nullptr);
+        bool read = false;
+        for (int i = 0; i < board->childCount() && !read; ++i)
+            read = board->child(i)->text(QAccessible::Name).contains(ui::ShownLines(c.name).join(u'\n'));
+        EXPECT_TRUE(read) << "no item of the board reads the whole name";
+    }
 }
 
 }  // namespace

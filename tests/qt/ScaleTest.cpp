@@ -2,18 +2,26 @@
 // tests, and again at 1.25x, 1.5x and 2x (QT_SCALE_FACTOR, see
 // CMakeLists.txt): the picture must be the 1x picture made bigger, with
 // squares whose edges and borders fall on whole device pixels, and text
-// drawn at the device's own resolution.
+// drawn at the device's own resolution. The squares' captions read as a
+// player's eye reads them on the test font set-up, which renders as a
+// stock desktop does (slight hinting, anti-aliasing): a stroke one device
+// pixel high is black, not a faint grey line.
 #include <QBackingStore>
 #include <QMenuBar>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
+#include <vector>
 
+#include "engine/EventCatalogue.h"
 #include "tests/qt/ImageDiff.h"
 #include "tests/qt/QtTestSupport.h"
 #include "ui/Look.h"
@@ -35,6 +43,40 @@ QRect DeviceRect(const QRect& r, qreal ratio) {
 
 // A border line one pixel wide at 1x, in whole device pixels.
 int BorderWidth(qreal ratio) { return std::max(1, qRound(ratio)); }
+
+// Darker than this reads as black ink; lighter as a grey line.
+constexpr int kDark = 64;
+
+// The horizontal strokes of a glyph in a picture of its em square on white:
+// each run of rows that are inked over at least a third of the width is a
+// stroke,
+// and its value is the grey of its darkest row (the median of that row's
+// ink, so a stroke's serif does not count as its body).
+std::vector<int> HorizontalStrokes(const QImage& em) {
+    std::vector<int> strokes;
+    bool inStroke = false;
+    for (int y = 0; y < em.height(); ++y) {
+        std::vector<int> ink;
+        for (int x = 0; x < em.width(); ++x)
+            if (const int grey = qGray(em.pixel(x, y)); grey != 255) ink.push_back(grey);
+        if (ink.size() * 3 < static_cast<std::size_t>(em.width())) {
+            inStroke = false;
+            continue;
+        }
+        std::nth_element(ink.begin(), ink.begin() + static_cast<std::ptrdiff_t>(ink.size() / 2), ink.end());
+        const int median = ink[ink.size() / 2];
+        if (!inStroke) strokes.push_back(median);
+        strokes.back() = std::min(strokes.back(), median);
+        inStroke = true;
+    }
+    return strokes;
+}
+
+std::string Listed(const std::vector<int>& values) {
+    std::ostringstream out;
+    for (std::size_t i = 0; i < values.size(); ++i) out << (i ? " " : "") << values[i];
+    return out.str();
+}
 
 struct BoardAtScale : testing::Test {
     qttest::ScriptedWindow w;
@@ -197,9 +239,8 @@ TEST_F(BoardAtScale, RectanglesAreWholeWithSolidBorders) {
 // Captions are drawn at the device's resolution as the platform draws text,
 // not as a 1x picture made bigger: a square's face is, pixel for pixel,
 // QPainter::drawText of its caption in its font, at the scale, within the
-// square's border. Offscreen glyphs come unhinted either way; on a desktop
-// the platform's hinting applies only if the board's fonts ask for nothing
-// else.
+// square's border, unsmoothed as the board draws captions; the hinting is
+// the platform's, as the board's fonts ask for none of their own.
 TEST_F(BoardAtScale, CaptionsAreWhatDrawTextDraws) {
     const char* captions[] = {"三マス進む", "二マス進む", "一回休み"};
     const QRect square(64, 8, 49, 49);
@@ -219,6 +260,7 @@ TEST_F(BoardAtScale, CaptionsAreWhatDrawTextDraws) {
         painter.setPen(Qt::black);
         QFont font(QString::fromUtf8(ui::kMincho));
         font.setPixelSize(11);  // 8.25 points at 96 dpi
+        font.setStyleStrategy(QFont::NoAntialias);  // black strokes, not grey ones
         painter.setFont(font);
         painter.drawText(QRect(0, 0, square.width() - 1, square.height() - 1),
                          Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere, QString::fromUtf8(caption));
@@ -308,6 +350,99 @@ TEST_F(BoardAtScale, WindowHasItsDesignedSize) {
     EXPECT_EQ(board.size(), QSize(kBoardWidth, kBoardHeight));
     EXPECT_EQ(board.mapTo(&w.window, QPoint(0, 0)).y(), w.window.menuBar()->height());
     EXPECT_EQ(w.window.height(), w.window.menuBar()->height() + kBoardHeight);
+}
+
+// The first glyph of a caption, 一, 二 or 三: as many strokes as it has, each
+// black on its darkest row.
+TEST_F(BoardAtScale, StrokesOfOneTwoAndThreeAreBlack) {
+    const struct {
+        const char* caption;
+        std::size_t strokes;
+    } cases[] = {{"一回休み", 1}, {"二マス進む", 2}, {"三マス進む", 3}, {"三マス戻る", 3}};
+    const QRect square(64, 8, 49, 49);
+    const int line = BorderWidth(ratio());
+    // The first glyph's em square, inside the border; Mincho's em is the
+    // font's pixel size.
+    const int em = qRound(ui::BoardFont(ui::kMincho, kSquareFontPt).pixelSize() * ratio());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        screen().Label1[1] = {c.caption, "", kWhite, kSquareFontPt, false, square.left(), square.top(),
+                              square.width(), square.height(), true};
+        const QImage glyph = Paint().copy(DeviceRect(square, ratio()).topLeft().x() + line,
+                                          DeviceRect(square, ratio()).topLeft().y() + line, em, em);
+        const std::vector<int> strokes = HorizontalStrokes(glyph);
+        RecordProperty(c.caption, Listed(strokes));
+        ASSERT_EQ(strokes.size(), c.strokes) << "stroke greys " << Listed(strokes);
+        for (const int grey : strokes) EXPECT_LT(grey, kDark) << "stroke greys " << Listed(strokes);
+    }
+}
+
+// On a dealt board of 30 squares, most pixels of the captions' ink are
+// dark: a smoothed caption is mostly grey edges.
+TEST_F(BoardAtScale, MostCaptionInkIsDarkOnADealtBoard) {
+    w.shell.QueueDialog({true, [](SetupForm& form) { form.way = "30"; }});
+    QTest::keyClick(&w.window, Qt::Key_F2);
+    const QImage board = Paint();
+    long ink = 0, dark = 0;
+    int captions = 0;
+    for (const SquareLabel& square : screen().Label1) {
+        const QRect place(square.left, square.top, square.width, square.height);
+        // Pieces on a square are not its caption's ink.
+        const bool underPiece = std::any_of(std::begin(screen().Image1), std::end(screen().Image1), [&](const PieceImage& p) {
+            return p.visible && place.intersects(QRect(qRound(p.left), qRound(p.top), PieceImage::size, PieceImage::size));
+        });
+        if (!square.visible || square.caption.empty() || underPiece) continue;
+        ++captions;
+        const int line = BorderWidth(ratio());
+        const QRect inside = DeviceRect(place, ratio()).adjusted(line, line, -line, -line);
+        const QRgb back = qttest::ToQColor(square.back).rgb();
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                const QRgb pixel = board.pixel(x, y);
+                if ((pixel & 0xffffff) == (back & 0xffffff)) continue;
+                ++ink;
+                if (qGray(pixel) < kDark) ++dark;
+            }
+    }
+    ASSERT_GE(captions, 25);
+    ASSERT_GT(ink, 0);
+    const double share = static_cast<double>(dark) / static_cast<double>(ink);
+    RecordProperty("dark_share_percent", static_cast<int>(std::lround(share * 100)));
+    EXPECT_GE(share, 0.75) << dark << " of " << ink << " ink pixels darker than " << kDark << " on " << captions
+                           << " squares";
+}
+
+// Every caption a square can show, in each size and weight a square shows
+// it, wraps where the smoothed font wraps it, each line as wide: the
+// board's font changes how glyphs are drawn, not where they stand.
+TEST_F(BoardAtScale, LayOutAsTheSmoothedFontDoes) {
+    GameState state;
+    BuildEventTable(state);
+    std::vector<std::string> captions(state.EventNames.begin(), state.EventNames.end());
+    captions.insert(captions.end(), {kStartCaption, kGoalCaption});
+    const struct {
+        const char* family;
+        double pt;
+        bool bold;
+        int width;
+    } looks[] = {{ui::kMincho, kSquareFontPt, false, 48}, {ui::kMincho, kSquareFontPt, true, 48},
+                 {ui::kMincho, kBigSquareFontPt, false, 63}, {ui::kMincho, kBigSquareFontPt, true, 63}};
+    const Qt::Alignment topLeft = Qt::AlignLeft | Qt::AlignTop;
+    for (const auto& look : looks) {
+        const QFont board = ui::BoardFont(look.family, look.pt, look.bold);
+        const QFont smooth = ui::PointFont(look.family, look.pt, look.bold);
+        ASSERT_NE(board.styleStrategy(), smooth.styleStrategy());
+        for (const std::string& caption : captions) {
+            SCOPED_TRACE(caption + " at " + std::to_string(look.pt) + (look.bold ? " pt bold" : " pt"));
+            const auto drawn = ui::BoardWidget::LayOutText(caption, {}, board, topLeft, look.width);
+            const auto laid = ui::BoardWidget::LayOutText(caption, {}, smooth, topLeft, look.width);
+            ASSERT_EQ(drawn.size(), laid.size());
+            for (std::size_t i = 0; i < drawn.size(); ++i) {
+                EXPECT_EQ(drawn[i].top, laid[i].top);
+                EXPECT_EQ(drawn[i].text.size(), laid[i].text.size());
+            }
+        }
+    }
 }
 
 }  // namespace

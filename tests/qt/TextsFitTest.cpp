@@ -166,9 +166,9 @@ Board MeasureBoard() {
         return Box{rect, border ? rect.adjusted(1, 1, -1, -1) : rect, font, border};
     };
     // Fonts as the board's Sync() gives each kind of label.
-    const QFont statusFont = ui::PointFont(ui::kPMincho, 9);
+    const QFont statusFont = ui::BoardFont(ui::kPMincho, 9);
     const auto squareBox = [&](const SquareLabel& s, double pt, bool bold) {
-        return labelBox(QRect(0, 0, s.width, s.height), ui::PointFont(ui::kMincho, pt, bold), true);
+        return labelBox(QRect(0, 0, s.width, s.height), ui::BoardFont(ui::kMincho, pt, bold), true);
     };
     // The inner squares of the longest track; the smallest is the box.
     const SquareLabel* smallest = &screen.Label1[1];
@@ -183,7 +183,7 @@ Board MeasureBoard() {
     board.message = labelBox(place(kMessageRect), statusFont, false);
     board.info = labelBox(place(kInfoRect), statusFont, false);
     board.panel = labelBox(QRect(0, 0, PanelLabel::width, PanelLabel::height), statusFont, false);
-    board.rest = labelBox(QRect(0, 0, RestMarker::width, RestMarker::height), ui::PointFont(ui::kPMincho, 24), false);
+    board.rest = labelBox(QRect(0, 0, RestMarker::width, RestMarker::height), ui::BoardFont(ui::kPMincho, 24), false);
 
     const auto* button = w.window.board()->findChild<QPushButton*>();
     QStyleOptionButton face;
