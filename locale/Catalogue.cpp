@@ -2,10 +2,14 @@
 
 #include "cli/Text.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace masu::locale {
 namespace {
@@ -144,22 +148,62 @@ CatalogueRead ReadCatalogue(std::string_view bytes) {
     return read;
 }
 
+namespace {
+
+// An open file, closed when it goes.
+struct OpenFile {
+    int descriptor;
+    ~OpenFile() {
+        if (descriptor >= 0) close(descriptor);
+    }
+};
+
+// The bytes of the regular file `file`, at most one past kLargestFile of
+// them, or why they cannot be read. The size the file claims is only a
+// first guess: a file may grow while it is read, and a /proc file claims 0.
+std::string ReadBounded(const std::filesystem::path& file, std::string& bytes) {
+    // Never blocks, even on a FIFO put in the file's place since it was looked at.
+    const OpenFile in{open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
+    if (in.descriptor < 0) {
+        return errno == ENOENT ? "it does not exist"
+                               : "it cannot be opened (" + std::generic_category().message(errno) + ")";
+    }
+    struct stat status {};
+    if (fstat(in.descriptor, &status) != 0 || !S_ISREG(status.st_mode)) return "it is not a regular file";
+    const auto claimed = static_cast<std::uintmax_t>(status.st_size < 0 ? 0 : status.st_size);
+    bytes.resize(static_cast<std::size_t>(std::min(claimed, kLargestFile)) + 1);
+    std::size_t have = 0;
+    for (;;) {
+        if (have == bytes.size()) {
+            if (have > kLargestFile) break;
+            bytes.resize(static_cast<std::size_t>(std::min<std::uintmax_t>(2 * have, kLargestFile + 1)));
+        }
+        const ssize_t got = read(in.descriptor, bytes.data() + have, bytes.size() - have);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return "it cannot be read (" + std::generic_category().message(errno) + ")";
+        if (got == 0) break;
+        have += static_cast<std::size_t>(got);
+    }
+    bytes.resize(have);
+    if (have > kLargestFile) return "it is larger than " + std::to_string(kLargestFile >> 20) + " MiB";
+    return {};
+}
+
+}  // namespace
+
 CatalogueRead LoadCatalogue(const std::filesystem::path& file) {
     const auto refused = [&](const std::string& reason) {
         CatalogueRead read;
         read.error = "the catalogue " + cli::Printable(file.string()) + " is refused: " + reason;
         return read;
     };
+    // Looked at before it is opened, so that no device or FIFO is ever opened.
     std::error_code failure;
     const std::filesystem::file_status status = std::filesystem::status(file, failure);
     if (status.type() == std::filesystem::file_type::not_found) return refused("it does not exist");
     if (status.type() != std::filesystem::file_type::regular) return refused("it is not a regular file");
-    const std::uintmax_t size = std::filesystem::file_size(file, failure);
-    if (failure) return refused("its size cannot be read (" + failure.message() + ")");
-    if (size > kLargestFile) return refused("it is larger than " + std::to_string(kLargestFile >> 20) + " MiB");
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes(std::istreambuf_iterator<char>(in), {});
-    if (!in && !in.eof()) return refused("it cannot be read");
+    std::string bytes;
+    if (const std::string problem = ReadBounded(file, bytes); !problem.empty()) return refused(problem);
     CatalogueRead read = ReadCatalogue(bytes);
     return read.error.empty() ? read : refused(read.error);
 }

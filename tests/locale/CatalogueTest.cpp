@@ -204,6 +204,45 @@ TEST(LoadCatalogue, RefusesWhatIsNoRegularFileAndNamesTheFile) {
     EXPECT_EQ(read.catalogue.Size(), 3u);
 }
 
+TEST(LoadCatalogue, RefusesAFileThatCannotBeReadInOneLine) {
+    // A read error must not escape as an exception: /proc/self/pagemap is a
+    // regular file of size 0 that refuses reads not a multiple of 8 bytes
+    // (EINVAL), and a folder behind a link fails every read (EISDIR).
+    const std::filesystem::path folder = test::TestFolder();
+    std::filesystem::create_directory(folder / "folder");
+    std::filesystem::create_symlink("/proc/self/pagemap", folder / "pagemap.mo");
+    std::filesystem::create_symlink(folder / "folder", folder / "linked-folder.mo");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"pagemap.mo", "is refused: it cannot be read (Invalid argument)"},
+        {"linked-folder.mo", "is refused: it is not a regular file"},
+    };
+    for (const auto& [name, reason] : cases) {
+        const CatalogueRead read = LoadCatalogue(folder / name);
+        EXPECT_EQ(read.error, "the catalogue " + (folder / name).string() + " " + reason);
+        EXPECT_EQ(read.catalogue.Size(), 0u);
+    }
+}
+
+TEST(LoadCatalogue, ReadsAFileOfTheLargestSizeAndRefusesOneByteMore) {
+    const std::filesystem::path folder = test::TestFolder();
+    constexpr std::size_t kLargest = 16u << 20;
+    std::string bytes = test::WriteMo(kEntries);
+    bytes.resize(kLargest, '\0');  // unused bytes after the strings, as a writer may leave
+    for (const std::size_t size : {kLargest - 1, kLargest, kLargest + 1}) {
+        SCOPED_TRACE(size);
+        bytes.resize(size, '\0');
+        test::WriteFile(folder / "large.mo", bytes);
+        const CatalogueRead read = LoadCatalogue(folder / "large.mo");
+        if (size <= kLargest) {
+            EXPECT_EQ(read.error, "");
+            EXPECT_EQ(read.catalogue.Size(), 3u);
+        } else {
+            EXPECT_EQ(read.error, "the catalogue " + (folder / "large.mo").string() +
+                                      " is refused: it is larger than 16 MiB");
+        }
+    }
+}
+
 TEST(LoadCatalogue, ShowsAnOddFileNamePrintably) {
     const std::filesystem::path folder = test::TestFolder();
     const CatalogueRead read = LoadCatalogue(folder / "bad\n\x1b]0;name.mo");

@@ -58,6 +58,15 @@ TEST_F(LocaleFolderFixture, TellsInOneLineWhyACatalogueIsNotUsed) {
     EXPECT_EQ(problem, "no catalogue for the language 'en' in " + folder_.string() + "; the game shows its own texts");
 }
 
+TEST_F(LocaleFolderFixture, ACatalogueThatCannotBeReadGivesTheGamesOwnTexts) {
+    std::filesystem::remove(CataloguePath(folder_, "fr"));
+    std::filesystem::create_symlink("/proc/self/pagemap", CataloguePath(folder_, "fr"));
+    std::string problem;
+    EXPECT_EQ(Goal({{"LANG", "fr_FR.UTF-8"}}, &problem), "ゴール");
+    EXPECT_EQ(problem, "the catalogue " + CataloguePath(folder_, "fr").string() +
+                           " is refused: it cannot be read (Invalid argument); the game shows its own texts");
+}
+
 TEST(LocaleFolder, IsTheBuildTreesForAGameRunFromIt) {
     const std::filesystem::path build = std::filesystem::weakly_canonical(MASU_TEST_BUILD_DIR);
     const std::filesystem::path installed = MASU_TEST_INSTALLED_LOCALEDIR;
