@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <optional>
+#include <unordered_set>
+#include <utility>
 #include <system_error>
 
 #include <fcntl.h>
@@ -19,8 +22,10 @@ constexpr std::uint32_t kMagic = 0x950412de;
 constexpr std::size_t kHeaderSize = 7 * 4;
 // Far above any catalogue of the game's few hundred texts.
 constexpr std::uintmax_t kLargestFile = 16u << 20;
+// As far above: a file may hold more only by sharing its strings.
+constexpr std::uint32_t kMostEntries = 1u << 16;
 
-// The words and strings of one file, each read only where it lies inside it.
+// The words of one file, each read only where it lies inside it.
 class MoBytes {
 public:
     MoBytes(std::string_view bytes, bool bigEndian) : bytes_(bytes), bigEndian_(bigEndian) {}
@@ -34,23 +39,6 @@ public:
         return word;
     }
     bool Holds(std::uint64_t at, std::uint64_t length) const { return at <= bytes_.size() && length <= bytes_.size() - at; }
-    // String `index` of the table at `table`, without its terminating NUL and,
-    // for a plural entry, only its first form; an error when it does not fit.
-    std::string String(std::uint64_t table, std::uint32_t index, std::string_view tableName,
-                       std::string& error) const {
-        const std::uint64_t entry = table + std::uint64_t{index} * 8;
-        const std::uint32_t length = Word(entry), at = Word(entry + 4);
-        if (!Holds(at, std::uint64_t{length} + 1)) {
-            error = "its " + std::string(tableName) + " " + std::to_string(index) + " runs past the end of the file";
-            return {};
-        }
-        if (bytes_[at + length] != '\0') {
-            error = "its " + std::string(tableName) + " " + std::to_string(index) + " is not terminated";
-            return {};
-        }
-        const std::string_view text = bytes_.substr(at, length);
-        return std::string(text.substr(0, text.find('\0')));
-    }
 
 private:
     std::string_view bytes_;
@@ -88,63 +76,138 @@ const std::string* Catalogue::Find(std::string_view context, std::string_view so
     if (!context.empty()) key.append(context).push_back('\x04');
     key.append(source);
     const auto found = translations_.find(key);
-    return found == translations_.end() ? nullptr : &found->second;
+    return found == translations_.end() ? nullptr : &texts_[found->second];
 }
 
-namespace {
+std::size_t Catalogue::KeptBytes() const {
+    std::size_t kept = 0;
+    for (const auto& [key, text] : translations_) kept += key.size();
+    for (const std::string& text : texts_) kept += text.size();
+    return kept;
+}
 
-// The translations in `bytes` by their keys, or an error (and some of them).
-using Translations = std::unordered_map<std::string, std::string>;
-void Read(std::string_view bytes, Translations& translations, std::string& error) {
-    if (bytes.size() < kHeaderSize) {
-        error = "it is too short for a catalogue (" + std::to_string(bytes.size()) + " bytes)";
-        return;
-    }
-    const bool little = MoBytes(bytes, false).Word(0) == kMagic;
-    if (!little && MoBytes(bytes, true).Word(0) != kMagic) {
-        error = "it is not a gettext catalogue (no .mo magic number)";
-        return;
-    }
-    const MoBytes mo(bytes, !little);
-    if (const std::uint32_t revision = mo.Word(4); revision >> 16 > 1) {
-        error = "its format revision " + std::to_string(revision >> 16) + " is newer than this game reads";
-        return;
-    }
-    const std::uint32_t count = mo.Word(8);
-    const std::uint32_t originals = mo.Word(12), translated = mo.Word(16);
-    for (const auto& [table, name] : {std::pair{originals, "originals"}, std::pair{translated, "translations"}}) {
-        if (!mo.Holds(table, std::uint64_t{count} * 8)) {
-            error = "its table of " + std::string(name) + " (" + std::to_string(count) +
-                    " entries) runs past the end of the file";
+// Reads the entries of one file into a catalogue. A string is named by
+// where it lies and how long it is; entries that name the same string (as
+// a crafted file may, hundreds of thousands of times) find it already
+// checked, and share its kept text.
+class CatalogueReader {
+public:
+    CatalogueReader(std::string_view bytes, CatalogueRead& read) : bytes_(bytes), read_(read) {}
+
+    void Read() {
+        std::string& error = read_.error;
+        if (bytes_.size() < kHeaderSize) {
+            error = "it is too short for a catalogue (" + std::to_string(bytes_.size()) + " bytes)";
             return;
         }
-    }
-    for (std::uint32_t i = 0; i < count; ++i) {
-        std::string source = mo.String(originals, i, "original", error);
-        std::string translation = error.empty() ? mo.String(translated, i, "translation", error) : "";
-        if (!error.empty()) return;
-        if (!IsUtf8(translation)) {
-            error = "its translation " + std::to_string(i) + " is not UTF-8";
+        const bool little = MoBytes(bytes_, false).Word(0) == kMagic;
+        if (!little && MoBytes(bytes_, true).Word(0) != kMagic) {
+            error = "it is not a gettext catalogue (no .mo magic number)";
             return;
         }
-        if (source.empty()) {  // the header entry
-            if (const std::string charset = Charset(translation); !NamesUtf8(charset)) {
-                error = "it is written in " + cli::Printable(charset) + ", not UTF-8";
+        mo_.emplace(bytes_, !little);
+        if (const std::uint32_t revision = mo_->Word(4); revision >> 16 > 1) {
+            error = "its format revision " + std::to_string(revision >> 16) + " is newer than this game reads";
+            return;
+        }
+        const std::uint32_t count = mo_->Word(8);
+        const std::uint32_t originals = mo_->Word(12), translated = mo_->Word(16);
+        for (const auto& [table, name] : {std::pair{originals, "originals"}, std::pair{translated, "translations"}}) {
+            if (!mo_->Holds(table, std::uint64_t{count} * 8)) {
+                error = "its table of " + std::string(name) + " (" + std::to_string(count) +
+                        " entries) runs past the end of the file";
                 return;
             }
-        } else if (!translation.empty()) {
-            translations.emplace(std::move(source), std::move(translation));
+        }
+        if (count > kMostEntries) {
+            error = "it has " + std::to_string(count) + " entries, more than the " + std::to_string(kMostEntries) +
+                    " this game reads";
+            return;
+        }
+        Catalogue& catalogue = read_.catalogue;
+        std::unordered_set<std::uint64_t> keys;  // the originals already taken, by place
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::uint64_t sourcePlace = Place(originals, i);
+            Text* source = Checked(sourcePlace, "original", i);
+            Text* translation = source != nullptr ? Checked(Place(translated, i), "translation", i) : nullptr;
+            if (translation == nullptr) return;
+            if (!translation->utf8) {
+                error = "its translation " + std::to_string(i) + " is not UTF-8";
+                return;
+            }
+            if (source->text.empty()) {  // the header entry, read once however often it is named
+                if (std::exchange(translation->header, true)) continue;
+                if (const std::string charset = Charset(translation->text); !NamesUtf8(charset)) {
+                    error = "it is written in " + cli::Printable(charset) + ", not UTF-8";
+                    return;
+                }
+                continue;
+            }
+            // An empty translation is none, and one that holds the context
+            // separator is the key itself: neither is shown.
+            if (translation->text.empty() || translation->separator || !keys.insert(sourcePlace).second) continue;
+            if (translation->kept == kNotKept) {
+                translation->kept = catalogue.texts_.size();
+                catalogue.texts_.emplace_back(translation->text);
+            }
+            catalogue.translations_.emplace(std::string(source->text), translation->kept);
         }
     }
-}
 
-}  // namespace
+private:
+    static constexpr std::size_t kNotKept = static_cast<std::size_t>(-1);
+
+    // One string of the file, checked.
+    struct Text {
+        std::string_view text;  // without its NUL and, for a plural entry, only its first form
+        bool utf8 = false;
+        bool separator = false;  // holds the context separator
+        bool header = false;  // read as the header entry already
+        std::size_t kept = kNotKept;  // where the catalogue keeps it, once it does
+    };
+
+    // Where entry `index` of the table at `table` says its string lies, and how long it is.
+    std::uint64_t Place(std::uint64_t table, std::uint32_t index) const {
+        const std::uint64_t entry = table + std::uint64_t{index} * 8;
+        return std::uint64_t{mo_->Word(entry + 4)} << 32 | mo_->Word(entry);
+    }
+
+    // The string at `place`, checked the first time any entry names it; or
+    // nullptr, with the error, when it does not fit in the file.
+    Text* Checked(std::uint64_t place, std::string_view tableName, std::uint32_t index) {
+        const auto [found, added] = texts_.try_emplace(place);
+        if (!added) return &found->second;
+        const std::uint64_t at = place >> 32, length = place & 0xffffffffu;
+        const auto failed = [&](const char* why) {
+            read_.error = "its " + std::string(tableName) + " " + std::to_string(index) + " " + why;
+            return nullptr;
+        };
+        if (!mo_->Holds(at, length + 1)) return failed("runs past the end of the file");
+        if (bytes_[at + length] != '\0') return failed("is not terminated");
+        read_.bytesChecked += length;
+        if (read_.bytesChecked > bytes_.size()) {
+            read_.error = "its strings overlap: they add up to more than the file's " + std::to_string(bytes_.size()) +
+                          " bytes";
+            return nullptr;
+        }
+        Text& text = found->second;
+        text.text = bytes_.substr(at, length);
+        text.text = text.text.substr(0, text.text.find('\0'));
+        text.utf8 = IsUtf8(text.text);
+        text.separator = text.text.find('\x04') != std::string_view::npos;
+        return &text;
+    }
+
+    std::string_view bytes_;
+    CatalogueRead& read_;
+    std::optional<MoBytes> mo_;
+    std::unordered_map<std::uint64_t, Text> texts_;  // by place
+};
 
 CatalogueRead ReadCatalogue(std::string_view bytes) {
     CatalogueRead read;
-    Translations translations;
-    Read(bytes, translations, read.error);
-    if (read.error.empty()) read.catalogue.translations_ = std::move(translations);
+    CatalogueReader(bytes, read).Read();
+    if (!read.error.empty()) read.catalogue = Catalogue();
     return read;
 }
 
