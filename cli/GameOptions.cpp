@@ -1,4 +1,5 @@
 #include "cli/GameOptions.h"
+#include "cli/Text.h"
 
 #include <charconv>
 
@@ -45,14 +46,15 @@ ParsedOptions ParseGameOptions(int argc, const char* const* argv) {
 std::string GameUsageText(const Texts& texts) {
     std::vector<GameOption> table = GameOptionTable();
     for (GameOption& option : table) option.help = texts.Translate("help", option.help);
-    return texts.Translate("help",
+    // A catalogue's text reaches the terminal: it may move nothing there.
+    return cli::TerminalText(texts.Translate("help",
                            "Usage: masumeguri [OPTION]...\n"
                            "マスめぐり, a race board game for two to four players, people or computer.\n\nOptions:\n") +
            cli::HelpLines(table, 16) +
            texts.Translate("help",
                            "\n  masumeguri --simulate GAMES [OPTION]...\n"
                            "                  play GAMES games of computer seats without a window and show\n"
-                           "                  their figures (masumeguri --simulate --help lists the options)\n");
+                           "                  their figures (masumeguri --simulate --help lists the options)\n"));
 }
 
 }  // namespace masu::cli
