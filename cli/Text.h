@@ -39,6 +39,16 @@ inline std::size_t Utf8Length(std::string_view text, std::size_t at) {
     return length;
 }
 
+// Whether every character of text is well-formed UTF-8.
+inline bool IsUtf8(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = Utf8Length(text, at);
+        if (length == 0) return false;
+        at += length;
+    }
+    return true;
+}
+
 namespace detail {
 
 // text with every byte a terminal could take for a command written as

@@ -45,15 +45,6 @@ private:
     bool bigEndian_;
 };
 
-bool IsUtf8(std::string_view text) {
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t length = cli::Utf8Length(text, at);
-        if (length == 0) return false;
-        at += length;
-    }
-    return true;
-}
-
 // The charset the header entry names, or empty when it names none.
 std::string Charset(std::string_view header) {
     const std::string_view key = "charset=";
@@ -193,7 +184,7 @@ private:
         Text& text = found->second;
         text.text = bytes_.substr(at, length);
         text.text = text.text.substr(0, text.text.find('\0'));
-        text.utf8 = IsUtf8(text.text);
+        text.utf8 = cli::IsUtf8(text.text);
         text.separator = text.text.find('\x04') != std::string_view::npos;
         return &text;
     }
