@@ -166,7 +166,7 @@ private:
     // The string at `place`, checked the first time any entry names it; or
     // nullptr, with the error, when it does not fit in the file.
     Text* Checked(std::uint64_t place, std::string_view tableName, std::uint32_t index) {
-        const auto [found, added] = texts_.try_emplace(place);
+        const auto [found, added] = strings_.try_emplace(place);
         if (!added) return &found->second;
         const std::uint64_t at = place >> 32, length = place & 0xffffffffu;
         const auto failed = [&](const char* why) {
@@ -192,7 +192,7 @@ private:
     std::string_view bytes_;
     CatalogueRead& read_;
     std::optional<MoBytes> mo_;
-    std::unordered_map<std::uint64_t, Text> texts_;  // by place
+    std::unordered_map<std::uint64_t, Text> strings_;  // by place
 };
 
 CatalogueRead ReadCatalogue(std::string_view bytes) {

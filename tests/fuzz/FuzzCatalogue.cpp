@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <unordered_set>
 
 #include <unistd.h>
 
@@ -57,7 +58,8 @@ const std::filesystem::path& Folder() {
 }
 
 // The keys the file's table of originals names, read here on their own
-// terms (not through the reader), so that lookups find what it kept.
+// terms (not through the reader), so that lookups find what it kept; each
+// place once, however many entries name it.
 template <typename Visit>
 void EachKey(std::string_view bytes, Visit visit) {
     if (bytes.size() < 28) return;
@@ -69,10 +71,12 @@ void EachKey(std::string_view bytes, Visit visit) {
     };
     const bool big = word(0, false) != 0x950412deu;
     const std::uint32_t count = *word(8, big), originals = *word(12, big);
+    std::unordered_set<std::uint64_t> places;
     for (std::uint32_t i = 0; i < count && i < 4096; ++i) {
         const auto length = word(std::uint64_t{originals} + 8 * i, big);
         const auto at = word(std::uint64_t{originals} + 8 * i + 4, big);
         if (!length || !at || std::uint64_t{*at} + *length > bytes.size()) return;
+        if (!places.insert(std::uint64_t{*at} << 32 | *length).second) continue;
         std::string_view key = bytes.substr(*at, *length);
         key = key.substr(0, key.find('\0'));
         const std::size_t separator = key.find('\x04');
@@ -119,8 +123,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(chosen.problem.ends_with(": " + read.error + "; the game shows its own texts"), "the problem says why");
     }
 
+    std::unordered_set<const std::string*> translations;  // each shared translation is filled once
     EachKey(bytes, [&](std::string_view context, std::string_view source) {
         const std::string* translation = read.catalogue.Find(context, source);
+        if (translation != nullptr && !translations.insert(translation).second) return;
         const std::string shown = chosen.texts->Translate(context, source);
         if (translation == nullptr) {
             Check(shown == source, "an untranslated text stays the game's own");
