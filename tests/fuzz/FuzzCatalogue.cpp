@@ -43,19 +43,19 @@ bool SafeOnATerminal(std::string_view text) {
     return true;
 }
 
-// A locale folder of this process's own, removed when it ends.
-const std::filesystem::path& Folder() {
-    static const std::filesystem::path folder = [] {
+// A locale folder of one run's own, removed when the run ends.
+struct Folder {
+    std::filesystem::path path;
+    Folder() {
         std::string name = (std::filesystem::temp_directory_path() / "masu-fuzz-catalogue-XXXXXX").string();
         Check(mkdtemp(name.data()) != nullptr, "a folder for the catalogue can be made");
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(Folder(), ignored);
-        });
-        return std::filesystem::path(name);
-    }();
-    return folder;
-}
+        path = name;
+    }
+    ~Folder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
 
 // The keys the file's table of originals names, read here on their own
 // terms (not through the reader), so that lookups find what it kept; each
@@ -112,10 +112,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(read.bytesChecked <= 2 * std::uint64_t{size}, "the strings checked add up to the file at most");
     Check(read.catalogue.KeptBytes() <= 2 * size, "the catalogue keeps its file twice over at most");
 
-    const std::filesystem::path file = locale::CataloguePath(Folder(), "en");
+    const Folder folder;
+    const std::filesystem::path file = locale::CataloguePath(folder.path, "en");
     std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(size));
-    const locale::ChosenTexts chosen = locale::PlayerTexts(Folder(), ChosenBy(size));
+    std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(size));
+    const locale::ChosenTexts chosen = locale::PlayerTexts(folder.path, ChosenBy(size));
     Check(chosen.texts != nullptr, "there are always texts");
     Check(chosen.problem.empty() == read.error.empty(), "the file reads as the bytes do");
     Check(chosen.problem.find('\n') == std::string::npos, "the problem is one line");
