@@ -22,7 +22,8 @@ CatalogueRead ReadCatalogue(std::string_view bytes);
 class Catalogue {
 public:
     // The translation of `source` shown in `context`, or nullptr when the
-    // catalogue has none.
+    // catalogue has none: an empty one, or one holding the context
+    // separator (a file that translates its keys as themselves), is none.
     const std::string* Find(std::string_view context, std::string_view source) const;
     std::size_t Size() const { return translations_.size(); }
     // The bytes of the keys and translations it keeps: at most its file's
