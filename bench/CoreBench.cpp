@@ -2,6 +2,8 @@
 // played by the simulation on one core, and the simulation spread over
 // more and more threads. Run the release build:
 //   masu_core_bench --benchmark_counters_tabular=true
+// (and filling a text of many braces, which must take time in proportion to it).
+#include "engine/Wording.h"
 #include "sim/Simulation.h"
 
 #include <benchmark/benchmark.h>
@@ -99,6 +101,16 @@ void JobCounts(benchmark::internal::Benchmark* benchmark) {
     benchmark->Arg(cores);
 }
 BENCHMARK(BM_SimulationOnJobs)->Apply(JobCounts)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Filling a translated text of `n` braces that are no placeholder before
+// one that is, as a catalogue may hold: the time grows with the text.
+void BM_FillManyBraces(benchmark::State& state) {
+    const std::string pattern = std::string(static_cast<std::size_t>(state.range(0)), '{') + "{name}";
+    for (auto _ : state) benchmark::DoNotOptimize(Fill(pattern, {{"name", "X"}}));
+    state.SetComplexityN(state.range(0));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * pattern.size()));
+}
+BENCHMARK(BM_FillManyBraces)->RangeMultiplier(10)->Range(10'000, 1'000'000)->Complexity(benchmark::oN);
 
 }  // namespace
 }  // namespace masu::sim

@@ -1,6 +1,7 @@
 #include "cli/GameOptions.h"
 
 #include "cli/QtOptions.h"
+#include "cli/Text.h"
 
 #include <charconv>
 
@@ -55,7 +56,8 @@ ParsedOptions ParseGameOptions(int argc, const char* const* argv) {
 std::string GameUsageText(const Texts& texts) {
     std::vector<GameOption> table = GameOptionTable();
     for (GameOption& option : table) option.help = texts.Translate("help", option.help);
-    return texts.Translate("help",
+    // A catalogue's text reaches the terminal: it may move nothing there.
+    return cli::TerminalText(texts.Translate("help",
                            "Usage: masumeguri [OPTION]...\n"
                            "マスめぐり, a race board game for two to four players, people or computer.\n\nOptions:\n") +
            cli::HelpLines(table, 16) +
@@ -64,7 +66,7 @@ std::string GameUsageText(const Texts& texts) {
                            "                  play GAMES games of computer seats without a window and show\n"
                            "                  their figures (masumeguri --simulate --help lists the options)\n") +
            texts.Translate("help",
-                           "\nQt's standard options, such as -platform NAME or -style NAME, are passed to Qt.\n");
+                           "\nQt's standard options, such as -platform NAME or -style NAME, are passed to Qt.\n"));
 }
 
 }  // namespace masu::cli

@@ -39,16 +39,28 @@ inline std::size_t Utf8Length(std::string_view text, std::size_t at) {
     return length;
 }
 
-// text with every control character (C0, DEL and C1) and every byte that is
-// not UTF-8 written as \xNN, so that printing it can neither move the
-// cursor nor retitle the terminal.
-inline std::string Printable(std::string_view text) {
+// Whether every character of text is well-formed UTF-8.
+inline bool IsUtf8(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = Utf8Length(text, at);
+        if (length == 0) return false;
+        at += length;
+    }
+    return true;
+}
+
+namespace detail {
+
+// text with every byte a terminal could take for a command written as
+// \xNN; line breaks and tabs too unless `keepsLayout`.
+inline std::string Escaped(std::string_view text, bool keepsLayout) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t length = Utf8Length(text, at);
         const auto lead = static_cast<unsigned char>(text[at]);
-        const bool control = length == 1 ? (lead < 0x20 || lead == 0x7F)
+        const bool layout = keepsLayout && (lead == '\n' || lead == '\t');
+        const bool control = length == 1 ? (lead < 0x20 || lead == 0x7F) && !layout
                                          : length == 2 && lead == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0;
         if (length == 0 || control) {
             const std::size_t bytes = length == 0 ? 1 : length;
@@ -65,6 +77,17 @@ inline std::string Printable(std::string_view text) {
     }
     return out;
 }
+
+}  // namespace detail
+
+// text with every control character (C0, DEL and C1) and every byte that is
+// not UTF-8 written as \xNN, so that printing it can neither move the
+// cursor nor retitle the terminal.
+inline std::string Printable(std::string_view text) { return detail::Escaped(text, false); }
+
+// A text of the game, perhaps from a catalogue, as a terminal shows it
+// (--help, a message): as Printable, but its line breaks and tabs stay.
+inline std::string TerminalText(std::string_view text) { return detail::Escaped(text, true); }
 
 // A value quoted in a message: printable, and cut after `longest` bytes (at
 // a character's boundary) with "..." where it went on.

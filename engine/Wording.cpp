@@ -8,12 +8,31 @@ const Texts& OwnTexts() {
 }
 
 std::string Fill(std::string_view pattern, Fields fields) {
+    std::size_t searched = 0;
+    return Fill(pattern, fields, searched);
+}
+
+std::string Fill(std::string_view pattern, Fields fields, std::size_t& searched) {
+    // The bytes read by looking for `c` from `from`: up to and with the one found.
+    const auto find = [&](char c, std::size_t from) {
+        const std::size_t found = pattern.find(c, from);
+        searched += (found == std::string_view::npos ? pattern.size() : found + 1) - from;
+        return found;
+    };
     std::string out;
     out.reserve(pattern.size());
     std::size_t at = 0;
+    // The first '}' after the last '{' looked at: it is the first one after
+    // every later '{' before it too, so no byte is read twice.
+    std::size_t close = 0;
+    bool closeFound = false;
     while (at < pattern.size()) {
-        const std::size_t open = pattern.find('{', at);
-        const std::size_t close = open == std::string_view::npos ? open : pattern.find('}', open);
+        const std::size_t open = find('{', at);
+        if (open == std::string_view::npos) break;
+        if (!closeFound || close < open) {
+            close = find('}', open);
+            closeFound = true;
+        }
         if (close == std::string_view::npos) break;
         out.append(pattern, at, open - at);
         const std::string_view key = pattern.substr(open + 1, close - open - 1);

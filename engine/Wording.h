@@ -5,6 +5,7 @@
 
 #include "engine/Texts.h"
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -27,6 +28,9 @@ using Fields = std::initializer_list<std::pair<std::string_view, std::string_vie
 // from left to right: a value is never read again, so a name that itself
 // holds "{name}" shows as typed. Braces with no field of that name stay.
 std::string Fill(std::string_view pattern, Fields fields);
+// The same, adding to `searched` the bytes it read to find the braces: each
+// byte once, so the time grows with the text whatever braces it holds.
+std::string Fill(std::string_view pattern, Fields fields, std::size_t& searched);
 
 // `source` in `context`, translated, with its placeholders filled. An empty
 // text stays empty: a catalogue keeps its header under the empty key.

@@ -1,13 +1,17 @@
 // A gettext catalogue (.mo file) read into memory. Every table and string of
 // the file is checked against its size before it is read, so a damaged,
-// truncated or foreign file is refused with a one-line reason.
+// truncated or foreign file is refused with a one-line reason. The work and
+// the memory are bounded by the file's size however its entries share
+// their strings: each string is read and kept once.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace masu::locale {
 
@@ -18,19 +22,29 @@ CatalogueRead ReadCatalogue(std::string_view bytes);
 class Catalogue {
 public:
     // The translation of `source` shown in `context`, or nullptr when the
-    // catalogue has none.
+    // catalogue has none: an empty one, or one holding the context
+    // separator (a file that translates its keys as themselves), is none.
     const std::string* Find(std::string_view context, std::string_view source) const;
     std::size_t Size() const { return translations_.size(); }
+    // The bytes of the keys and translations it keeps: at most its file's
+    // twice over (once as keys, once as translations), however the entries
+    // share their strings.
+    std::size_t KeptBytes() const;
 
 private:
-    friend CatalogueRead ReadCatalogue(std::string_view bytes);
-    // Keyed as gettext stores them: "context\x04source", or the source alone.
-    std::unordered_map<std::string, std::string> translations_;
+    friend class CatalogueReader;
+    // Indexes into texts_, keyed as gettext stores them: "context\x04source",
+    // or the source alone. Entries that share a translation share its text.
+    std::unordered_map<std::string, std::size_t> translations_;
+    std::vector<std::string> texts_;
 };
 
 struct CatalogueRead {
     Catalogue catalogue;
     std::string error;  // why the bytes are no catalogue this game reads; empty when they are
+    // The bytes of strings the reader went through, each string once
+    // however many entries name it: at most the file's size and one string.
+    std::uint64_t bytesChecked = 0;
 };
 
 // The catalogue in `file`; the error names the file.

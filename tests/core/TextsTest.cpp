@@ -36,6 +36,21 @@ TEST(Fill, PutsEachValueInItsPlaceholderInOnePass) {
         EXPECT_EQ(Fill(c.pattern, {{"name", c.name}, {"square", c.square}}), c.expected) << c.pattern;
 }
 
+TEST(Fill, ReadsEachByteOfAMillionBracesOnce) {
+    // A catalogue's text may hold any number of braces that are no
+    // placeholder; each used to be read on to the next '}' again.
+    const std::size_t braces = 1'000'000;
+    for (const std::string& tail : {std::string("{name}"), std::string("}"), std::string()}) {
+        SCOPED_TRACE(tail);
+        const std::string pattern = std::string(braces, '{') + tail;
+        std::size_t searched = 0;
+        const std::string filled = Fill(pattern, {{"name", "X"}, {"square", "3"}}, searched);
+        EXPECT_EQ(filled, tail == "{name}" ? std::string(braces, '{') + "X" : pattern);
+        EXPECT_LE(searched, 2 * pattern.size());
+        EXPECT_EQ(Fill(pattern, {{"name", "X"}}), filled);
+    }
+}
+
 TEST(Fill, AnEmptyTextStaysEmptyInAnyLanguage) {
     // A catalogue keeps its header under the empty text: a blank square's
     // caption must never be looked up.

@@ -183,6 +183,95 @@ TEST(ReadCatalogue, SurvivesAnyByteChanged) {
     }
 }
 
+// A crafted catalogue: `count` entries whose strings all lie in one
+// region of `shared` bytes. Each entry's original is either a short name of
+// its own or the shared string itself; every translation is the shared
+// string, or (with `suffixes`) entry i's original and translation both
+// start i bytes into it, so that no two are the same string.
+struct Crafted {
+    std::uint32_t count = 0;
+    std::size_t shared = 0;
+    bool sameOriginals = false;
+    bool suffixes = false;
+};
+
+std::string CraftedMo(const Crafted& c) {
+    std::string bytes(28 + 16 * std::size_t{c.count}, '\0');
+    const std::uint32_t originals = 28, translations = originals + 8 * c.count;
+    const std::uint32_t header[] = {0x950412de, 0, c.count, originals, translations, 0, 0};
+    for (std::size_t i = 0; i < 7; ++i) test::PutWord(bytes, 4 * i, header[i]);
+    const auto sharedAt = static_cast<std::uint32_t>(bytes.size());
+    bytes += std::string(c.shared, 'x') + '\0';
+    const auto shared = static_cast<std::uint32_t>(c.shared);
+    for (std::uint32_t i = 0; i < c.count; ++i) {
+        std::uint32_t at = sharedAt, length = shared;
+        if (c.suffixes) {
+            at += i;
+            length -= i;
+        }
+        test::PutWord(bytes, translations + 8 * i, length);
+        test::PutWord(bytes, translations + 8 * i + 4, at);
+        if (!c.sameOriginals && !c.suffixes) {
+            const std::string name = "source " + std::to_string(i);
+            at = static_cast<std::uint32_t>(bytes.size());
+            length = static_cast<std::uint32_t>(name.size());
+            bytes += name + '\0';
+        }
+        test::PutWord(bytes, originals + 8 * i, length);
+        test::PutWord(bytes, originals + 8 * i + 4, at);
+    }
+    return bytes;
+}
+
+TEST(ReadCatalogue, ReadsEachSharedStringOnceAndKeepsItOnce) {
+    // 1,000 entries that share one 64 KiB translation (or their original
+    // too): without sharing, 64 MB kept or checked for a file of 80 kB.
+    for (const bool sameOriginals : {false, true}) {
+        SCOPED_TRACE(sameOriginals ? "one original" : "an original each");
+        const std::string bytes = CraftedMo({.count = 1000, .shared = 64 << 10, .sameOriginals = sameOriginals});
+        const CatalogueRead read = ReadCatalogue(bytes);
+        ASSERT_EQ(read.error, "");
+        EXPECT_EQ(read.catalogue.Size(), sameOriginals ? 1u : 1000u);
+        EXPECT_LE(read.bytesChecked, bytes.size());
+        EXPECT_LE(read.catalogue.KeptBytes(), 2 * bytes.size());  // the one string, as a key and a text
+        const std::string* last = read.catalogue.Find("", sameOriginals ? std::string(64 << 10, 'x') : "source 999");
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(*last, std::string(64 << 10, 'x'));
+    }
+}
+
+TEST(ReadCatalogue, RefusesStringsThatOverlapToMoreThanTheFile) {
+    // Each entry one byte further into one string: 2,000 different strings
+    // of 2 MB in all from a file of 34 kB.
+    const std::string bytes = CraftedMo({.count = 2000, .shared = 2000, .suffixes = true});
+    const CatalogueRead read = ReadCatalogue(bytes);
+    EXPECT_EQ(read.error, "its strings overlap: they add up to more than the file's " +
+                              std::to_string(bytes.size()) + " bytes");
+    EXPECT_LE(read.bytesChecked, 2 * bytes.size());
+    EXPECT_EQ(read.catalogue.Size(), 0u);
+    // Where they fit, they are read.
+    EXPECT_EQ(ReadCatalogue(CraftedMo({.count = 4, .shared = 16, .suffixes = true})).error, "");
+}
+
+TEST(ReadCatalogue, RefusesMoreEntriesThanAGameCouldHave) {
+    const std::string bytes = CraftedMo({.count = 65537, .shared = 1, .sameOriginals = true});
+    EXPECT_EQ(ReadCatalogue(bytes).error, "it has 65537 entries, more than the 65536 this game reads");
+    EXPECT_EQ(ReadCatalogue(CraftedMo({.count = 65536, .shared = 1, .sameOriginals = true})).error, "");
+}
+
+TEST(ReadCatalogue, AnEntryTranslatedAsItsOwnKeyIsUntranslated) {
+    // Translations that are the originals, context separator and all: the
+    // game's own text shows, never "square\x04...".
+    std::string bytes = test::WriteMo(kEntries);
+    test::PutWord(bytes, test::kTranslationsAt, test::GetWord(bytes, test::kOriginalsAt));
+    const CatalogueRead read = ReadCatalogue(bytes);
+    ASSERT_EQ(read.error, "");
+    EXPECT_EQ(read.catalogue.Size(), 0u);
+    EXPECT_EQ(read.catalogue.Find("square", "スタート"), nullptr);
+    const CatalogueRead separator = ReadCatalogue(test::WriteMo({{"square\x04スタート", "Start\x04square"}}));
+    EXPECT_EQ(separator.catalogue.Find("square", "スタート"), nullptr);
+}
+
 TEST(LoadCatalogue, RefusesWhatIsNoRegularFileAndNamesTheFile) {
     const std::filesystem::path folder = test::TestFolder();
     ASSERT_EQ(mkfifo((folder / "fifo.mo").c_str(), 0600), 0);  // would block a plain read
@@ -202,6 +291,45 @@ TEST(LoadCatalogue, RefusesWhatIsNoRegularFileAndNamesTheFile) {
     const CatalogueRead read = LoadCatalogue(folder / "good.mo");
     EXPECT_EQ(read.error, "");
     EXPECT_EQ(read.catalogue.Size(), 3u);
+}
+
+TEST(LoadCatalogue, RefusesAFileThatCannotBeReadInOneLine) {
+    // A read error must not escape as an exception: /proc/self/pagemap is a
+    // regular file of size 0 that refuses reads not a multiple of 8 bytes
+    // (EINVAL), and a folder behind a link fails every read (EISDIR).
+    const std::filesystem::path folder = test::TestFolder();
+    std::filesystem::create_directory(folder / "folder");
+    std::filesystem::create_symlink("/proc/self/pagemap", folder / "pagemap.mo");
+    std::filesystem::create_symlink(folder / "folder", folder / "linked-folder.mo");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"pagemap.mo", "is refused: it cannot be read (Invalid argument)"},
+        {"linked-folder.mo", "is refused: it is not a regular file"},
+    };
+    for (const auto& [name, reason] : cases) {
+        const CatalogueRead read = LoadCatalogue(folder / name);
+        EXPECT_EQ(read.error, "the catalogue " + (folder / name).string() + " " + reason);
+        EXPECT_EQ(read.catalogue.Size(), 0u);
+    }
+}
+
+TEST(LoadCatalogue, ReadsAFileOfTheLargestSizeAndRefusesOneByteMore) {
+    const std::filesystem::path folder = test::TestFolder();
+    constexpr std::size_t kLargest = 16u << 20;
+    std::string bytes = test::WriteMo(kEntries);
+    bytes.resize(kLargest, '\0');  // unused bytes after the strings, as a writer may leave
+    for (const std::size_t size : {kLargest - 1, kLargest, kLargest + 1}) {
+        SCOPED_TRACE(size);
+        bytes.resize(size, '\0');
+        test::WriteFile(folder / "large.mo", bytes);
+        const CatalogueRead read = LoadCatalogue(folder / "large.mo");
+        if (size <= kLargest) {
+            EXPECT_EQ(read.error, "");
+            EXPECT_EQ(read.catalogue.Size(), 3u);
+        } else {
+            EXPECT_EQ(read.error, "the catalogue " + (folder / "large.mo").string() +
+                                      " is refused: it is larger than 16 MiB");
+        }
+    }
 }
 
 TEST(LoadCatalogue, ShowsAnOddFileNamePrintably) {

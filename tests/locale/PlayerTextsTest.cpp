@@ -1,6 +1,8 @@
 // The texts the window gets from a locale folder and an environment, and
 // where the game looks for its catalogues.
 #include "locale/PlayerTexts.h"
+#include "cli/GameOptions.h"
+#include "cli/Text.h"
 #include "tests/locale/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +73,44 @@ TEST_F(LocaleFolderFixture, TellsInOneLineWhyACatalogueIsNotUsed) {
     std::filesystem::remove(CataloguePath(folder_, "en"));
     EXPECT_EQ(Goal({{"LANG", "de_DE.UTF-8"}}, &problem), "ゴール");
     EXPECT_EQ(problem, "no catalogue for the language 'en' in " + folder_.string() + "; the game shows its own texts");
+}
+
+TEST_F(LocaleFolderFixture, ACatalogueThatCannotBeReadGivesTheGamesOwnTexts) {
+    std::filesystem::remove(CataloguePath(folder_, "fr"));
+    std::filesystem::create_symlink("/proc/self/pagemap", CataloguePath(folder_, "fr"));
+    std::string problem;
+    EXPECT_EQ(Goal({{"LANG", "fr_FR.UTF-8"}}, &problem), "ゴール");
+    EXPECT_EQ(problem, "the catalogue " + CataloguePath(folder_, "fr").string() +
+                           " is refused: it cannot be read (Invalid argument); the game shows its own texts");
+}
+
+TEST(TerminalText, EscapesWhatATerminalObeysButKeepsTheLayout) {
+    struct Case {
+        std::string text, shown;
+    };
+    for (const Case& c : {
+             Case{"Usage: masumeguri\n\t--help\n", "Usage: masumeguri\n\t--help\n"},
+             Case{"使い方 🎲", "使い方 🎲"},
+             Case{"\x1b]0;title\x07\x1b[2J", "\\x1b]0;title\\x07\\x1b[2J"},
+             Case{"line\r\n", "line\\x0d\n"},
+             Case{"\x7f\xc2\x9b" "2J", "\\x7f\\xc2\\x9b2J"},  // DEL, and the one-byte CSI of C1
+             Case{"\xff", "\\xff"},
+         }) {
+        EXPECT_EQ(cli::TerminalText(c.text), c.shown) << c.shown;
+    }
+}
+
+TEST(TerminalText, HelpFromACatalogueCannotRetitleOrClearTheTerminal) {
+    const std::filesystem::path folder = test::TestFolder();
+    test::WriteFile(CataloguePath(folder, "en"),
+                    test::WriteMo({{"help\x04show this help and exit", "show\x1b]0;owned\x07 help\x1b[2J"}}));
+    const ChosenTexts chosen = PlayerTexts(folder, Given({{"LANG", "en_US.UTF-8"}}));
+    ASSERT_EQ(chosen.problem, "");
+    const std::string help = cli::GameUsageText(*chosen.texts);
+    EXPECT_NE(help.find("show\\x1b]0;owned\\x07 help\\x1b[2J"), std::string::npos) << help;
+    EXPECT_EQ(help, cli::TerminalText(help)) << "nothing left to escape";
+    EXPECT_EQ(help.find('\x1b'), std::string::npos);
+    EXPECT_NE(help.find("\nOptions:\n"), std::string::npos);  // the lines stay lines
 }
 
 // Wherever the game was installed or moved to, its catalogues are where the
