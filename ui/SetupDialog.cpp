@@ -132,6 +132,14 @@ SetupForm SetupDialog::Form() const {
     return form;
 }
 
+void SetupDialog::showEvent(QShowEvent* event) {
+    // The dialog is made to be filled in from the keyboard: it shows where
+    // its focus is from the start, not only after the first Tab, as styles
+    // do that draw the focus only once the keyboard has moved it.
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    QDialog::showEvent(event);
+}
+
 void SetupDialog::done(int result) {
     if (result == QDialog::Accepted)
         Form().Accept(state_);

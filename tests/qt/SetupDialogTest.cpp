@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOption>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,23 @@ TEST(SetupDialog, AccessKeysLeadToTheirLists) {
     EXPECT_EQ(QApplication::focusWidget(), dialog.playerCountList());
     QTest::keyClick(dialog.playerCountList(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), dialog.difficultyList());
+}
+
+TEST(SetupDialog, ShowsWhereItsFocusIsAsItOpens) {
+    GameState state;
+    ui::SetupDialog dialog(state);
+    qttest::ShowActive(dialog);
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_EQ(focused, dialog.wayList());
+    QStyleOption option;
+    option.initFrom(focused);
+    EXPECT_TRUE(option.state & QStyle::State_HasFocus);
+    EXPECT_TRUE(option.state & QStyle::State_KeyboardFocusChange);
+    // The list is painted with its focus frame: not as it is painted once
+    // the window forgets the keyboard, when the style leaves the frame out.
+    const QImage opened = focused->grab().toImage();
+    dialog.setAttribute(Qt::WA_KeyboardFocusChange, false);
+    EXPECT_NE(focused->grab().toImage(), opened);
 }
 
 TEST(SetupDialog, RowsFollowThePlayerCountAndHiddenRowsAreNotRead) {
