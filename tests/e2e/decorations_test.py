@@ -43,25 +43,43 @@ def frame(desktop, window):
 
 
 def title_buttons(desktop, window):
-    """How many buttons the title bar shows at its right end, where openbox
-    puts iconify, maximise and close: each button is a square whose two
-    upright edges are darker than the bar round them."""
+    """The buttons the title bar shows at its right end, where openbox puts
+    iconify, maximise and close, as (left, right) on the screen from left
+    to right: each button is a square whose two upright edges are darker
+    than the bar round them."""
     x, y, width, _, top = frame(desktop, window)
     band = 4 * top  # room for three buttons and more
     shot = xdesktop.read_xwd(subprocess.run(["xwd", "-root", "-silent"], env=desktop.tools_env,
-                                                    check=True, capture_output=True).stdout)
-    bar = shot.crop(x + width - band, y + 1, band, top - 2)
-    brightness = lambda p: sum(p)
-    colours = [bar.pixel(i, j) for j in range(bar.height) for i in range(bar.width)]
-    background = brightness(max(set(colours), key=colours.count))
-    edges = 0
+                                            check=True, capture_output=True).stdout)
+    left = x + width - band
+    bar = shot.crop(left, y + 1, band - 1, top - 2)  # within the frame's border
+    # The bar is shaded from top to bottom: each row is compared with the
+    # bar's own colour in that row, the middle of its brightnesses.
+    background = [sorted(sum(bar.pixel(i, j)) for i in range(bar.width))[bar.width // 2] for j in range(bar.height)]
+    edges = []
     for i in range(bar.width):
         run = longest = 0
         for j in range(bar.height):
-            run = run + 1 if brightness(bar.pixel(i, j)) < 0.75 * background else 0
+            run = run + 1 if sum(bar.pixel(i, j)) < 0.75 * background[j] else 0
             longest = max(longest, run)
-        edges += longest >= bar.height // 2
-    return edges // 2
+        if longest >= bar.height // 2:
+            edges.append(left + i)
+    return list(zip(edges[0::2], edges[1::2]))
+
+
+def drawn_buttons(desktop, window):
+    """The title bar's buttons once the manager has drawn its close button."""
+    return desktop.wait_for(lambda: title_buttons(desktop, window), 10, "the title bar to be drawn")
+
+
+def gone(desktop, window):
+    """Whether the window no longer exists."""
+    return subprocess.run(["xwininfo", "-id", str(window)], env=desktop.tools_env,
+                          capture_output=True).returncode != 0
+
+
+def maximised(desktop, window):
+    return "MAXIMIZED" in desktop.run("xprop", "-id", str(window), "_NET_WM_STATE")
 
 
 def mapped(desktop, window):
@@ -78,7 +96,7 @@ def modal_window(desktop, main, name, modal):
     actions = allowed_actions(desktop, modal)
     check(not actions & {"MINIMIZE", "MAXIMIZE_HORZ", "MAXIMIZE_VERT", "RESIZE"} and "CLOSE" in actions,
           "%s: the manager allows no iconify, maximise or resize: %s" % (name, ", ".join(sorted(actions))))
-    buttons = title_buttons(desktop, modal)
+    buttons = len(drawn_buttons(desktop, modal))
     check(buttons == 1, "%s: its title bar shows one button, close (%d seen)" % (name, buttons))
     desktop.run("xdotool", "windowminimize", str(modal))  # WM_CHANGE_STATE IconicState
     time.sleep(SETTLE)
@@ -105,15 +123,25 @@ def main():
         check("MINIMIZE" in actions and not actions & {"MAXIMIZE_HORZ", "MAXIMIZE_VERT", "RESIZE"},
               "main window: the manager allows iconify but neither maximise nor resize: %s"
               % ", ".join(sorted(actions)))
-        # openbox draws a maximise button wherever it draws the iconify
-        # button beside it, whether the window can be maximised or not.
-        print("     main window: its title bar shows %d buttons" % title_buttons(desktop, window))
+        # openbox draws a maximise button, as a disabled one, wherever the
+        # iconify button stands beside it, whatever the window allows: the
+        # button before close does nothing.
+        buttons = drawn_buttons(desktop, window)
+        size = desktop.geometry(window)[2:]
+        if len(buttons) == 3:
+            left, right = buttons[1]
+            _, y, _, _, top = frame(desktop, window)
+            desktop.click((left + right) // 2, y + top // 2)
+            time.sleep(SETTLE)
+        check(len(buttons) in (2, 3) and desktop.geometry(window)[2:] == size and not maximised(desktop, window),
+              "main window: the button before close (of %d) leaves it at %dx%d, not maximised"
+              % (len(buttons), size[0], size[1]))
 
         desktop.key("F2")
         dialog = desktop.wait_window(xdesktop.SETUP_TITLE)
         modal_window(desktop, window, "setup dialog", dialog)
         desktop.key("Escape")
-        desktop.wait_for(lambda: not desktop.windows(xdesktop.SETUP_TITLE), 10, "the setup dialog to close")
+        desktop.wait_for(lambda: gone(desktop, dialog), 10, "the setup dialog to close")
         check(True, "the setup dialog has the keyboard: Escape closes it")
 
         desktop.activate(window)
@@ -121,7 +149,7 @@ def main():
         box = desktop.wait_window(xdesktop.TITLE, besides=[window])
         modal_window(desktop, window, "About box", box)
         desktop.key("Return")
-        desktop.wait_for(lambda: desktop.windows(xdesktop.TITLE) == [window], 10, "the About box to close")
+        desktop.wait_for(lambda: gone(desktop, box), 10, "the About box to close")
         check(True, "Enter closes the About box")
 
         desktop.activate(window)
