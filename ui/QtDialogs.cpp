@@ -80,7 +80,9 @@ void LoseIconifyUnderOpenbox(QWidget& dialog) {
 
 // A modal window that a manager iconifies anyway comes straight back: it
 // has no iconify button of its own, and an iconified modal window leaves
-// the game unusable.
+// the game unusable. Only when the main window went too, as the player
+// iconified the game as a whole, does it stay with it; the manager tells
+// of both before the check runs.
 class StaysShown final : public QObject {
 public:
     using QObject::QObject;
@@ -93,7 +95,10 @@ protected:
                 QMetaObject::invokeMethod(
                     this,
                     [window] {
-                        if (window) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+                        if (!window || !window->isMinimized()) return;
+                        const QWidget* main = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+                        if (main != nullptr && main->isMinimized()) return;
+                        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
                     },
                     Qt::QueuedConnection);
             }

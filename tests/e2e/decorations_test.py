@@ -140,6 +140,16 @@ def main():
         desktop.key("F2")
         dialog = desktop.wait_window(xdesktop.SETUP_TITLE)
         modal_window(desktop, window, "setup dialog", dialog)
+        # The game iconified as a whole stays so, its dialog with it, until
+        # the player brings it back.
+        desktop.run("xdotool", "windowminimize", str(window))
+        time.sleep(SETTLE)
+        check(mapped(desktop, window)[0] == "Iconic" and mapped(desktop, dialog)[0] == "Iconic",
+              "iconifying the main window takes the dialog with it: %s %s"
+              % (mapped(desktop, window), mapped(desktop, dialog)))
+        desktop.run("xdotool", "windowactivate", str(window))  # no --sync: the focus goes to the dialog
+        desktop.wait_for(lambda: mapped(desktop, dialog) == ("Normal", "IsViewable"), 10, "the dialog to come back")
+        check(mapped(desktop, window) == ("Normal", "IsViewable"), "and both come back together")
         desktop.key("Escape")
         desktop.wait_for(lambda: gone(desktop, dialog), 10, "the setup dialog to close")
         check(True, "the setup dialog has the keyboard: Escape closes it")

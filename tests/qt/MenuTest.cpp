@@ -171,18 +171,25 @@ TEST(ModalWindows, ComeBackWhenTheManagerIconifiesThemAnyway) {
     for (const auto& o : opened) {
         SCOPED_TRACE(o.what);
         qttest::RealWindow w;
-        bool iconified = false, shownAgain = false;
+        bool iconified = false, shownAgain = false, keptWithTheGame = false;
         qttest::AnswerModal([&](QWidget* modal) {
             // As a window manager does on an iconify request to the dialog.
             modal->setWindowState(Qt::WindowMinimized);
             iconified = modal->isMinimized();
             QCoreApplication::processEvents();
             shownAgain = !modal->isMinimized() && modal->isVisible();
+            // The game iconified as a whole: the main window, then its dialog.
+            w.window.setWindowState(Qt::WindowMinimized);
+            modal->setWindowState(Qt::WindowMinimized);
+            QCoreApplication::processEvents();
+            keptWithTheGame = modal->isMinimized();
+            w.window.setWindowState(Qt::WindowNoState);
             qobject_cast<QDialog*>(modal)->reject();
         });
         qttest::ChooseFromMenu(w.window, o.keys);
         EXPECT_TRUE(iconified);
         EXPECT_TRUE(shownAgain);
+        EXPECT_TRUE(keptWithTheGame);
     }
 }
 
