@@ -19,7 +19,8 @@ namespace masu::ui {
 class BoardWidget;
 
 // A window of fixed size: title, system menu, minimise and close, but no
-// maximise button, which could only do nothing.
+// maximise button, which could only do nothing. (openbox draws one all the
+// same, as a disabled button, wherever it draws the minimise button.)
 inline constexpr Qt::WindowFlags kFixedWindowFlags =
     Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
     Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
