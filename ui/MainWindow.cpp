@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 
 #include <iostream>
+#include <utility>
 
 #include "ui/Look.h"
 #include "ui/BoardWidget.h"
@@ -35,6 +36,12 @@ constexpr const char* kGameTitle = Listed("menu", "ゲーム(&G)");
 constexpr const char* kGameCaptions[kGameMenuItems] = {
     Listed("menu", "ゲーム開始(&N)..."), Listed("menu", "ゲーム中止(&Q)"),
     Listed("menu", "同じ条件で開始(&S)..."), "-", Listed("menu", "マスめぐりの終了(&X)")};
+// What the player is told when a recorded game has no draw left.
+constexpr const char* kDrawsRanOutTitle = Listed("replay", "マスめぐり");
+constexpr const char* kStoppedForLackOfDraws = Listed("replay", "記録された乱数を使い切りました。ゲームを中止します。");
+constexpr const char* kCannotStartForLackOfDraws =
+    Listed("replay", "記録された乱数を使い切りました。ゲームを開始できません。");
+
 constexpr const char* kSpeedCaptions[kSpeedMenuItems] = {Listed("menu", "速い(&F)"), Listed("menu", "普通(&N)"),
                                                           Listed("menu", "遅い(&S)")};
 
@@ -58,6 +65,7 @@ void LetAFrameGoToXAtOnce() {
 MainWindow::MainWindow(RandomSource& random, Dialogs& dialogs, Speaker& speaker, const Texts& texts,
                        QWidget* parent)
     : QMainWindow(parent, kFixedWindowFlags),
+      dialogs_(dialogs),
       game_(random, dialogs, speaker, texts),
       loop_({[this] { return game_.TickIsIdle(); }, [this] { RunTick(); }, [this] { Sync(); }}, this) {
     game_.Load();
@@ -138,6 +146,7 @@ void MainWindow::Run(Entry entry) {
     }
     Sync();
     loop_.Restart();
+    TellDrawsRanOut();
 }
 
 void MainWindow::RunTick() {
@@ -145,6 +154,8 @@ void MainWindow::RunTick() {
         game_.Tick();
     } catch (const DrawsExhausted& error) {
         StopForLackOfDraws(error);
+        // Not from inside the loop's wake-up: the box waits for the player.
+        QMetaObject::invokeMethod(this, &MainWindow::TellDrawsRanOut, Qt::QueuedConnection);
     }
 }
 
@@ -159,6 +170,14 @@ void MainWindow::StopForLackOfDraws(const DrawsExhausted& error) {
     } catch (const DrawsExhausted&) {
         // The stop needs no draw; nothing may escape into the event loop.
     }
+    ranOutNote_ = playing ? kStoppedForLackOfDraws : kCannotStartForLackOfDraws;
+}
+
+void MainWindow::TellDrawsRanOut() {
+    if (ranOutNote_ == nullptr) return;
+    const char* note = std::exchange(ranOutNote_, nullptr);
+    const Texts& texts = game_.texts();
+    dialogs_.ShowMessageBox(texts.Translate("replay", note), texts.Translate("replay", kDrawsRanOutTitle));
 }
 
 void MainWindow::Tick() {

@@ -19,7 +19,8 @@ namespace masu::ui {
 class BoardWidget;
 
 // A window of fixed size: title, system menu, minimise and close, but no
-// maximise button, which could only do nothing.
+// maximise button, which could only do nothing. (openbox draws one all the
+// same, as a disabled button, wherever it draws the minimise button.)
 inline constexpr Qt::WindowFlags kFixedWindowFlags =
     Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
     Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
@@ -63,6 +64,9 @@ private:
     void Run(Entry entry);
     void RunTick();
     void StopForLackOfDraws(const DrawsExhausted& error);
+    // Tells the player in a message box why the game stopped or did not
+    // start, once the draws of a recorded game ran out.
+    void TellDrawsRanOut();
     void Sync();
     void BuildMenus();
     // Puts the middle of the window's frame, as far as it is known, on the
@@ -70,6 +74,7 @@ private:
     void Centre();
     void FollowScreen();  // the loop's frame period from the screen's refresh
 
+    Dialogs& dialogs_;
     Game game_;
     BoardWidget* board_;
     QPushButton* dieButton_;
@@ -81,6 +86,7 @@ private:
     std::string buttonCaption_;  // the die button's caption as last shown
     QRect centredFrame_;      // the frame as last centred; none before the first show
     bool recentred_ = false;  // centred again once the frame's extents came
+    const char* ranOutNote_ = nullptr;  // what TellDrawsRanOut() has yet to say
 };
 
 }  // namespace masu::ui

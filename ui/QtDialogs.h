@@ -13,6 +13,10 @@ namespace masu::ui {
 // How wide a window must be for the frame to show its whole title.
 int TitleBarWidth(const QString& title);
 
+// Makes a modal window one that cannot be iconified, also where the window
+// manager ignores what its flags ask; call it before the window is shown.
+void KeepModalShown(QWidget& dialog);
+
 class QtDialogs final : public Dialogs {
 public:
     // The setup dialog's words come from `texts`, which must outlive this.

@@ -4,8 +4,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <algorithm>
 
 #include "engine/GameState.h"
 #include "engine/Wording.h"
@@ -14,17 +17,48 @@
 namespace masu::ui {
 namespace {
 
-QLabel* PlainLabel(const QString& text, QWidget* parent, const QRect& place) {
-    auto* label = new QLabel(text, parent);
+// A label that shows its text as written, put in its place.
+QLabel* Placed(QLabel* label, const QRect& place) {
     label->setTextFormat(Qt::PlainText);
     label->setGeometry(place);
     return label;
+}
+
+QLabel* PlainLabel(const QString& text, QWidget* parent, const QRect& place) {
+    return Placed(new QLabel(text, parent), place);
 }
 
 // The mark in each seat's colour beside it: the colour's word where the
 // 17-pixel mark holds one, a sign in that colour where it does not.
 constexpr const char* kSeatMarks[kMaxPlayers] = {Listed("dialog", "赤"), Listed("dialog", "青"),
                                                  Listed("dialog", "黄"), Listed("dialog", "緑")};
+
+// A seat's mark. A word is read for itself, but a sign says nothing but
+// its colour, and yellow or green on the dialog's grey can hardly be told
+// from it: a sign is drawn in the middle of the mark with a dark outline
+// all round, which stands out against any background the dialog has.
+class SeatMark final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        const QString shown = text();
+        if (std::any_of(shown.begin(), shown.end(), [](QChar c) { return c.isLetterOrNumber(); })) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        painter.setFont(font());
+        const QRect area = contentsRect();
+        painter.setPen(QColor(Qt::black));
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (dx != 0 || dy != 0) painter.drawText(area.translated(dx, dy), Qt::AlignCenter, shown);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(area, Qt::AlignCenter, shown);
+    }
+};
 
 }  // namespace
 
@@ -69,7 +103,8 @@ SetupDialog::SetupDialog(GameState& state, const Texts& texts, QWidget* parent)
         // One borderless frame per seat; its two option buttons form one group.
         row.frame = new QWidget(this);
         row.frame->setGeometry(8, 88 + 24 * i, 241, 25);
-        row.color = PlainLabel(ToQString(texts.Translate("dialog", kSeatMarks[i])), row.frame, QRect(0, 0, 17, 17));
+        row.color = Placed(new SeatMark(ToQString(texts.Translate("dialog", kSeatMarks[i])), row.frame),
+                           QRect(0, 0, 17, 17));
         QPalette palette = row.color->palette();
         palette.setColor(QPalette::WindowText, ToQColor(PlayerColor(i, true)));
         row.color->setPalette(palette);
@@ -130,6 +165,14 @@ SetupForm SetupDialog::Form() const {
         form.names[i] = rows_[i].name->text().toStdString();
     }
     return form;
+}
+
+void SetupDialog::showEvent(QShowEvent* event) {
+    // The dialog is made to be filled in from the keyboard: it shows where
+    // its focus is from the start, not only after the first Tab, as styles
+    // do that draw the focus only once the keyboard has moved it.
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    QDialog::showEvent(event);
 }
 
 void SetupDialog::done(int result) {

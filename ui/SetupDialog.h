@@ -44,6 +44,9 @@ public:
     // state the dialog was cancelled.
     void done(int result) override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     struct Row {
         QWidget* frame;

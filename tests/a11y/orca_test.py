@@ -11,9 +11,9 @@ all in a D-Bus session, X server and accessibility bus of its own.
 
 It plays the recorded game of replay.draws as the screen reader test does
 (the dialog set up by keys) and checks that Orca spoke every message of the
-log of the same draws, in order and once each, and then the stop. Then a
-person's turn by keyboard alone: F2, the dialog's lists by their access
-keys, Enter for OK and for the die, each step heard.
+log of the same draws, in order and once each, and then the stop, whose
+box Enter closes. Then a person's turn by keyboard alone: F2, the dialog's
+lists by their access keys, Enter for OK and for the die, each step heard.
 
 Skipped (exit status 77) when a tool is missing: those of the screen reader
 test, orca, speech-dispatcher with its espeak-ng module, pulseaudio.
@@ -186,6 +186,12 @@ def replayed_game(s):
     wait_for(lambda: told(STOPPED) in s.heard()[start:], GAME_SECONDS, "the stop to be heard")
     heard = s.heard()[start:]
     equal(from_game(heard), [told(t) for t in log + [STOPPED]], "what Orca said of the replayed game")
+    # A box says why the game stopped and waits for OK.
+    box = wait_for(lambda: next((w for w in s.desktop.windows_of(s.game) if w != s.window), None), START_SECONDS,
+                   "the box that says why the game stopped")
+    s.desktop.activate(box)
+    s.keys("Return")
+    wait_for(lambda: box not in s.desktop.windows_of(s.game), START_SECONDS, "the box to close")
     return log, heard
 
 

@@ -10,7 +10,7 @@ the window from outside the process:
     draws of replay.draws: its squares, panels and pieces, and every message
     the message line announces, compared with the log of a simulation of the
     same draws;
-  - the draws running out: the game stops, the window goes on;
+  - the draws running out: the game stops, a box says why, the window goes on;
   - a game of people, rolled with the Enter key.
 The X desktop is the one of the tests in ../e2e (Xvfb, openbox, xdotool).
 Skipped (exit status 77) when a tool is missing: those of the X desktop,
@@ -282,6 +282,12 @@ def replayed_game(s):
     equal(without_repeats(heard), without_repeats(messages) + [stopped], "the messages of the replay")
     check("ran out after all its 240 draws; the game is stopped" in s.stderr(), "the line on standard error: "
           + s.stderr())
+    # A box tells the player why, and waits for OK.
+    told = "記録された乱数を使い切りました。ゲームを中止します。"
+    shown = lambda: any(s.find_all(c, "label", told) for c in s.children(s.app) if c is not None)
+    s.wait(shown, 20, "the box that says why")
+    s.keys("Return")
+    s.wait(lambda: not shown(), 10, "the box to close")
     check(s.game.poll() is None, "the window is still open")
     del listeners
     return tree, len(heard)

@@ -132,3 +132,18 @@ def in_own_session(mark, missing, script, *args):
         env = dict(os.environ, HOME=home, XDG_RUNTIME_DIR=home, XDG_CONFIG_HOME=home + "/.config",
                    XDG_CACHE_HOME=home + "/.cache", XDG_DATA_HOME=home + "/.local/share", **{mark: "1"})
         return subprocess.run(["dbus-run-session", "--", sys.executable, script] + list(args), env=env).returncode
+
+
+class Checks:
+    """The outcomes of a test script's checks, each printed as it is made."""
+
+    def __init__(self):
+        self.outcomes = []
+
+    def __call__(self, ok, what):
+        print(("ok   " if ok else "FAIL ") + what, flush=True)
+        self.outcomes.append(bool(ok))
+        return ok
+
+    def failed(self):
+        return self.outcomes.count(False)

@@ -163,6 +163,36 @@ TEST(MainWindow, AsksForNoMaximiseButtonOnItsFixedSize) {
     EXPECT_EQ(w.window.size(), size);
 }
 
+TEST(ModalWindows, ComeBackWhenTheManagerIconifiesThemAnyway) {
+    const struct {
+        const char* what;
+        std::initializer_list<Qt::Key> keys;  // Alt with the first, then the menu's
+    } opened[] = {{"the setup dialog", {Qt::Key_G, Qt::Key_N}}, {"the About box", {Qt::Key_H, Qt::Key_A}}};
+    for (const auto& o : opened) {
+        SCOPED_TRACE(o.what);
+        qttest::RealWindow w;
+        bool iconified = false, shownAgain = false, keptWithTheGame = false;
+        qttest::AnswerModal([&](QWidget* modal) {
+            // As a window manager does on an iconify request to the dialog.
+            modal->setWindowState(Qt::WindowMinimized);
+            iconified = modal->isMinimized();
+            QCoreApplication::processEvents();
+            shownAgain = !modal->isMinimized() && modal->isVisible();
+            // The game iconified as a whole: the main window, then its dialog.
+            w.window.setWindowState(Qt::WindowMinimized);
+            modal->setWindowState(Qt::WindowMinimized);
+            QCoreApplication::processEvents();
+            keptWithTheGame = modal->isMinimized();
+            w.window.setWindowState(Qt::WindowNoState);
+            qobject_cast<QDialog*>(modal)->reject();
+        });
+        qttest::ChooseFromMenu(w.window, o.keys);
+        EXPECT_TRUE(iconified);
+        EXPECT_TRUE(shownAgain);
+        EXPECT_TRUE(keptWithTheGame);
+    }
+}
+
 TEST(QuitItem, ClosesTheWindowAndStopsTheTicks) {
     qttest::RealWindow w;
     w.window.loop().Resume();

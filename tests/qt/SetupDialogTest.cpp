@@ -7,10 +7,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOption>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/GameState.h"
+#include "tests/support/PoFile.h"
 #include "ui/SetupDialog.h"
 #include "tests/qt/QtTestSupport.h"
 
@@ -128,6 +133,23 @@ TEST(SetupDialog, AccessKeysLeadToTheirLists) {
     EXPECT_EQ(QApplication::focusWidget(), dialog.difficultyList());
 }
 
+TEST(SetupDialog, ShowsWhereItsFocusIsAsItOpens) {
+    GameState state;
+    ui::SetupDialog dialog(state);
+    qttest::ShowActive(dialog);
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_EQ(focused, dialog.wayList());
+    QStyleOption option;
+    option.initFrom(focused);
+    EXPECT_TRUE(option.state & QStyle::State_HasFocus);
+    EXPECT_TRUE(option.state & QStyle::State_KeyboardFocusChange);
+    // The list is painted with its focus frame: not as it is painted once
+    // the window forgets the keyboard, when the style leaves the frame out.
+    const QImage opened = focused->grab().toImage();
+    dialog.setAttribute(Qt::WA_KeyboardFocusChange, false);
+    EXPECT_NE(focused->grab().toImage(), opened);
+}
+
 TEST(SetupDialog, RowsFollowThePlayerCountAndHiddenRowsAreNotRead) {
     GameState state;
     ui::SetupDialog dialog(state);
@@ -170,6 +192,64 @@ TEST(SetupDialog, ColourWordsShowOnlyWithoutShuffle) {
     }
     QTest::mouseClick(dialog.shuffleBox(), Qt::LeftButton);
     for (int i = 0; i < kMaxPlayers; ++i) EXPECT_FALSE(dialog.colorWord(i)->isVisible()) << i;
+}
+
+// The dialog's words as the English catalogue has them.
+class EnglishTexts final : public Texts {
+public:
+    std::string Translate(std::string_view context, std::string_view source) const override {
+        for (const PoEntry& entry : catalogue_)
+            if (entry.context == context && entry.source == source) return entry.Shown();
+        return std::string(source);
+    }
+
+private:
+    std::vector<PoEntry> catalogue_ = ReadPoFile(std::string(MASU_PO_DIR) + "/en.po");
+};
+
+// Contrast of two colours by their relative luminance, as the web's
+// accessibility guidelines reckon it: 1 (none) to 21 (black on white).
+double Contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST(SetupDialog, EverySeatsSignStandsOutFromTheDialog) {
+    const EnglishTexts english;
+    GameState state;
+    ui::SetupDialog dialog(state, english);
+    qttest::ShowActive(dialog);
+    QTest::mouseClick(dialog.shuffleBox(), Qt::LeftButton);  // the marks show without shuffle
+    const QColor background = dialog.palette().color(QPalette::Window);
+    // Yellow and green alone would hardly show on the dialog.
+    EXPECT_LT(Contrast(qttest::ToQColor(PlayerColor(2, true)), background), 3);
+    for (int i = 0; i < kMaxPlayers; ++i) {
+        SCOPED_TRACE(i);
+        const QLabel* mark = dialog.colorWord(i);
+        ASSERT_TRUE(mark->isVisible());
+        ASSERT_EQ(mark->text(), QStringLiteral("■"));
+        const QImage picture =
+            dialog.grab(QRect(mark->mapTo(&dialog, QPoint(0, 0)), mark->size())).toImage().convertToFormat(QImage::Format_RGB32);
+        const QColor colour = qttest::ToQColor(PlayerColor(i, true));
+        QRect sign;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (qttest::PixelAt(picture, x, y) == colour) sign |= QRect(x, y, 1, 1);
+        ASSERT_GE(sign.width() * sign.height(), 16) << "the sign shows its colour";
+        // Every way out of the sign crosses a dark outline before it meets
+        // the dialog's background.
+        for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+            double outline = 1;
+            for (QPoint at = sign.center(); picture.rect().contains(at) && qttest::PixelAt(picture, at.x(), at.y()) != background;
+                 at += step)
+                outline = std::max(outline, Contrast(qttest::PixelAt(picture, at.x(), at.y()), background));
+            EXPECT_GE(outline, 3) << "outward by " << step.x() << "," << step.y();
+        }
+    }
 }
 
 TEST(SetupDialog, OpensForTheSameConditionsAsThePreviousGame) {
