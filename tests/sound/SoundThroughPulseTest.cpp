@@ -4,6 +4,7 @@
 #include "ui/SoundPlayer.h"
 
 #include "tests/sound/PulseSupport.h"
+#include "tests/sound/SoundThread.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,29 @@ TEST_F(SoundThroughPulse, OtherIdsMakeNoSound) {
     });
     ASSERT_FALSE(rec.empty()) << "the monitor does not deliver";
     EXPECT_EQ(FirstSound(rec, 0), static_cast<int>(rec.size()));
+}
+
+// Once a sound has played out, the player's thread sleeps until it has
+// something to do: over two idle seconds it wakes a few times at most (a
+// thread that looks at the clock every 50 ms would wake 40 times), and the
+// next sound still plays whole.
+TEST_F(SoundThroughPulse, AfterASoundTheSoundThreadSleepsUntilTheNext) {
+    masu::ui::SoundPlayer player;
+    player.Play(101);
+    QTest::qWait(1500);  // the sound and its tail have played
+    const long long before = SoundThreadSleeps();
+    ASSERT_GE(before, 0) << "no thread named masu-sound";
+    QTest::qWait(2000);
+    const long long woke = SoundThreadSleeps() - before;
+    std::printf("the sound thread woke %lld times in 2 s of idle\n", woke);
+    EXPECT_LT(woke, 5);
+
+    const std::vector<Level> rec = Record(*server, [&] {
+        player.Play(102);
+        QTest::qWait(1150);
+    });
+    ASSERT_FALSE(rec.empty()) << "the monitor does not deliver";
+    EXPECT_EQ(Parse(rec, {sounds_[102]})[0].End(), kSoundLength) << "the next sound did not play whole";
 }
 
 }  // namespace
