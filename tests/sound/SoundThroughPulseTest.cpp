@@ -115,19 +115,24 @@ TEST_F(SoundThroughPulse, OtherIdsMakeNoSound) {
     EXPECT_EQ(FirstSound(rec, 0), static_cast<int>(rec.size()));
 }
 
-// Once a sound has played out, the player's thread sleeps until it has
-// something to do: over two idle seconds it wakes a few times at most (a
-// thread that looks at the clock every 50 ms would wake 40 times), and the
+// The player's thread wakes when the server or the game has something for
+// it. While a sound plays, the server asks for more a few times a second (a
+// server asking every 12.5 ms woke it 95 times over one sound); once the
+// sound has played out, over two idle seconds it wakes a few times at most
+// (a thread that looks at the clock every 50 ms would wake 40 times). The
 // next sound still plays whole.
-TEST_F(SoundThroughPulse, AfterASoundTheSoundThreadSleepsUntilTheNext) {
+TEST_F(SoundThroughPulse, TheSoundThreadWakesSeldomWhilePlayingAndSleepsAfter) {
     masu::ui::SoundPlayer player;
     player.Play(101);
+    const long long started = SoundThreadSleeps();
+    ASSERT_GE(started, 0) << "no thread named masu-sound";
     QTest::qWait(1500);  // the sound and its tail have played
     const long long before = SoundThreadSleeps();
-    ASSERT_GE(before, 0) << "no thread named masu-sound";
     QTest::qWait(2000);
     const long long woke = SoundThreadSleeps() - before;
-    std::printf("the sound thread woke %lld times in 2 s of idle\n", woke);
+    std::printf("the sound thread woke %lld times over a sound, %lld times in 2 s of idle\n", before - started,
+                woke);
+    EXPECT_LT(before - started, 20);
     EXPECT_LT(woke, 5);
 
     const std::vector<Level> rec = Record(*server, [&] {

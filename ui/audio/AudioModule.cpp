@@ -146,18 +146,26 @@ private:
         stream_ = pa_stream_new_with_proplist(context_, "effect", &kFormat, nullptr, properties);
         pa_proplist_free(properties);
         if (!stream_) return false;
-        // A short target latency, so that a new sound cuts the old one at
-        // once, and playback that starts with the first sample of a sound
-        // (each sound is written whole, far more than the target). The
+        // A short latency in the sink, so that a new sound cuts the old one
+        // at once, and playback that starts with the first sample of a
+        // sound (each sound is written whole). The server asks for more
+        // samples each time it has played the least request (minreq), and
+        // each ask wakes this thread: a long one, 200 ms, keeps that to five
+        // times a second while a sound plays (the server's default, a
+        // quarter of a short target, woke it 80 times). With the latency
+        // adjusted, the server splits the target as sink latency plus two
+        // least requests, twice over, so the target is chosen to leave the
+        // sink 25 ms (PulseAudio and PipeWire's service alike). The
         // prebuffer is one whole sample: PipeWire rounds it down to whole
         // samples, and with none at all it keeps reading on while the
         // stream is empty, so that a new sound written then loses its
         // first period to the read already under way.
+        constexpr pa_usec_t kSinkUsec = 25'000, kRequestUsec = 200'000;
         pa_buffer_attr buffer{};
         buffer.maxlength = static_cast<std::uint32_t>(-1);
-        buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(50'000, &kFormat));
+        buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(2 * kSinkUsec + 2 * kRequestUsec, &kFormat));
         buffer.prebuf = static_cast<std::uint32_t>(pa_frame_size(&kFormat));
-        buffer.minreq = static_cast<std::uint32_t>(-1);
+        buffer.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(kRequestUsec, &kFormat));
         buffer.fragsize = static_cast<std::uint32_t>(-1);
         return pa_stream_connect_playback(stream_, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr,
                                           nullptr) == 0;
