@@ -150,17 +150,17 @@ private:
         // at once, and playback that starts with the first sample of a
         // sound (each sound is written whole). The server asks for more
         // samples each time it has played the least request (minreq), and
-        // each ask wakes this thread: a long one, 200 ms, keeps that to five
-        // times a second while a sound plays (the server's default, a
-        // quarter of a short target, woke it 80 times). With the latency
-        // adjusted, the server splits the target as sink latency plus two
-        // least requests, twice over, so the target is chosen to leave the
-        // sink 25 ms (PulseAudio and PipeWire's service alike). The
-        // prebuffer is one whole sample: PipeWire rounds it down to whole
-        // samples, and with none at all it keeps reading on while the
-        // stream is empty, so that a new sound written then loses its
-        // first period to the read already under way.
-        constexpr pa_usec_t kSinkUsec = 25'000, kRequestUsec = 200'000;
+        // each ask wakes this thread: a long one, 500 ms, keeps that to
+        // twice a second while a sound plays (the server's default, a
+        // quarter of a short target, woke it 80 times a second). With the
+        // latency adjusted, the server keeps (target - 2 x least request)
+        // / 2 in the sink, PulseAudio and PipeWire's service alike, so the
+        // target is set to leave the sink 25 ms. The prebuffer is one whole
+        // sample: PipeWire rounds it down to whole samples, and with none
+        // at all it keeps reading on while the stream is empty, so that a
+        // new sound written then loses its first period to the read
+        // already under way.
+        constexpr pa_usec_t kSinkUsec = 25'000, kRequestUsec = 500'000;
         pa_buffer_attr buffer{};
         buffer.maxlength = static_cast<std::uint32_t>(-1);
         buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(2 * kSinkUsec + 2 * kRequestUsec, &kFormat));
