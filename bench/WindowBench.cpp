@@ -11,6 +11,8 @@
 //   masu_window_bench normal SECONDS     the same game at the normal speed
 //   masu_window_bench sound-idle SECONDS no game, after one sound played
 //                                        through the real sound player
+//                                        (measured after 3 s, once it has
+//                                        played out)
 //   masu_window_bench sound-game SECONDS the fast computer game with the
 //                                        sound on, through the real player
 //   masu_window_bench accuracy SECONDS   a person's spinning die at each speed;
@@ -150,10 +152,11 @@ int CpuShare(Load load, int speed, double seconds, Sound sound = Sound::Off) {
     if (load != Load::Idle) bench.StartGame(speed);
     const std::int64_t wakeUps = bench.window.loop().wakeUps(), ticks = bench.window.loop().ticksRun();
     const PaintCounter painted(bench.window.board());
-    const int code = RunAndMeasureCpu(1.0, seconds);
+    const double warmup = load == Load::Idle && sound == Sound::On ? 3.0 : 1.0;
+    const int code = RunAndMeasureCpu(warmup, seconds);
     std::printf("ticks %lld\nloop_wakeups_per_s %.3f\n", static_cast<long long>(bench.window.loop().ticksRun() - ticks),
-                static_cast<double>(bench.window.loop().wakeUps() - wakeUps) / (seconds + 1.0));
-    std::printf("paints_per_s %.3f\npixels_per_paint %.0f\n", static_cast<double>(painted.paints) / (seconds + 1.0),
+                static_cast<double>(bench.window.loop().wakeUps() - wakeUps) / (seconds + warmup));
+    std::printf("paints_per_s %.3f\npixels_per_paint %.0f\n", static_cast<double>(painted.paints) / (seconds + warmup),
                 painted.paints > 0 ? static_cast<double>(painted.pixels) / static_cast<double>(painted.paints) : 0.0);
     return code;
 }
