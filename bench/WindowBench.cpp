@@ -9,6 +9,12 @@
 //   masu_window_bench game SECONDS       a four-seat computer game at the fast
 //                                        speed; prints cpu_share and ticks
 //   masu_window_bench normal SECONDS     the same game at the normal speed
+//   masu_window_bench sound-idle SECONDS no game, after one sound played
+//                                        through the real sound player
+//                                        (measured after 3 s, once it has
+//                                        played out)
+//   masu_window_bench sound-game SECONDS the fast computer game with the
+//                                        sound on, through the real player
 //   masu_window_bench accuracy SECONDS   a person's spinning die at each speed;
 //                                        prints the ticks run against real
 //                                        time / interval
@@ -56,7 +62,8 @@ constexpr int kNormalSpeed = 1;
 
 int Usage() {
     std::fputs("usage: masu_window_bench startup | idle SECONDS | waiting SECONDS | game SECONDS |"
-               " normal SECONDS | accuracy SECONDS | frames | idle-ticks\n",
+               " normal SECONDS | sound-idle SECONDS | sound-game SECONDS | accuracy SECONDS | frames |"
+               " idle-ticks\n",
                stderr);
     return 2;
 }
@@ -93,13 +100,15 @@ private:
 };
 
 // A window whose setup dialog is answered with four computer seats, or four
-// people.
+// people; silent, or with the game's own sound player.
 struct BenchWindow {
-    explicit BenchWindow(bool people = false) : shell(people) {}
+    explicit BenchWindow(bool people = false, bool sound = false) : shell(people), withSound(sound) {}
     SeededRandom random{20240101};
     BenchDialogs shell;
+    bool withSound;
     Silence silence;
-    ui::MainWindow window{random, shell, silence};
+    ui::SoundPlayer player{QStringLiteral(MASU_BENCH_AUDIO_MODULE)};
+    ui::MainWindow window{random, shell, withSound ? static_cast<Speaker&>(player) : silence};
 
     void StartGame(int speed = kFastSpeed) {
         window.speedAction(speed)->trigger();
@@ -130,19 +139,24 @@ protected:
     }
 };
 
-int CpuShare(Load load, int speed, double seconds) {
-    BenchWindow bench(load == Load::Waiting);
+enum class Sound { Off, On };
+
+int CpuShare(Load load, int speed, double seconds, Sound sound = Sound::Off) {
+    BenchWindow bench(load == Load::Waiting, sound == Sound::On);
     QObject::connect(&bench.window.loop(), &ui::GameLoop::Woke, [&] {
         if (load == Load::Playing) bench.KeepPlaying();
     });
     bench.window.show();
+    // Idle with the sound on: after one sound, as after a game.
+    if (load == Load::Idle && sound == Sound::On) bench.player.Play(101);
     if (load != Load::Idle) bench.StartGame(speed);
     const std::int64_t wakeUps = bench.window.loop().wakeUps(), ticks = bench.window.loop().ticksRun();
     const PaintCounter painted(bench.window.board());
-    const int code = RunAndMeasureCpu(1.0, seconds);
+    const double warmup = load == Load::Idle && sound == Sound::On ? 3.0 : 1.0;
+    const int code = RunAndMeasureCpu(warmup, seconds);
     std::printf("ticks %lld\nloop_wakeups_per_s %.3f\n", static_cast<long long>(bench.window.loop().ticksRun() - ticks),
-                static_cast<double>(bench.window.loop().wakeUps() - wakeUps) / (seconds + 1.0));
-    std::printf("paints_per_s %.3f\npixels_per_paint %.0f\n", static_cast<double>(painted.paints) / (seconds + 1.0),
+                static_cast<double>(bench.window.loop().wakeUps() - wakeUps) / (seconds + warmup));
+    std::printf("paints_per_s %.3f\npixels_per_paint %.0f\n", static_cast<double>(painted.paints) / (seconds + warmup),
                 painted.paints > 0 ? static_cast<double>(painted.pixels) / static_cast<double>(painted.paints) : 0.0);
     return code;
 }
@@ -241,7 +255,8 @@ int main(int argc, char** argv) {
     if (argc < 2) return Usage();
     const std::string mode = argv[1];
     const double seconds = argc > 2 ? std::atof(argv[2]) : 0;
-    const bool timed = mode == "idle" || mode == "waiting" || mode == "game" || mode == "normal" || mode == "accuracy";
+    const bool timed = mode == "idle" || mode == "waiting" || mode == "game" || mode == "normal" ||
+                       mode == "sound-idle" || mode == "sound-game" || mode == "accuracy";
     if (timed && !(seconds > 0)) return Usage();
     // As the game's main() does on X (bench/run's display): the board's small
     // repaints go over the X connection, not through shared memory, unless
@@ -256,6 +271,8 @@ int main(int argc, char** argv) {
     if (mode == "waiting") return CpuShare(Load::Waiting, kFastSpeed, seconds);
     if (mode == "game") return CpuShare(Load::Playing, kFastSpeed, seconds);
     if (mode == "normal") return CpuShare(Load::Playing, kNormalSpeed, seconds);
+    if (mode == "sound-idle") return CpuShare(Load::Idle, kFastSpeed, seconds, Sound::On);
+    if (mode == "sound-game") return CpuShare(Load::Playing, kFastSpeed, seconds, Sound::On);
     if (mode == "accuracy") return Accuracy(seconds);
     if (mode == "frames") return Frames();
     if (mode == "idle-ticks") return IdleTicks();

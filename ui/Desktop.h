@@ -3,14 +3,26 @@
 // terminal once it runs.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 namespace masu::ui {
 
+// How long an X server or a Wayland compositor that has taken the
+// connection may take to answer it before it is taken for one that hangs.
+inline constexpr std::chrono::milliseconds kDisplayAnswersWithin{5000};
+
 // Why no window can be opened, or empty when a desktop is there: the first
 // platform Qt would try that works is enough (X, Wayland, or one with
-// nothing to check such as offscreen). An X display found working stays
-// connected until EndDisplayCheck(), to be called once Qt has connected.
+// nothing to check such as offscreen), and a platform Qt has no plugin for
+// never works. `platforms` is the list Qt is given, in QT_QPA_PLATFORM or
+// after -platform: names separated by ';', each with its options after
+// ':'; when it is empty Qt chooses, as it does. An X display found working
+// stays connected until EndDisplayCheck(), to be called once Qt has
+// connected.
+std::string DisplayProblem(const std::string& platforms,
+                           std::chrono::milliseconds answersWithin = kDisplayAnswersWithin);
+// The same for the list in QT_QPA_PLATFORM.
 std::string DisplayProblem();
 void EndDisplayCheck();
 // Whether the desktop DisplayProblem() found is an X display, which Qt

@@ -4,6 +4,7 @@
 #include "ui/SoundPlayer.h"
 
 #include "tests/sound/PulseSupport.h"
+#include "tests/sound/SoundThread.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,34 @@ TEST_F(SoundThroughPulse, OtherIdsMakeNoSound) {
     });
     ASSERT_FALSE(rec.empty()) << "the monitor does not deliver";
     EXPECT_EQ(FirstSound(rec, 0), static_cast<int>(rec.size()));
+}
+
+// The player's thread wakes when the server or the game has something for
+// it. While a sound plays, the server asks for more a few times a second (a
+// server asking every 12.5 ms woke it 95 times over one sound); once the
+// sound has played out, over two idle seconds it wakes a few times at most
+// (a thread that looks at the clock every 50 ms would wake 40 times). The
+// next sound still plays whole.
+TEST_F(SoundThroughPulse, TheSoundThreadWakesSeldomWhilePlayingAndSleepsAfter) {
+    masu::ui::SoundPlayer player{QStringLiteral(MASU_TEST_AUDIO_MODULE)};
+    player.Play(101);
+    const long long started = SoundThreadSleeps();
+    ASSERT_GE(started, 0) << "no thread named masu-sound";
+    QTest::qWait(1500);  // the sound and its tail have played
+    const long long before = SoundThreadSleeps();
+    QTest::qWait(2000);
+    const long long woke = SoundThreadSleeps() - before;
+    std::printf("the sound thread woke %lld times over a sound, %lld times in 2 s of idle\n", before - started,
+                woke);
+    EXPECT_LT(before - started, 20);
+    EXPECT_LT(woke, 5);
+
+    const std::vector<Level> rec = Record(*server, [&] {
+        player.Play(102);
+        QTest::qWait(1150);
+    });
+    ASSERT_FALSE(rec.empty()) << "the monitor does not deliver";
+    EXPECT_EQ(Parse(rec, {sounds_[102]})[0].End(), kSoundLength) << "the next sound did not play whole";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // pops up and standard error gets at most one short line for the whole run.
 #include "ui/SoundPlayer.h"
 
+#include "tests/sound/SoundThread.h"
 #include "tests/support/CapturedStderr.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,32 @@ TEST(SoundWithoutServer, PlaysOnSilentlyWithOneLineAtMost) {
     EXPECT_LE(text.count('\n'), 1);
     EXPECT_LT(text.size(), 100);
     EXPECT_LT(slowestMs, 500) << "Play waited";
+}
+
+// A player asked for a sound and dropped at once ends every time: the end
+// it asks its thread for is never lost while the thread gets ready to sleep.
+TEST(SoundWithoutServer, APlayerDroppedRightAfterASoundEnds) {
+    CapturedStderr captured;
+    for (int i = 0; i < 500; ++i) {
+        masu::ui::SoundPlayer player{QStringLiteral(MASU_TEST_AUDIO_MODULE)};
+        player.Play(101 + i % 3);
+    }
+}
+
+// With no server to play on, the player's thread sleeps after the first
+// sound until the next: over two idle seconds it wakes a few times at most
+// (a thread that looks at the clock every 50 ms would wake 40 times).
+TEST(SoundWithoutServer, TheSoundThreadSleepsAfterASound) {
+    CapturedStderr captured;
+    masu::ui::SoundPlayer player(QStringLiteral(MASU_TEST_AUDIO_MODULE));
+    player.Play(101);
+    QTest::qWait(700);  // the sound has been given up
+    const long long before = masu::soundtest::SoundThreadSleeps();
+    ASSERT_GE(before, 0) << "no thread named masu-sound";
+    QTest::qWait(2000);
+    const long long woke = masu::soundtest::SoundThreadSleeps() - before;
+    std::printf("the sound thread woke %lld times in 2 s of idle\n", woke);
+    EXPECT_LT(woke, 5);
 }
 
 // The game takes its audio module from where the install put it beside its

@@ -3,7 +3,8 @@
 // leaves the samples of the next sound for it, so a sound server that stalls
 // or goes away never holds up the game. Every wait here is bounded: a sound
 // that cannot start soon is dropped, a server that answers nothing for a
-// while is given up, and the next sound connects afresh.
+// while is given up, and the next sound connects afresh. With none of these
+// waits under way the thread sleeps until the server or the game wakes it.
 #include "ui/audio/AudioOutput.h"
 
 #include <pulse/context.h>
@@ -13,6 +14,9 @@
 
 #include <QtGlobal>
 
+#include <pthread.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <mutex>
@@ -28,8 +32,8 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kStartWithin = std::chrono::milliseconds(500);
 // A server that has not answered for this long is taken for gone.
 constexpr auto kGiveUpAfter = std::chrono::seconds(2);
-// How long the thread sleeps when nothing wakes it, to look at the clock.
-constexpr int kPollMicroseconds = 50'000;
+// The thread's name, as the system shows it for each thread.
+constexpr char kThreadName[] = "masu-sound";
 
 constexpr pa_sample_spec kFormat{PA_SAMPLE_S16LE, 11025, 1};
 constexpr pa_usec_t kTailUsec = 100'000;  // silence after each sound, longer than a server's period
@@ -37,7 +41,9 @@ constexpr pa_usec_t kTailUsec = 100'000;  // silence after each sound, longer th
 class PulseOutput final : public AudioOutput {
 public:
     explicit PulseOutput(AudioReport report)
-        : report_(report), loop_(pa_mainloop_new()), thread_([this] { Run(); }) {}
+        : report_(report), loop_(pa_mainloop_new()), thread_([this] { Run(); }) {
+        pthread_setname_np(thread_.native_handle(), kThreadName);
+    }
 
     ~PulseOutput() override {
         {
@@ -73,12 +79,36 @@ private:
                 if (asked_) wanted_ = std::move(asked_);
                 asked_.reset();
             }
-            Step(Clock::now());
-            if (pa_mainloop_prepare(loop_, kPollMicroseconds) < 0 || pa_mainloop_poll(loop_) < 0 ||
-                pa_mainloop_dispatch(loop_) < 0)
-                break;
+            const Clock::time_point now = Clock::now();
+            Step(now);
+            if (pa_mainloop_prepare(loop_, Timeout(now)) < 0) break;
+            // Preparing empties the loop's wake-up pipe, so a sound or the
+            // end asked for since the look above would sleep unheard until
+            // the server spoke: look again, and wake the poll at once.
+            {
+                std::lock_guard lock(mutex_);
+                if (quit_ || asked_) pa_mainloop_wakeup(loop_);
+            }
+            if (pa_mainloop_poll(loop_) < 0 || pa_mainloop_dispatch(loop_) < 0) break;
         }
         Close();
+    }
+
+    // How long the thread may sleep, in microseconds, when neither the
+    // server nor the game wakes it: until the first of the waits under way
+    // runs out (a connection or a sound's start the server has not
+    // answered, a sound not yet started), or for ever (-1) when none is.
+    int Timeout(Clock::time_point now) const {
+        std::optional<Clock::time_point> due;
+        const auto until = [&due](Clock::time_point at) { due = due ? std::min(*due, at) : at; };
+        if (context_ && pa_context_get_state(context_) != PA_CONTEXT_READY) until(connectedAt_ + kGiveUpAfter);
+        if (flush_) until(startedAt_ + kGiveUpAfter);
+        if (wanted_) until(wanted_->askedAt + kStartWithin);
+        if (!due) return -1;
+        // Rounded up, so that the thread wakes once the wait is over, not
+        // just before it.
+        const auto left = std::chrono::ceil<std::chrono::microseconds>(*due - now).count();
+        return static_cast<int>(std::clamp<decltype(left)>(left, 0, std::chrono::microseconds(kGiveUpAfter).count()));
     }
 
     void Step(Clock::time_point now) {
@@ -122,18 +152,26 @@ private:
         stream_ = pa_stream_new_with_proplist(context_, "effect", &kFormat, nullptr, properties);
         pa_proplist_free(properties);
         if (!stream_) return false;
-        // A short target latency, so that a new sound cuts the old one at
-        // once, and playback that starts with the first sample of a sound
-        // (each sound is written whole, far more than the target). The
-        // prebuffer is one whole sample: PipeWire rounds it down to whole
-        // samples, and with none at all it keeps reading on while the
-        // stream is empty, so that a new sound written then loses its
-        // first period to the read already under way.
+        // A short latency in the sink, so that a new sound cuts the old one
+        // at once, and playback that starts with the first sample of a
+        // sound (each sound is written whole). The server asks for more
+        // samples each time it has played the least request (minreq), and
+        // each ask wakes this thread: a long one, 500 ms, keeps that to
+        // twice a second while a sound plays (the server's default, a
+        // quarter of a short target, woke it 80 times a second). With the
+        // latency adjusted, the server keeps (target - 2 x least request)
+        // / 2 in the sink, PulseAudio and PipeWire's service alike, so the
+        // target is set to leave the sink 25 ms. The prebuffer is one whole
+        // sample: PipeWire rounds it down to whole samples, and with none
+        // at all it keeps reading on while the stream is empty, so that a
+        // new sound written then loses its first period to the read
+        // already under way.
+        constexpr pa_usec_t kSinkUsec = 25'000, kRequestUsec = 500'000;
         pa_buffer_attr buffer{};
         buffer.maxlength = static_cast<std::uint32_t>(-1);
-        buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(50'000, &kFormat));
+        buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(2 * kSinkUsec + 2 * kRequestUsec, &kFormat));
         buffer.prebuf = static_cast<std::uint32_t>(pa_frame_size(&kFormat));
-        buffer.minreq = static_cast<std::uint32_t>(-1);
+        buffer.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(kRequestUsec, &kFormat));
         buffer.fragsize = static_cast<std::uint32_t>(-1);
         return pa_stream_connect_playback(stream_, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr,
                                           nullptr) == 0;
