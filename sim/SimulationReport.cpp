@@ -47,13 +47,10 @@ double MeanTicks(const RunResult& result) {
 // {"0":c0,"1":c1,...} for the event numbers, then the extra keys.
 std::string EventCounts(const std::array<long long, kEventCount>& counts,
                         std::initializer_list<std::pair<const char*, long long>> extra = {}) {
-    std::string out = "{";
-    for (int e = 0; e < kEventCount; ++e) {
-        if (e > 0) out += ',';
-        out += '"' + std::to_string(e) + "\":" + std::to_string(counts[e]);
-    }
-    for (const auto& [key, count] : extra) out += std::string(",\"") + key + "\":" + std::to_string(count);
-    return out + "}";
+    JsonObject out;
+    for (int e = 0; e < kEventCount; ++e) out.Number(std::to_string(e), counts[e]);
+    for (const auto& [key, count] : extra) out.Number(key, count);
+    return out.Text();
 }
 
 }  // namespace
@@ -72,52 +69,51 @@ const char* SignalName(int signal) {
 }
 
 std::string ResultsJson(const CommandOptions& options, const RunResult& result, const RunStory& story) {
-    const double seconds = story.seconds;
     const Counts& c = result.counts;
     const long long games = result.played;
     const TurnFigures turns = Figures(result);
-    const auto number = [](long long value) { return std::to_string(value); };
-    const std::string wins =
-        JsonArray(std::vector<long long>(c.wins.begin(), c.wins.begin() + options.setup.players), number);
-    std::string rolls = "{";
-    for (int face = 1; face <= 7; ++face) {
-        if (face > 1) rolls += ',';
-        rolls += '"' + std::to_string(face) + "\":" + std::to_string(c.rolls[face]);
-    }
-    rolls += ",\"backward\":" + std::to_string(c.rolls[0]) + "}";
+    JsonObject rolls;
+    for (int face = 1; face <= 7; ++face) rolls.Number(std::to_string(face), c.rolls[face]);
+    rolls.Number("backward", c.rolls[0]);
 
-    std::string out = "{\n";
-    const auto member = [&out](const char* key, const std::string& value) {
-        out += std::string("  \"") + key + "\": " + value + ",\n";
-    };
-    member("games", std::to_string(games));
-    member("interrupted", story.interruption != 0 ? "true" : "false");
-    member("seed", options.drawsPath ? "null" : std::to_string(*options.seed));
-    if (options.drawsPath) member("draws", JsonString(*options.drawsPath));
-    member("players", std::to_string(options.setup.players));
-    member("squares", std::to_string(options.setup.squares));
-    member("difficulty", JsonString(kDifficultyWords[options.setup.difficulty]));
-    member("shuffle", options.setup.shuffle ? "true" : "false");
-    member("wins", wins);
-    member("unfinished", JsonArray(result.unfinished, number));
-    member("dead_boards", JsonArray(result.deadBoards, number));
-    member("turns", "{\"min\":" + std::to_string(turns.min) + ",\"median\":" + JsonDecimal(turns.median, 1) +
-                        ",\"mean\":" + JsonDecimal(turns.mean, 3) + ",\"p90\":" + std::to_string(turns.p90) +
-                        ",\"max\":" + std::to_string(turns.max) + "}");
-    member("ticks", "{\"mean\":" + JsonDecimal(MeanTicks(result), 1) + ",\"max\":" + std::to_string(result.tickMax) + "}");
-    member("rolls", rolls);
-    member("dealt", EventCounts(c.dealt));
-    member("landed", EventCounts(c.landed, {{"100", c.landedGoal}, {"101", c.landedStart}}));
-    member("applied", EventCounts(c.applied, {{"100", c.appliedGoal}}));
-    member("surprise", EventCounts(c.surprise));
-    member("removed_squares", std::to_string(c.removedSquares));
-    member("blank_turns", std::to_string(c.blankTurns));
+    JsonObject out(JsonObject::Layout::LinePerMember);
+    out.Number("games", games).Bool("interrupted", story.interruption != 0);
+    if (options.drawsPath) {
+        out.Null("seed").String("draws", *options.drawsPath);
+    } else {
+        out.Number("seed", *options.seed);
+    }
+    out.Number("players", options.setup.players)
+        .Number("squares", options.setup.squares)
+        .String("difficulty", kDifficultyWords[options.setup.difficulty])
+        .Bool("shuffle", options.setup.shuffle)
+        .Json("wins", JsonNumbers(std::vector<long long>(c.wins.begin(), c.wins.begin() + options.setup.players)))
+        .Json("unfinished", JsonNumbers(result.unfinished))
+        .Json("dead_boards", JsonNumbers(result.deadBoards))
+        .Json("turns", JsonObject()
+                           .Number("min", turns.min)
+                           .Decimal("median", turns.median, 1)
+                           .Decimal("mean", turns.mean, 3)
+                           .Number("p90", turns.p90)
+                           .Number("max", turns.max)
+                           .Text())
+        .Json("ticks", JsonObject().Decimal("mean", MeanTicks(result), 1).Number("max", result.tickMax).Text())
+        .Json("rolls", rolls.Text())
+        .Json("dealt", EventCounts(c.dealt))
+        .Json("landed", EventCounts(c.landed, {{"100", c.landedGoal}, {"101", c.landedStart}}))
+        .Json("applied", EventCounts(c.applied, {{"100", c.appliedGoal}}))
+        .Json("surprise", EventCounts(c.surprise))
+        .Number("removed_squares", c.removedSquares)
+        .Number("blank_turns", c.blankTurns);
     // Timing last and alone: everything above is the same for the same
     // options and seed, whatever the machine and the number of jobs.
-    out += "  \"timing\": {\"seconds\":" + JsonDecimal(seconds, 3) +
-           ",\"games_per_second\":" + JsonDecimal(seconds > 0 ? games / seconds : 0.0, 1) +
-           ",\"jobs\":" + std::to_string(result.jobs) + "}\n}\n";
-    return out;
+    const double seconds = story.seconds;
+    out.Json("timing", JsonObject()
+                           .Decimal("seconds", seconds, 3)
+                           .Decimal("games_per_second", seconds > 0 ? games / seconds : 0.0, 1)
+                           .Number("jobs", result.jobs)
+                           .Text());
+    return out.Text() + "\n";
 }
 
 std::string ResultsText(const CommandOptions& options, const RunResult& result, const RunStory& story) {

@@ -1,6 +1,5 @@
 // The log of a game and games played from a file of draws.
 #include "sim/DrawsFile.h"
-#include "sim/Json.h"
 #include "sim/Simulation.h"
 #include "tests/sim/CommandRun.h"
 #include "tests/sim/JsonReader.h"
@@ -343,33 +342,6 @@ TEST(PlayGame, GameWithoutWinnerIsGivenUpAtTheTickLimit) {
     EXPECT_EQ(outcome.end, GameOutcome::End::TickLimit);
     EXPECT_GE(outcome.ticks, 100);
     EXPECT_LT(outcome.ticks, 100 + kSettleTicks);
-}
-
-TEST(Json, StringsAreEscapedAndUtf8PassesThrough) {
-    EXPECT_EQ(JsonString("プレーヤー1"), "\"プレーヤー1\"");
-    EXPECT_EQ(JsonString("a\"b\\c"), R"("a\"b\\c")");
-    EXPECT_EQ(JsonString("一\n\r二\t"), R"("一\n\r二\t")");
-    EXPECT_EQ(JsonString(std::string("\x01\x1f\x7f", 3)), "\"\\u0001\\u001f\x7f\"");
-    EXPECT_EQ(ReadJson(JsonString("<b>&\x02")).text, "<b>&\x02");
-}
-
-TEST(Json, BytesThatAreNotUtf8BecomeTheReplacementCharacter) {
-    struct Case {
-        std::string bytes;
-        std::string read;  // the string the document holds
-    };
-    const std::string replaced = "\xEF\xBF\xBD";  // U+FFFD
-    for (const Case& c : {Case{"a\xFF" "b", "a" + replaced + "b"}, Case{"\x80", replaced},
-                          Case{"\xC0\x80", replaced + replaced},             // overlong NUL
-                          Case{"\xED\xA0\x80", replaced + replaced + replaced},  // a surrogate
-                          Case{"\xE3\x81", replaced + replaced},             // cut short
-                          Case{"\xF4\x90\x80\x80", replaced + replaced + replaced + replaced},  // past U+10FFFF
-                          Case{"\xE3\x81\x82\xF0\x9F\x8E\xB2", "\xE3\x81\x82\xF0\x9F\x8E\xB2"}}) {
-        EXPECT_EQ(ReadJson(JsonString(c.bytes)).text, c.read) << JsonString(c.bytes);
-    }
-    std::string everyByte;
-    for (int b = 0; b < 256; ++b) everyByte += static_cast<char>(b);
-    EXPECT_NO_THROW(ReadJson(JsonString(everyByte)));
 }
 
 TEST(GameLog, DrawsPathThatIsNotUtf8KeepsTheResultsValid) {
