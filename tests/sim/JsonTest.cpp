@@ -1,6 +1,6 @@
 // The JSON the simulation writes: strings, fixed decimals and objects.
 #include "sim/Json.h"
-#include "tests/sim/JsonReader.h"
+#include "tests/sim/ReadJson.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ TEST(Json, StringsAreEscapedAndUtf8PassesThrough) {
     EXPECT_EQ(JsonString("a\"b\\c"), R"("a\"b\\c")");
     EXPECT_EQ(JsonString("一\n\r二\t"), R"("一\n\r二\t")");
     EXPECT_EQ(JsonString(std::string("\x01\x1f\x7f", 3)), "\"\\u0001\\u001f\x7f\"");
-    EXPECT_EQ(ReadJson(JsonString("<b>&\x02")).text, "<b>&\x02");
+    EXPECT_EQ(ReadJson(JsonString("<b>&\x02")).get<std::string>(), "<b>&\x02");
 }
 
 TEST(Json, BytesThatAreNotUtf8BecomeTheReplacementCharacter) {
@@ -32,7 +32,7 @@ TEST(Json, BytesThatAreNotUtf8BecomeTheReplacementCharacter) {
                           Case{"\xE3\x81", replaced + replaced},             // cut short
                           Case{"\xF4\x90\x80\x80", replaced + replaced + replaced + replaced},  // past U+10FFFF
                           Case{"\xE3\x81\x82\xF0\x9F\x8E\xB2", "\xE3\x81\x82\xF0\x9F\x8E\xB2"}}) {
-        EXPECT_EQ(ReadJson(JsonString(c.bytes)).text, c.read) << JsonString(c.bytes);
+        EXPECT_EQ(ReadJson(JsonString(c.bytes)).get<std::string>(), c.read) << JsonString(c.bytes);
     }
     std::string everyByte;
     for (int b = 0; b < 256; ++b) everyByte += static_cast<char>(b);
@@ -83,9 +83,9 @@ TEST(Json, ObjectsKeepTheOrderTheirMembersWereAddedIn) {
                      "  \"l\": [1,-2]\n"
                      "}");
     for (const std::string& text : {oneLine, lines}) {
-        const JsonValue read = ReadJson(text);
-        EXPECT_EQ(read.keys, (std::vector<std::string>{"b", "a", "z", "n", "s\"", "d", "l"})) << text;
-        EXPECT_EQ(read["s\""].text, "x\ny");
+        const Json read = ReadJson(text);
+        EXPECT_EQ(Keys(read), (std::vector<std::string>{"b", "a", "z", "n", "s\"", "d", "l"})) << text;
+        EXPECT_EQ(read["s\""].get<std::string>(), "x\ny");
     }
     // Nothing in it: the same two braces in either layout.
     EXPECT_EQ(JsonObject(JsonObject::Layout::OneLine).Text(), "{}");
