@@ -352,7 +352,8 @@ TEST(GameLog, DrawsPathThatIsNotUtf8KeepsTheResultsValid) {
     const CommandRun summary = RunCommand(With(kShortGameOptions, {"--draws", path.string()}));
     std::filesystem::remove(path);
     ASSERT_EQ(json.status, 0) << json.err;
-    EXPECT_NE(ReadJson(json.out).at("draws").get<std::string>().find("masu-draws-\xEF\xBF\xBD\x1B]0;x\x07-"), std::string::npos);
+    EXPECT_NE(ReadJson(json.out).at("draws").get<std::string>().find("masu-draws-\xEF\xBF\xBD\x1B]0;x\x07-"),
+              std::string::npos);
     EXPECT_NE(summary.out.find("masu-draws-\\xff\\x1b]0;x\\x07-"), std::string::npos) << summary.out;
 }
 

@@ -71,8 +71,12 @@ TEST(SimulationRun, OptionsReachTheGamesAndTheResults) {
     EXPECT_EQ(json.at("dealt").at("32").get<long long>(), 0);
     EXPECT_EQ(json.at("dealt").at("7").get<long long>(), 0);
     EXPECT_GT(json.at("dealt").at("12").get<long long>(), 0);
-    EXPECT_EQ(Results({"--simulate", "8", "--seed", "5", "--json", "--difficulty", "0"}).at("dealt").at("12").get<long long>(), 0);
-    EXPECT_EQ(Results({"--simulate", "2", "--seed", "5", "--json", "--difficulty", "1"}).at("difficulty").get<std::string>(), "normal");
+    EXPECT_EQ(Results({"--simulate", "8", "--seed", "5", "--json", "--difficulty", "0"})
+                  .at("dealt").at("12").get<long long>(),
+              0);
+    EXPECT_EQ(Results({"--simulate", "2", "--seed", "5", "--json", "--difficulty", "1"})
+                  .at("difficulty").get<std::string>(),
+              "normal");
 }
 
 // What every run must show, whatever the seed: each game has one winner,
@@ -92,10 +96,12 @@ void ExpectFiguresAgree(const Json& json, int squares) {
         if (n != "0" && n != "7" && n != "13" && n != "14" && n != "101") leadingToAnEvent += count.get<long long>();
     }
     EXPECT_EQ(Sum(applied), leadingToAnEvent);
-    for (const char* settledOnLanding : {"0", "7", "13", "14", "34"}) EXPECT_EQ(applied.at(settledOnLanding).get<long long>(), 0);
+    for (const char* settledOnLanding : {"0", "7", "13", "14", "34"})
+        EXPECT_EQ(applied.at(settledOnLanding).get<long long>(), 0) << settledOnLanding;
     // A surprise square applies the event it draws.
     EXPECT_EQ(Sum(json.at("surprise")), landed.at("34").get<long long>());
-    for (const auto& [n, count] : json.at("surprise").items()) EXPECT_GE(applied.at(n).get<long long>(), count.get<long long>()) << n;
+    for (const auto& [n, count] : json.at("surprise").items())
+        EXPECT_GE(applied.at(n).get<long long>(), count.get<long long>()) << n;
     EXPECT_EQ(json.at("blank_turns").get<long long>(), applied.at("33").get<long long>());
     // One deal at the start of each game and one per redeal; removals
     // shorten the track but never below 15 squares.
