@@ -42,12 +42,12 @@ int main(int argc, char** argv) {
     const std::uint64_t seed = parsed.options.seed.value_or(masu::sim::ClockSeed());
     std::unique_ptr<masu::RandomSource> random = std::make_unique<masu::SeededRandom>(seed);
     if (parsed.options.drawsPath) {
-        masu::DrawsFile draws = masu::ReadDrawsFile(*parsed.options.drawsPath);
+        masu::sim::DrawsFile draws = masu::sim::ReadDrawsFile(*parsed.options.drawsPath);
         if (!draws.error.empty()) {
             std::cerr << "masumeguri: " << draws.error << "\n";
             return 2;
         }
-        random = std::make_unique<masu::RecordedDraws>(*parsed.options.drawsPath, std::move(draws.draws), seed);
+        random = std::make_unique<masu::sim::RecordedDraws>(*parsed.options.drawsPath, std::move(draws.draws), seed);
     }
     // Qt's -platform and -display win over the environment, in the check
     // for a desktop as in Qt.

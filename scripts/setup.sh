@@ -27,6 +27,8 @@ MASU_PLAY_PACKAGES=(
 # What only the tests, the benchmarks and the tools around them need.
 MASU_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the simulation's JSON read back by its tests
+  nlohmann-json3-dev
   # sound heard through a private PulseAudio null sink, and through a
   # private PipeWire with its PulseAudio service
   pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string_view>
 
-namespace masu {
+namespace masu::sim {
 
 namespace {
 
@@ -163,4 +163,4 @@ double RecordedDraws::Next() {
     return fresh_.Next();
 }
 
-}  // namespace masu
+}  // namespace masu::sim

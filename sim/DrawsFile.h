@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace masu {
+namespace masu::sim {
 
 // Far more draws than any game makes; a longer file is refused.
 inline constexpr std::uint64_t kMostDraws = 10'000'000;
@@ -62,4 +62,4 @@ private:
     SeededRandom fresh_;
 };
 
-}  // namespace masu
+}  // namespace masu::sim

@@ -5,6 +5,7 @@
 // its own: {"t":tick,"e":"interrupted","signal":"SIGINT"}.
 #pragma once
 
+#include "sim/Json.h"
 #include "sim/Output.h"
 #include "sim/Simulation.h"
 
@@ -34,8 +35,10 @@ public:
     void Interrupted(const char* signal);
 
 private:
-    // Writes {"t":tick,"e":"event"} with `fields` (",\"key\":value...") inside.
-    void Line(const char* event, const std::string& fields);
+    // {"t":tick,"e":"event"}, for the line's own members to follow.
+    JsonObject Line(const char* event) const;
+    // Writes the line and its newline.
+    void Write(const JsonObject& line);
 
     CheckedOutput& out_;
     long long tick_ = 0;

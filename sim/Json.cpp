@@ -54,4 +54,29 @@ std::string JsonDecimal(double value, int decimals) {
     return std::string(text, result.ptr);
 }
 
+JsonObject& JsonObject::Json(std::string_view key, std::string_view json) {
+    const bool lines = layout_ == Layout::LinePerMember;
+    if (!members_.empty()) members_ += lines ? ",\n" : ",";
+    if (lines) members_ += "  ";
+    members_ += JsonString(key);
+    members_ += lines ? ": " : ":";
+    members_ += json;
+    return *this;
+}
+
+JsonObject& JsonObject::Decimal(std::string_view key, double value, int decimals) {
+    return Json(key, JsonDecimal(value, decimals));
+}
+
+JsonObject& JsonObject::Bool(std::string_view key, bool value) { return Json(key, value ? "true" : "false"); }
+
+JsonObject& JsonObject::Null(std::string_view key) { return Json(key, "null"); }
+
+JsonObject& JsonObject::String(std::string_view key, std::string_view text) { return Json(key, JsonString(text)); }
+
+std::string JsonObject::Text() const {
+    if (layout_ == Layout::OneLine) return "{" + members_ + "}";
+    return members_.empty() ? "{}" : "{\n" + members_ + "\n}";
+}
+
 }  // namespace masu::sim

@@ -54,9 +54,9 @@ TEST(DrawsRunOut, AFileTooShortToStartAGameSaysSoInTheWindowAndTheWindowGoesOn) 
     ASSERT_TRUE(folder.isValid());
     const std::string path = folder.filePath(QStringLiteral("short.draws")).toStdString();
     std::ofstream(path) << "0.5 0.25\n0.75\n";  // far fewer than a deal of 30 squares takes
-    DrawsFile file = ReadDrawsFile(path);
+    sim::DrawsFile file = sim::ReadDrawsFile(path);
     ASSERT_EQ(file.error, "");
-    RecordedDraws random(path, std::move(file.draws), 7);
+    sim::RecordedDraws random(path, std::move(file.draws), 7);
     const TaggedTexts texts;
     ui::QtDialogs dialogs(texts);
     Silence speaker;

@@ -3,7 +3,7 @@
 #include "engine/Reachability.h"
 #include "sim/Simulation.h"
 #include "tests/sim/CommandRun.h"
-#include "tests/sim/JsonReader.h"
+#include "tests/sim/ReadJson.h"
 #include "tests/support/GameProbe.h"
 
 #include <gtest/gtest.h>
@@ -162,10 +162,10 @@ TEST(DeadBoard, SimulationCountsThemApartAndSucceeds) {
     const CommandRun json = RunCommand({"--simulate", "1", "--seed", "4099477250630054102", "--json"});
     EXPECT_EQ(json.status, 0);
     EXPECT_EQ(json.err, "");
-    const JsonValue results = ReadJson(json.out);
-    EXPECT_EQ(results["dead_boards"].items.size(), 1u);
-    EXPECT_EQ(results["unfinished"].items.size(), 0u);
-    EXPECT_EQ(results["wins"].Sum(), 0);
+    const Json results = ReadJson(json.out);
+    EXPECT_EQ(results.at("dead_boards").size(), 1u);
+    EXPECT_EQ(results.at("unfinished").size(), 0u);
+    EXPECT_EQ(Sum(results.at("wins")), 0);
 
     const CommandRun summary = RunCommand({"--simulate", "1", "--seed", "4099477250630054102"});
     EXPECT_EQ(summary.status, 0);

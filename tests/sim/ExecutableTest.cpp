@@ -4,7 +4,7 @@
 // run short.
 #include "tests/sim/ChildProcess.h"
 #include "tests/sim/CommandRun.h"
-#include "tests/sim/JsonReader.h"
+#include "tests/sim/ReadJson.h"
 
 #include <gtest/gtest.h>
 
@@ -121,12 +121,12 @@ TEST(SimulationTool, SignalStopsTheRunWithTheFiguresSoFar) {
         EXPECT_NE(run.err.find(" of 1000000000 games\n"), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
         if (c.json) {
-            const JsonValue json = ReadJson(run.out);
-            EXPECT_TRUE(json["interrupted"].boolean);
-            EXPECT_LT(json["games"].Int(), 1'000'000'000);
-            EXPECT_EQ(json["wins"].Sum() + static_cast<long long>(json["dead_boards"].items.size()) +
-                          static_cast<long long>(json["unfinished"].items.size()),
-                      json["games"].Int());
+            const Json json = ReadJson(run.out);
+            EXPECT_TRUE(json.at("interrupted").get<bool>());
+            EXPECT_LT(json.at("games").get<long long>(), 1'000'000'000);
+            EXPECT_EQ(Sum(json.at("wins")) + static_cast<long long>(json.at("dead_boards").size()) +
+                          static_cast<long long>(json.at("unfinished").size()),
+                      json.at("games").get<long long>());
         } else {
             EXPECT_EQ(run.out.rfind("Interrupted by SIGTERM after ", 0), 0u) << run.out;
             EXPECT_NE(run.out.find(" of 1000000000 games; the figures are of the games played\nSimulated "),
@@ -168,18 +168,18 @@ TEST(SimulationTool, SignalBreaksOffAGameInTheMiddle) {
             ASSERT_FALSE(run.out.empty());
             ASSERT_EQ(run.out.back(), '\n');
             const std::size_t lastLine = run.out.rfind('\n', run.out.size() - 2) + 1;
-            const JsonValue last = ReadJson(run.out.substr(lastLine));
-            EXPECT_EQ(last["e"].text, "interrupted");
-            EXPECT_EQ(last["signal"].text, c.name);
-            EXPECT_EQ(run.err, said + " at tick " + last["t"].text + " of the game\n");
+            const Json last = ReadJson(run.out.substr(lastLine));
+            EXPECT_EQ(last.at("e").get<std::string>(), "interrupted");
+            EXPECT_EQ(last.at("signal").get<std::string>(), c.name);
+            EXPECT_EQ(run.err, said + " at tick " + last.at("t").dump() + " of the game\n");
             const std::size_t lineBefore = run.out.rfind('\n', lastLine - 2) + 1;
             EXPECT_NO_THROW(ReadJson(run.out.substr(lineBefore, lastLine - lineBefore)));
         } else {
             EXPECT_EQ(run.err, said + " after 0 of 1 game\n");
             if (std::string(c.mode) == "--json") {
-                const JsonValue json = ReadJson(run.out);
-                EXPECT_TRUE(json["interrupted"].boolean);
-                EXPECT_EQ(json["games"].Int(), 0);
+                const Json json = ReadJson(run.out);
+                EXPECT_TRUE(json.at("interrupted").get<bool>());
+                EXPECT_EQ(json.at("games").get<long long>(), 0);
             } else {
                 EXPECT_EQ(run.out.rfind(std::string("Interrupted by ") + c.name +
                                             " after 0 of 1 game; the figures are of the games played\n",
@@ -199,7 +199,7 @@ TEST(SimulationTool, GamesRunOnTheThreadsThatCanBeMade) {
     const Finished limited = RunShell("ulimit -v 400000 && exec \"$SIM\" --simulate 300 --seed 4 --jobs 1024 --json");
     ASSERT_EQ(limited.status, 0) << limited.err;
     EXPECT_EQ(limited.err, "");
-    const long long jobs = ReadJson(limited.out)["timing"]["jobs"].Int();
+    const long long jobs = ReadJson(limited.out).at("timing").at("jobs").get<long long>();
     EXPECT_GE(jobs, 1);
     EXPECT_LT(jobs, 1024);
     const Finished one = RunTool({"--simulate", "300", "--seed", "4", "--jobs", "1", "--json"});

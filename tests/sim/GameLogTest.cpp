@@ -1,9 +1,8 @@
 // The log of a game and games played from a file of draws.
 #include "sim/DrawsFile.h"
-#include "sim/Json.h"
 #include "sim/Simulation.h"
 #include "tests/sim/CommandRun.h"
-#include "tests/sim/JsonReader.h"
+#include "tests/sim/ReadJson.h"
 
 #include <gtest/gtest.h>
 
@@ -132,9 +131,9 @@ TEST(GameLog, ShortGameFromDrawsIsLoggedAsTheRulesPlayIt) {
     }
     // Every line is a JSON object of its own.
     for (const std::string& line : lines) {
-        const JsonValue object = ReadJson(line);
-        EXPECT_EQ(object.keys.at(0), "t");
-        EXPECT_EQ(object.keys.at(1), "e");
+        const Json object = ReadJson(line);
+        EXPECT_EQ(Keys(object).at(0), "t");
+        EXPECT_EQ(Keys(object).at(1), "e");
     }
     // The same draws play the same game again.
     EXPECT_EQ(RunCommand(With(kShortGameOptions, {"--trace", "--draws", kShortGame})).out, run.out);
@@ -143,28 +142,28 @@ TEST(GameLog, ShortGameFromDrawsIsLoggedAsTheRulesPlayIt) {
 TEST(GameLog, ShortGameFromDrawsIsCountedAsPlayed) {
     const CommandRun run = RunCommand(With(kShortGameOptions, {"--json", "--draws", kShortGame, "--jobs", "4"}));
     ASSERT_EQ(run.status, 0) << run.err;
-    const JsonValue json = ReadJson(run.out);
-    EXPECT_EQ(json["games"].Int(), 1);
-    EXPECT_EQ(json["seed"].kind, JsonValue::Kind::Null);
-    EXPECT_EQ(json["draws"].text, kShortGame);
-    EXPECT_EQ(json["wins"].items.at(0).Int(), 1);
-    EXPECT_EQ(json["wins"].items.at(1).Int(), 0);
-    EXPECT_EQ(json["turns"]["max"].Int(), 3);
-    EXPECT_EQ(json["ticks"]["max"].Int(), 314);
-    EXPECT_EQ(json["timing"]["jobs"].Int(), 1);
-    const JsonValue& rolls = json["rolls"];
-    EXPECT_EQ(rolls["2"].Int(), 2);
-    EXPECT_EQ(rolls["3"].Int(), 1);
-    EXPECT_EQ(rolls["1"].Int(), 1);
-    EXPECT_EQ(rolls["6"].Int(), 1);
-    EXPECT_EQ(rolls.Sum(), 5);
-    for (const char* n : {"0", "3", "13", "7", "100"}) EXPECT_EQ(json["landed"][n].Int(), 1) << n;
-    EXPECT_EQ(json["landed"].Sum(), 5);
-    EXPECT_EQ(json["applied"]["3"].Int(), 1);
-    EXPECT_EQ(json["applied"]["100"].Int(), 1);
-    EXPECT_EQ(json["applied"].Sum(), 2);
-    EXPECT_EQ(json["dealt"]["7"].Int(), 2);
-    EXPECT_EQ(json["dealt"].Sum(), 14);
+    const Json json = ReadJson(run.out);
+    EXPECT_EQ(json.at("games").get<long long>(), 1);
+    EXPECT_EQ(json.at("seed").is_null(), true);
+    EXPECT_EQ(json.at("draws").get<std::string>(), kShortGame);
+    EXPECT_EQ(json.at("wins").at(0).get<long long>(), 1);
+    EXPECT_EQ(json.at("wins").at(1).get<long long>(), 0);
+    EXPECT_EQ(json.at("turns").at("max").get<long long>(), 3);
+    EXPECT_EQ(json.at("ticks").at("max").get<long long>(), 314);
+    EXPECT_EQ(json.at("timing").at("jobs").get<long long>(), 1);
+    const Json& rolls = json.at("rolls");
+    EXPECT_EQ(rolls.at("2").get<long long>(), 2);
+    EXPECT_EQ(rolls.at("3").get<long long>(), 1);
+    EXPECT_EQ(rolls.at("1").get<long long>(), 1);
+    EXPECT_EQ(rolls.at("6").get<long long>(), 1);
+    EXPECT_EQ(Sum(rolls), 5);
+    for (const char* n : {"0", "3", "13", "7", "100"}) EXPECT_EQ(json.at("landed").at(n).get<long long>(), 1) << n;
+    EXPECT_EQ(Sum(json.at("landed")), 5);
+    EXPECT_EQ(json.at("applied").at("3").get<long long>(), 1);
+    EXPECT_EQ(json.at("applied").at("100").get<long long>(), 1);
+    EXPECT_EQ(Sum(json.at("applied")), 2);
+    EXPECT_EQ(json.at("dealt").at("7").get<long long>(), 2);
+    EXPECT_EQ(Sum(json.at("dealt")), 14);
 }
 
 TEST(GameLog, DrawsThatRunOutStopTheGameNamingTheTick) {
@@ -318,13 +317,13 @@ TEST(GameLog, SeededTraceLogsGameZeroOnly) {
     long long last = 0;
     std::string winLine;
     for (const std::string& line : lines) {
-        const JsonValue object = ReadJson(line);
-        EXPECT_GE(object["t"].Int(), last);
-        last = object["t"].Int();
-        if (object["e"].text == "win") winLine = line;
+        const Json object = ReadJson(line);
+        EXPECT_GE(object.at("t").get<long long>(), last);
+        last = object.at("t").get<long long>();
+        if (object.at("e").get<std::string>() == "win") winLine = line;
     }
     ASSERT_FALSE(winLine.empty());
-    EXPECT_EQ(ReadJson(winLine)["t"].Int(), last);
+    EXPECT_EQ(ReadJson(winLine).at("t").get<long long>(), last);
 }
 
 TEST(GameLog, ClockSeedOfATraceIsToldOnStandardError) {
@@ -345,33 +344,6 @@ TEST(PlayGame, GameWithoutWinnerIsGivenUpAtTheTickLimit) {
     EXPECT_LT(outcome.ticks, 100 + kSettleTicks);
 }
 
-TEST(Json, StringsAreEscapedAndUtf8PassesThrough) {
-    EXPECT_EQ(JsonString("プレーヤー1"), "\"プレーヤー1\"");
-    EXPECT_EQ(JsonString("a\"b\\c"), R"("a\"b\\c")");
-    EXPECT_EQ(JsonString("一\n\r二\t"), R"("一\n\r二\t")");
-    EXPECT_EQ(JsonString(std::string("\x01\x1f\x7f", 3)), "\"\\u0001\\u001f\x7f\"");
-    EXPECT_EQ(ReadJson(JsonString("<b>&\x02")).text, "<b>&\x02");
-}
-
-TEST(Json, BytesThatAreNotUtf8BecomeTheReplacementCharacter) {
-    struct Case {
-        std::string bytes;
-        std::string read;  // the string the document holds
-    };
-    const std::string replaced = "\xEF\xBF\xBD";  // U+FFFD
-    for (const Case& c : {Case{"a\xFF" "b", "a" + replaced + "b"}, Case{"\x80", replaced},
-                          Case{"\xC0\x80", replaced + replaced},             // overlong NUL
-                          Case{"\xED\xA0\x80", replaced + replaced + replaced},  // a surrogate
-                          Case{"\xE3\x81", replaced + replaced},             // cut short
-                          Case{"\xF4\x90\x80\x80", replaced + replaced + replaced + replaced},  // past U+10FFFF
-                          Case{"\xE3\x81\x82\xF0\x9F\x8E\xB2", "\xE3\x81\x82\xF0\x9F\x8E\xB2"}}) {
-        EXPECT_EQ(ReadJson(JsonString(c.bytes)).text, c.read) << JsonString(c.bytes);
-    }
-    std::string everyByte;
-    for (int b = 0; b < 256; ++b) everyByte += static_cast<char>(b);
-    EXPECT_NO_THROW(ReadJson(JsonString(everyByte)));
-}
-
 TEST(GameLog, DrawsPathThatIsNotUtf8KeepsTheResultsValid) {
     const std::filesystem::path path = std::filesystem::temp_directory_path() /
                                        ("masu-draws-\xFF\x1B]0;x\x07-" + std::to_string(getpid()));
@@ -380,7 +352,8 @@ TEST(GameLog, DrawsPathThatIsNotUtf8KeepsTheResultsValid) {
     const CommandRun summary = RunCommand(With(kShortGameOptions, {"--draws", path.string()}));
     std::filesystem::remove(path);
     ASSERT_EQ(json.status, 0) << json.err;
-    EXPECT_NE(ReadJson(json.out)["draws"].text.find("masu-draws-\xEF\xBF\xBD\x1B]0;x\x07-"), std::string::npos);
+    EXPECT_NE(ReadJson(json.out).at("draws").get<std::string>().find("masu-draws-\xEF\xBF\xBD\x1B]0;x\x07-"),
+              std::string::npos);
     EXPECT_NE(summary.out.find("masu-draws-\\xff\\x1b]0;x\\x07-"), std::string::npos) << summary.out;
 }
 

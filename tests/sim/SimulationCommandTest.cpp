@@ -1,10 +1,11 @@
 // The simulation's command line: repeatable results, figures that agree with
 // the rules of the game, and clear refusals of bad options.
 #include "tests/sim/CommandRun.h"
-#include "tests/sim/JsonReader.h"
+#include "tests/sim/ReadJson.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,7 @@ Arguments With(Arguments base, const Arguments& more) {
     return base;
 }
 
-JsonValue Results(const Arguments& arguments) {
+Json Results(const Arguments& arguments) {
     const CommandRun run = RunCommand(arguments);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
@@ -34,18 +35,18 @@ TEST(SimulationRun, SameSeedGivesTheSameResultsWhateverTheJobs) {
     EXPECT_EQ(WithoutTiming(once.out), WithoutTiming(again.out));
     EXPECT_EQ(WithoutTiming(once.out), WithoutTiming(threaded.out));
     // Timing is the last member, so cutting it leaves everything else.
-    const JsonValue json = ReadJson(threaded.out);
-    EXPECT_EQ(json.keys.back(), "timing");
+    const Json json = ReadJson(threaded.out);
+    EXPECT_EQ(Keys(json).back(), "timing");
     // Three threads where the process may use three cores or more; fewer
     // where it may not, as on a two-core machine.
-    EXPECT_GE(json["timing"]["jobs"].Int(), 1);
-    EXPECT_LE(json["timing"]["jobs"].Int(), 3);
+    EXPECT_GE(json.at("timing").at("jobs").get<long long>(), 1);
+    EXPECT_LE(json.at("timing").at("jobs").get<long long>(), 3);
     EXPECT_NE(WithoutTiming(once.out), WithoutTiming(RunCommand(With(base, {"--seed", "78"})).out));
 }
 
 TEST(SimulationRun, ClockSeedIsPrintedAndRepeatsTheRun) {
     const CommandRun first = RunCommand({"--simulate", "5", "--json"});
-    const std::string seed = ReadJson(first.out)["seed"].text;
+    const std::string seed = std::to_string(ReadJson(first.out).at("seed").get<std::uint64_t>());
     ASSERT_FALSE(seed.empty());
     const CommandRun repeated = RunCommand({"--simulate", "5", "--json", "--seed", seed});
     EXPECT_EQ(WithoutTiming(first.out), WithoutTiming(repeated.out));
@@ -54,68 +55,74 @@ TEST(SimulationRun, ClockSeedIsPrintedAndRepeatsTheRun) {
 }
 
 TEST(SimulationRun, OptionsReachTheGamesAndTheResults) {
-    const JsonValue json =
+    const Json json =
         Results({"--simulate", "8", "--seed", "5", "--json", "--players", "2", "--squares", "25",
                  "--difficulty", "hard", "--no-shuffle", "--jobs", "2"});
-    EXPECT_EQ(json["games"].Int(), 8);
-    EXPECT_EQ(json["seed"].Int(), 5);
-    EXPECT_EQ(json["players"].Int(), 2);
-    EXPECT_EQ(json["squares"].Int(), 25);
-    EXPECT_EQ(json["difficulty"].text, "hard");
-    EXPECT_FALSE(json["shuffle"].boolean);
-    EXPECT_EQ(json["wins"].items.size(), 2u);
+    EXPECT_EQ(json.at("games").get<long long>(), 8);
+    EXPECT_EQ(json.at("seed").get<long long>(), 5);
+    EXPECT_EQ(json.at("players").get<long long>(), 2);
+    EXPECT_EQ(json.at("squares").get<long long>(), 25);
+    EXPECT_EQ(json.at("difficulty").get<std::string>(), "hard");
+    EXPECT_FALSE(json.at("shuffle").get<bool>());
+    EXPECT_EQ(json.at("wins").size(), 2u);
     // Events 30 and 32 come only from the surprise square; hard deals no
     // blank squares, and easy never deals "五マス戻る".
-    EXPECT_EQ(json["dealt"]["30"].Int(), 0);
-    EXPECT_EQ(json["dealt"]["32"].Int(), 0);
-    EXPECT_EQ(json["dealt"]["7"].Int(), 0);
-    EXPECT_GT(json["dealt"]["12"].Int(), 0);
-    EXPECT_EQ(Results({"--simulate", "8", "--seed", "5", "--json", "--difficulty", "0"})["dealt"]["12"].Int(), 0);
-    EXPECT_EQ(Results({"--simulate", "2", "--seed", "5", "--json", "--difficulty", "1"})["difficulty"].text, "normal");
+    EXPECT_EQ(json.at("dealt").at("30").get<long long>(), 0);
+    EXPECT_EQ(json.at("dealt").at("32").get<long long>(), 0);
+    EXPECT_EQ(json.at("dealt").at("7").get<long long>(), 0);
+    EXPECT_GT(json.at("dealt").at("12").get<long long>(), 0);
+    EXPECT_EQ(Results({"--simulate", "8", "--seed", "5", "--json", "--difficulty", "0"})
+                  .at("dealt").at("12").get<long long>(),
+              0);
+    EXPECT_EQ(Results({"--simulate", "2", "--seed", "5", "--json", "--difficulty", "1"})
+                  .at("difficulty").get<std::string>(),
+              "normal");
 }
 
 // What every run must show, whatever the seed: each game has one winner,
 // each deal fills the inner squares, each roll ends in one landing, and
 // exactly the landings that wait for an OK lead to an applied event.
-void ExpectFiguresAgree(const JsonValue& json, int squares) {
-    const long long games = json["games"].Int();
-    EXPECT_EQ(json["unfinished"].items.size(), 0u);
-    EXPECT_EQ(json["wins"].Sum(), games);
-    const JsonValue& landed = json["landed"];
-    const JsonValue& applied = json["applied"];
-    EXPECT_EQ(landed["100"].Int(), games);
-    EXPECT_EQ(applied["100"].Int(), games);
-    EXPECT_EQ(json["rolls"].Sum(), landed.Sum());
+void ExpectFiguresAgree(const Json& json, int squares) {
+    const long long games = json.at("games").get<long long>();
+    EXPECT_EQ(json.at("unfinished").size(), 0u);
+    EXPECT_EQ(Sum(json.at("wins")), games);
+    const Json& landed = json.at("landed");
+    const Json& applied = json.at("applied");
+    EXPECT_EQ(landed.at("100").get<long long>(), games);
+    EXPECT_EQ(applied.at("100").get<long long>(), games);
+    EXPECT_EQ(Sum(json.at("rolls")), Sum(landed));
     long long leadingToAnEvent = 0;
-    for (const auto& [n, count] : landed.members) {
-        if (n != "0" && n != "7" && n != "13" && n != "14" && n != "101") leadingToAnEvent += count.Int();
+    for (const auto& [n, count] : landed.items()) {
+        if (n != "0" && n != "7" && n != "13" && n != "14" && n != "101") leadingToAnEvent += count.get<long long>();
     }
-    EXPECT_EQ(applied.Sum(), leadingToAnEvent);
-    for (const char* settledOnLanding : {"0", "7", "13", "14", "34"}) EXPECT_EQ(applied[settledOnLanding].Int(), 0);
+    EXPECT_EQ(Sum(applied), leadingToAnEvent);
+    for (const char* settledOnLanding : {"0", "7", "13", "14", "34"})
+        EXPECT_EQ(applied.at(settledOnLanding).get<long long>(), 0) << settledOnLanding;
     // A surprise square applies the event it draws.
-    EXPECT_EQ(json["surprise"].Sum(), landed["34"].Int());
-    for (const auto& [n, count] : json["surprise"].members) EXPECT_GE(applied[n].Int(), count.Int()) << n;
-    EXPECT_EQ(json["blank_turns"].Int(), applied["33"].Int());
+    EXPECT_EQ(Sum(json.at("surprise")), landed.at("34").get<long long>());
+    for (const auto& [n, count] : json.at("surprise").items())
+        EXPECT_GE(applied.at(n).get<long long>(), count.get<long long>()) << n;
+    EXPECT_EQ(json.at("blank_turns").get<long long>(), applied.at("33").get<long long>());
     // One deal at the start of each game and one per redeal; removals
     // shorten the track but never below 15 squares.
-    const long long deals = games + applied["23"].Int();
-    const long long dealt = json["dealt"].Sum();
+    const long long deals = games + applied.at("23").get<long long>();
+    const long long dealt = Sum(json.at("dealt"));
     if (squares == 15) {
         EXPECT_EQ(dealt, 14 * deals);
-        EXPECT_EQ(json["removed_squares"].Int(), 0);
+        EXPECT_EQ(json.at("removed_squares").get<long long>(), 0);
     } else {
         EXPECT_LE(dealt, (squares - 1) * deals);
         EXPECT_GE(dealt, 14 * deals);
-        EXPECT_LE(json["removed_squares"].Int(), applied["31"].Int());
-        EXPECT_LE(json["removed_squares"].Int(), games * (squares - 15));
+        EXPECT_LE(json.at("removed_squares").get<long long>(), applied.at("31").get<long long>());
+        EXPECT_LE(json.at("removed_squares").get<long long>(), games * (squares - 15));
     }
-    const JsonValue& turns = json["turns"];
-    EXPECT_LE(turns["min"].number, turns["median"].number);
-    EXPECT_LE(turns["median"].number, turns["p90"].number);
-    EXPECT_LE(turns["p90"].number, turns["max"].number);
-    EXPECT_LE(turns["mean"].number, turns["max"].number);
-    EXPECT_GE(turns["mean"].number, turns["min"].number);
-    EXPECT_LE(json["ticks"]["mean"].number, json["ticks"]["max"].number);
+    const Json& turns = json.at("turns");
+    EXPECT_LE(turns.at("min").get<double>(), turns.at("median").get<double>());
+    EXPECT_LE(turns.at("median").get<double>(), turns.at("p90").get<double>());
+    EXPECT_LE(turns.at("p90").get<double>(), turns.at("max").get<double>());
+    EXPECT_LE(turns.at("mean").get<double>(), turns.at("max").get<double>());
+    EXPECT_GE(turns.at("mean").get<double>(), turns.at("min").get<double>());
+    EXPECT_LE(json.at("ticks").at("mean").get<double>(), json.at("ticks").at("max").get<double>());
 }
 
 TEST(SimulationRun, FiguresAgreeWithTheRules) {
@@ -128,7 +135,7 @@ TEST(SimulationRun, FiguresAgreeWithTheRules) {
     for (const Case& c : {Case{"1", "4", 30, "normal"}, Case{"2", "2", 15, "easy"}, Case{"3", "3", 25, "hard"},
                           Case{"4", "4", 15, "hard"}}) {
         SCOPED_TRACE(std::string("seed ") + c.seed);
-        const JsonValue json = Results({"--simulate", "150", "--json", "--seed", c.seed, "--players", c.players,
+        const Json json = Results({"--simulate", "150", "--json", "--seed", c.seed, "--players", c.players,
                                         "--squares", std::to_string(c.squares), "--difficulty", c.difficulty});
         ExpectFiguresAgree(json, c.squares);
     }
@@ -222,9 +229,9 @@ TEST(SimulationRun, HelpListsEveryOption) {
 }
 
 TEST(SimulationRun, ValuesMayFollowAnEqualsSign) {
-    const JsonValue json = Results({"--simulate=3", "--seed=11", "--players=2", "--json"});
-    EXPECT_EQ(json["games"].Int(), 3);
-    EXPECT_EQ(json["players"].Int(), 2);
+    const Json json = Results({"--simulate=3", "--seed=11", "--players=2", "--json"});
+    EXPECT_EQ(json.at("games").get<long long>(), 3);
+    EXPECT_EQ(json.at("players").get<long long>(), 2);
 }
 
 TEST(SimulationRun, IsTheCommandWhereverSimulateIsNamedBeforeTheEndOfOptions) {
