@@ -23,12 +23,12 @@ void BM_TickOfRunningGame(benchmark::State& state) {
     Silence silence;
     Game game(random, shell, silence);
     game.Load();
-    game.ClickMenu1S(GameMenu::New);
+    game.ChooseGameMenu(GameMenu::New);
     for (auto _ : state) {
         game.Tick();
         if (!game.Playing()) {
             state.PauseTiming();
-            game.ClickMenu1S(GameMenu::New);
+            game.ChooseGameMenu(GameMenu::New);
             state.ResumeTiming();
         }
     }

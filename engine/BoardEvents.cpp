@@ -27,7 +27,7 @@ void Game::ApplyBoardRemoval(std::array<int, kMaxPlayers>& deltas, std::string& 
     }
     // Every square after the gap takes over from the next one, so the gap
     // stays on screen and the square before the old goal becomes the goal.
-    auto& squares = screen_.Label1;
+    auto& squares = screen_.squares;
     for (int k = vanishing; k < state_.SquareCount; ++k) {
         SquareLabel& to = squares[k];
         const SquareLabel& from = squares[k + 1];
@@ -47,7 +47,7 @@ void Game::ApplyBoardRemoval(std::array<int, kMaxPlayers>& deltas, std::string& 
 }
 
 void Game::StartBlankTurn() {
-    for (int k = 1; k <= state_.SquareCount; ++k) screen_.Label1[k].caption.clear();
+    for (int k = 1; k <= state_.SquareCount; ++k) screen_.squares[k].caption.clear();
     state_.BlankTurnOwner = -1;
     state_.BlankTurn = true;
     if (observer_) observer_->OnBlankTurn();
@@ -56,10 +56,10 @@ void Game::StartBlankTurn() {
 void Game::LiftBlankTurn() {
     state_.BlankTurn = false;
     for (int k = 1; k < state_.SquareCount; ++k) {
-        const int event = ParseEventTag(screen_.Label1[k].tag);
-        if (event >= 0 && event < kEventCount) screen_.Label1[k].caption = Translate("square", state_.EventNames[event]);
+        const int event = ParseEventTag(screen_.squares[k].tag);
+        if (event >= 0 && event < kEventCount) screen_.squares[k].caption = Translate("square", state_.EventNames[event]);
     }
-    screen_.Label1[state_.SquareCount].caption = Translate("square", kGoalCaption);
+    screen_.squares[state_.SquareCount].caption = Translate("square", kGoalCaption);
 }
 
 }  // namespace masu

@@ -40,7 +40,7 @@ std::string ColorName(int player, const Texts& texts) {
 }
 
 void PlaceIdleSquares(Screen& screen) {
-    auto& squares = screen.Label1;
+    auto& squares = screen.squares;
     for (int k = 1; k <= 9; ++k) {
         squares[k].left = kRowStep * k + 24;
         squares[k].top = 16;
@@ -55,7 +55,7 @@ void PlaceIdleSquares(Screen& screen) {
 
 void SetSquareCount(Screen& screen, int last) {
     if (last < kShortestTrack || last > kLongestTrack) return;
-    auto& squares = screen.Label1;
+    auto& squares = screen.squares;
     const int highest = static_cast<int>(squares.size()) - 1;
     ResetEndSquare(screen, highest);
     for (int j = highest + 1; j <= last; ++j) {
@@ -87,7 +87,7 @@ int EndDirection(int length) {
 }  // namespace
 
 void ResetEndSquare(Screen& screen, int index) {
-    auto& squares = screen.Label1;
+    auto& squares = screen.squares;
     const int direction = EndDirection(index);
     if (direction == 0 || index >= static_cast<int>(squares.size())) return;
     const SquareLabel& before = squares[index - 1];
@@ -99,7 +99,7 @@ void ResetEndSquare(Screen& screen, int index) {
 }
 
 void PlaceGoalSquare(Screen& screen, int index) {
-    auto& squares = screen.Label1;
+    auto& squares = screen.squares;
     const int direction = EndDirection(index);
     if (direction == 0 || index >= static_cast<int>(squares.size())) return;
     const SquareLabel& before = squares[index - 1];
@@ -113,7 +113,7 @@ void PlaceGoalSquare(Screen& screen, int index) {
 }
 
 std::optional<Point> SquareAnchor(const Screen& screen, int player, int square) {
-    const auto& squares = screen.Label1;
+    const auto& squares = screen.squares;
     if (square < 0 || square >= static_cast<int>(squares.size())) return std::nullopt;
     // Four pieces share a square in a 2 x 2 grid: overlapping by half on an
     // ordinary square, side by side on the large start and goal.
@@ -124,7 +124,7 @@ std::optional<Point> SquareAnchor(const Screen& screen, int player, int square) 
 
 void SetPanelCount(Screen& screen, int last) {
     if (last < 1 || last >= kMaxPlayers) return;
-    auto& panels = screen.Label2;
+    auto& panels = screen.panels;
     const int highest = static_cast<int>(panels.size()) - 1;
     for (int i = highest + 1; i <= last; ++i) {
         PanelLabel made;
@@ -137,7 +137,7 @@ void SetPanelCount(Screen& screen, int last) {
 }
 
 void ClearSquareColors(Screen& screen) {
-    for (auto& square : screen.Label1) {
+    for (auto& square : screen.squares) {
         if (square.back != kWhite) square.back = kWhite;
     }
 }

@@ -86,7 +86,7 @@ EventMove PlainMove(int event) {
 }
 
 void Game::DealSquareEvents() {
-    auto& squares = screen_.Label1;
+    auto& squares = screen_.squares;
     squares[0].caption = Translate("square", kStartCaption);
     SquareLabel& goal = squares.back();
     goal.fontSize = kBigSquareFontPt;

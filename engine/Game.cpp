@@ -26,18 +26,18 @@ Game::Game(RandomSource& random, Dialogs& dialogs, Speaker& speaker, const Texts
     start.height = 65;
     start.fontSize = kBigSquareFontPt;
     start.bold = true;
-    screen_.Label1.assign(kShortestTrack + 1, SquareLabel{});
-    screen_.Label1[0] = start;
+    screen_.squares.assign(kShortestTrack + 1, SquareLabel{});
+    screen_.squares[0] = start;
     PlaceIdleSquares(screen_);
 
-    screen_.Label2.resize(2);
+    screen_.panels.resize(2);
     for (int i = 0; i < 2; ++i) {
-        screen_.Label2[i].left = 8 + 144 * i;
-        screen_.Label2[i].back = PlayerColor(i, false);
+        screen_.panels[i].left = 8 + 144 * i;
+        screen_.panels[i].back = PlayerColor(i, false);
     }
     for (int i = 0; i < kMaxPlayers; ++i) {
-        screen_.Image1[i].left = kPieceHome[i][0];
-        screen_.Image1[i].top = kPieceHome[i][1];
+        screen_.pieces[i].left = kPieceHome[i][0];
+        screen_.pieces[i].top = kPieceHome[i][1];
     }
     ShowButtonFace(ButtonFace::Roll);
 }
@@ -73,7 +73,7 @@ int Game::DrawOtherPlayer() {
 int Game::DrawSquare() { return DrawIndex(state_.SquareCount + 1); }
 
 int Game::SquareEventNumber(int square) const {
-    const SquareLabel& label = screen_.Label1[square];
+    const SquareLabel& label = screen_.squares[square];
     if (!label.tag.empty()) return ParseEventTag(label.tag);
     if (square == state_.SquareCount) return kGoalEvent;
     if (square == 0) return kStartEvent;
@@ -81,8 +81,8 @@ int Game::SquareEventNumber(int square) const {
 }
 
 void Game::ShowButtonFace(ButtonFace face) {
-    screen_.Command1.face = face;
-    screen_.Command1.caption = buttonCaptions_[static_cast<int>(face)];
+    screen_.dieButton.face = face;
+    screen_.dieButton.caption = buttonCaptions_[static_cast<int>(face)];
 }
 
 void Game::ShowSeats() {
@@ -92,7 +92,7 @@ void Game::ShowSeats() {
 
 void Game::ShowPieceSquares() {
     const int seated = static_cast<int>(state_.Positions.size());
-    for (int i = 0; i < kMaxPlayers; ++i) screen_.Image1[i].square = i < seated ? state_.Positions[i] : -1;
+    for (int i = 0; i < kMaxPlayers; ++i) screen_.pieces[i].square = i < seated ? state_.Positions[i] : -1;
 }
 
 }  // namespace masu

@@ -23,13 +23,13 @@ public:
     Game(RandomSource& random, Dialogs& dialogs, Speaker& speaker, const Texts& texts = OwnTexts());
 
     // Entry points.
-    void Load();                         // once, when the main window is created
-    void ClickCommand1();                // the die button
-    void Tick();                         // one tick of the game loop
-    void ClickMenu1S(GameMenu item);     // Game menu
-    void ClickMenu2S(OptionsMenu item);  // Options menu: the sound switch
-    void ClickMenu2SS(SpeedMenu item);   // the speed
-    void ClickMenu3S(HelpMenu item);     // Help menu
+    void Load();  // once, when the main window is created
+    void ClickDieButton();
+    void Tick();  // one tick of the game loop
+    void ChooseGameMenu(GameMenu item);
+    void ChooseOptionsMenu(OptionsMenu item);  // the sound switch
+    void ChooseSpeed(SpeedMenu item);
+    void ChooseHelpMenu(HelpMenu item);
 
     void SetObserver(GameObserver* observer) { observer_ = observer; }
     void SetRandom(RandomSource& random) { random_ = &random; }

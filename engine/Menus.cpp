@@ -4,11 +4,11 @@
 
 namespace masu {
 
-void Game::ClickMenu2S(OptionsMenu item) {
+void Game::ChooseOptionsMenu(OptionsMenu item) {
     if (item == OptionsMenu::Sound) screen_.menus.soundChecked = !screen_.menus.soundChecked;
 }
 
-void Game::ClickMenu2SS(SpeedMenu item) {
+void Game::ChooseSpeed(SpeedMenu item) {
     static_assert(kSpeedIntervals.size() == kSpeedMenuItems);
     const int index = Index(item);
     if (index < 0 || index >= kSpeedMenuItems) return;
@@ -16,7 +16,7 @@ void Game::ClickMenu2SS(SpeedMenu item) {
     screen_.timerInterval = kSpeedIntervals[index];
 }
 
-void Game::ClickMenu3S(HelpMenu item) {
+void Game::ChooseHelpMenu(HelpMenu item) {
     if (item == HelpMenu::About)
         dialogs_->ShowMessageBox(Translate("about", "マスめぐり Ver:{version}", {{"version", kVersion}}),
                                  Translate("about", "マスめぐり"));

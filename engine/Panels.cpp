@@ -18,7 +18,7 @@ void RefreshPanels(Screen& screen, const GameState& state, const Texts& texts) {
     const std::string kinds[2] = {PlayerKindName(false, texts), PlayerKindName(true, texts)};
     const std::string line = texts.Translate("panel", "位置: {position}  休: {rests}");
     for (int i = 0; i < state.PlayerCount; ++i) {
-        std::string& caption = screen.Label2[i].caption;
+        std::string& caption = screen.panels[i].caption;
         caption.assign(kinds[state.IsCom[i] ? 1 : 0]);
         caption.append(" ").append(state.PlayerNames[i]).append(kLineBreak);
         caption.append(Fill(line, {{"position", std::to_string(state.Positions[i])},

@@ -94,7 +94,7 @@ struct Board {
 
 std::vector<std::string> Tags(const Screen& screen) {
     std::vector<std::string> tags;
-    for (const SquareLabel& square : screen.Label1) tags.push_back(square.tag);
+    for (const SquareLabel& square : screen.squares) tags.push_back(square.tag);
     return tags;
 }
 

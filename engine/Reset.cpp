@@ -11,19 +11,19 @@ void Game::ResetGame(ResetMode mode) {
     case ResetMode::StopGame: {  // the board and the setup stay for a rematch
         SetGameControls(false, Controls::Menus);
         for (int i = 0; i < kMaxPlayers; ++i) {
-            screen_.Label6[i].visible = false;
+            screen_.restMarkers[i].visible = false;
             state_.Rests[i] = 0;
         }
-        for (auto& square : screen_.Label1) square.tag.clear();
+        for (auto& square : screen_.squares) square.tag.clear();
         ShowButtonFace(ButtonFace::Roll);
-        screen_.Command1.enabled = false;
+        screen_.dieButton.enabled = false;
         state_.OkPending = false;
         // A spinning die still lands on a face; the move it starts is
         // cancelled just below.
         if (state_.Rolling) PressDieButton();
         state_.StepDX.fill(0);
         state_.StepDY.fill(0);
-        screen_.Label5.clear();
+        screen_.stepCounter.clear();
         state_.Backward = false;
         state_.AutoStopTicks = 0;
         state_.AutoPressTicks = 0;
@@ -46,33 +46,33 @@ void Game::ResetGame(ResetMode mode) {
     case ResetMode::ClearBoard: {  // for a new game
         state_.Positions.clear();
         screen_.windowBack = kGrey;
-        for (auto& square : screen_.Label1) {
+        for (auto& square : screen_.squares) {
             square.caption.clear();
             square.back = kWhite;
         }
-        if (screen_.Label1.size() > kShortestTrack + 1) screen_.Label1.resize(kShortestTrack + 1);
+        if (screen_.squares.size() > kShortestTrack + 1) screen_.squares.resize(kShortestTrack + 1);
         PlaceIdleSquares(screen_);
         // Square removals of the last game may have handed squares 1 to 14
         // the size of a later square; they get their designed size back.
         for (int k = 1; k < kShortestTrack; ++k) {
-            screen_.Label1[k].width = SquareLabel{}.width;
-            screen_.Label1[k].height = SquareLabel{}.height;
+            screen_.squares[k].width = SquareLabel{}.width;
+            screen_.squares[k].height = SquareLabel{}.height;
         }
-        screen_.Label3.clear();
-        screen_.Label4.clear();
+        screen_.messageLine.clear();
+        screen_.infoBox.clear();
         SetGameControls(false, Controls::Pieces);
-        const int seats = std::min<int>(state_.PlayerCount, static_cast<int>(screen_.Label2.size()));
+        const int seats = std::min<int>(state_.PlayerCount, static_cast<int>(screen_.panels.size()));
         for (int i = 0; i < seats; ++i) {
-            screen_.Label2[i].caption.clear();
-            screen_.Label2[i].back = PlayerColor(i, false);
+            screen_.panels[i].caption.clear();
+            screen_.panels[i].back = PlayerColor(i, false);
             AimAt(i, 0);
-            screen_.Image1[i].left = static_cast<float>(state_.TargetX);
-            screen_.Image1[i].top = static_cast<float>(state_.TargetY);
+            screen_.pieces[i].left = static_cast<float>(state_.TargetX);
+            screen_.pieces[i].top = static_cast<float>(state_.TargetY);
         }
         if (state_.SquareCount > 0) {
             // Square 15 may have been the large goal of a short track.
-            screen_.Label1[kShortestTrack].fontSize = screen_.Label1[1].fontSize;
-            screen_.Label1[kShortestTrack].bold = false;
+            screen_.squares[kShortestTrack].fontSize = screen_.squares[1].fontSize;
+            screen_.squares[kShortestTrack].bold = false;
             state_.SquareCount = state_.ChosenSquareCount;
             SetSquareCount(screen_, state_.SquareCount);
         }
@@ -101,7 +101,7 @@ void Game::SetGameControls(bool playing, Controls group) {
         screen_.menus.game[Index(GameMenu::SameConditions)] = !playing;
     } else if (group == Controls::Pieces) {
         for (int i = 0; i < kMaxPlayers; ++i) {
-            screen_.Image1[i].visible = playing && i < state_.PlayerCount;
+            screen_.pieces[i].visible = playing && i < state_.PlayerCount;
         }
     }
 }

@@ -38,7 +38,7 @@ inline constexpr const char* kRollCaption = Listed("die", "さいころ");
 inline constexpr const char* kStopCaption = Listed("die", "停止");
 inline constexpr const char* kOkCaption = Listed("die", "OK");
 
-// A square of the track (Label1). Index 0 is the start, the last the goal.
+// A square of the track. Index 0 is the start, the last the goal.
 struct SquareLabel {
     std::string caption;
     std::string tag;  // event number in decimal on inner squares, else empty
@@ -50,7 +50,7 @@ struct SquareLabel {
     bool operator==(const SquareLabel&) const = default;
 };
 
-// A player panel (Label2).
+// A player panel.
 struct PanelLabel {
     std::string caption;
     Color back;
@@ -59,7 +59,7 @@ struct PanelLabel {
     bool operator==(const PanelLabel&) const = default;
 };
 
-// A rest marker "休" (Label6), 33 x 33, riding on its piece.
+// A rest marker "休", 33 x 33, riding on its piece.
 struct RestMarker {
     float left = 8, top = 80;
     bool visible = false;
@@ -67,7 +67,7 @@ struct RestMarker {
     bool operator==(const RestMarker&) const = default;
 };
 
-// A piece (Image1), 32 x 32.
+// A piece, 32 x 32.
 struct PieceImage {
     float left = 0, top = 0;
     bool visible = false;
@@ -76,7 +76,7 @@ struct PieceImage {
     bool operator==(const PieceImage&) const = default;
 };
 
-// The die surface (Picture1): grey until the first face is drawn, then the
+// The die surface: grey until the first face is drawn, then the
 // last face drawn. Faces outside 1..7 show the white face without pips.
 struct DieSurface {
     bool drawn = false;
@@ -97,10 +97,10 @@ struct ButtonState {
 };
 
 // The menu items by their index in their menu.
-enum class GameMenu { New = 0, Stop = 1, SameConditions = 2, Separator = 3, Quit = 4 };  // Menu1S
-enum class OptionsMenu { Speed = 0, Sound = 1 };                                        // Menu2S
-enum class SpeedMenu { Fast = 0, Normal = 1, Slow = 2 };                                // Menu2SS
-enum class HelpMenu { About = 0 };                                                      // Menu3S
+enum class GameMenu { New = 0, Stop = 1, SameConditions = 2, Separator = 3, Quit = 4 };
+enum class OptionsMenu { Speed = 0, Sound = 1 };
+enum class SpeedMenu { Fast = 0, Normal = 1, Slow = 2 };
+enum class HelpMenu { About = 0 };
 inline constexpr int kGameMenuItems = 5;
 inline constexpr int kSpeedMenuItems = 3;
 constexpr int Index(GameMenu item) { return static_cast<int>(item); }
@@ -116,17 +116,17 @@ struct MenuState {
 
 struct Screen {
     Color windowBack = kGrey;
-    std::vector<SquareLabel> Label1;  // squares
-    std::vector<PanelLabel> Label2;   // player panels
-    std::string Label3;               // message line
-    std::string Label4;               // info box
-    std::string Label5;               // step counter
-    std::array<RestMarker, kMaxPlayers> Label6;
-    std::array<PieceImage, kMaxPlayers> Image1;
-    DieSurface Picture1;
-    ButtonState Command1;
+    std::vector<SquareLabel> squares;  // the track, start to goal
+    std::vector<PanelLabel> panels;    // one a player
+    std::string messageLine;
+    std::string infoBox;
+    std::string stepCounter;
+    std::array<RestMarker, kMaxPlayers> restMarkers;
+    std::array<PieceImage, kMaxPlayers> pieces;
+    DieSurface die;
+    ButtonState dieButton;
     MenuState menus;
-    int timerInterval = 30;  // Timer1, milliseconds
+    int timerInterval = 30;  // the game loop's tick, milliseconds
     // The players' names by seat, so that a caption holding one can show it
     // whole, as typed; empty while no players are seated.
     std::vector<std::string> names;
@@ -137,11 +137,11 @@ struct Screen {
 struct Rect {
     int left, top, width, height;
 };
-inline constexpr Rect kMessageRect{96, 376, 393, 65};   // Label3
-inline constexpr Rect kInfoRect{8, 376, 81, 65};        // Label4
-inline constexpr Rect kCounterRect{192, 128, 201, 193}; // Label5
-inline constexpr Rect kDieRect{520, 376, 32, 32};       // Picture1
-inline constexpr Rect kButtonRect{496, 416, 81, 25};    // Command1
+inline constexpr Rect kMessageRect{96, 376, 393, 65};
+inline constexpr Rect kInfoRect{8, 376, 81, 65};
+inline constexpr Rect kCounterRect{192, 128, 201, 193};
+inline constexpr Rect kDieRect{520, 376, 32, 32};
+inline constexpr Rect kButtonRect{496, 416, 81, 25};
 
 // Player colours and words, by seat.
 Color PlayerColor(int player, bool strong);  // black outside the seats

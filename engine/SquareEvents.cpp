@@ -57,7 +57,7 @@ void Game::ApplySquareEvent() {
         case Event::SomeonesTurn:
             // Someone's turn: the drawn player (maybe the same one) begins next.
             state_.ExtraTurn = true;
-            screen_.Label2[c].back = PlayerColor(c, false);
+            screen_.panels[c].back = PlayerColor(c, false);
             state_.CurrentPlayer = DrawAnyPlayer();
             text = about(state_.CurrentPlayer, Listed("message", "次は{name}さんの番になります。"));
             break;
@@ -126,7 +126,7 @@ void Game::ApplySquareEvent() {
             if (deltas[i] != 0) MovePlayerBy(i, deltas[i]);
         }
     } else {
-        screen_.Label3 = text;
+        screen_.messageLine = text;
         AwaitOk(AfterOk::EndTurn);
     }
 }
@@ -144,7 +144,7 @@ void Game::MovePlayerBy(int player, int delta) {
 void Game::AddRests(int player, int count) {
     state_.Rests[player] += count;
     SnapRestMarker(player);
-    screen_.Label6[player].visible = true;
+    screen_.restMarkers[player].visible = true;
 }
 
 }  // namespace masu

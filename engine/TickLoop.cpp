@@ -19,7 +19,7 @@ void Game::Tick() {
     // The die.
     if (state_.Rolling) {
         if (++state_.DieFace >= 7) state_.DieFace = 1;
-        DrawDie(screen_.Picture1, state_.DieFace, state_.Backward);
+        DrawDie(screen_.die, state_.DieFace, state_.Backward);
         if (state_.AutoStopTicks > 0 && --state_.AutoStopTicks == 0) {
             PressDieButton();
             seatsChanged = true;
@@ -30,8 +30,8 @@ void Game::Tick() {
     if (PiecesMoving()) {
         for (int i = 0; i < state_.PlayerCount; ++i) {
             if (state_.StepDX[i] != 0 || state_.StepDY[i] != 0) {
-                screen_.Image1[i].left += static_cast<float>(state_.StepDX[i]);
-                screen_.Image1[i].top += static_cast<float>(state_.StepDY[i]);
+                screen_.pieces[i].left += static_cast<float>(state_.StepDX[i]);
+                screen_.pieces[i].top += static_cast<float>(state_.StepDY[i]);
             }
         }
         if (--state_.FramesLeft == 0) {
@@ -41,14 +41,14 @@ void Game::Tick() {
             if (state_.EventMoving) {
                 // Pieces of an event move stay where their frames took them.
                 state_.EventMoving = false;
-                screen_.Label3 = state_.PendingMessage;
+                screen_.messageLine = state_.PendingMessage;
                 AwaitOk(AfterOk::EndTurn);
             } else {
                 const int player = state_.CurrentPlayer;
                 --state_.StepsLeft;
-                screen_.Label5 = std::to_string(state_.StepsLeft);
-                screen_.Image1[player].left = static_cast<float>(state_.TargetX);
-                screen_.Image1[player].top = static_cast<float>(state_.TargetY);
+                screen_.stepCounter = std::to_string(state_.StepsLeft);
+                screen_.pieces[player].left = static_cast<float>(state_.TargetX);
+                screen_.pieces[player].top = static_cast<float>(state_.TargetY);
                 state_.Positions[player] += state_.Backward ? -1 : 1;
                 if (state_.StepsLeft != 0) {
                     StartStep(player, 0);
@@ -60,7 +60,7 @@ void Game::Tick() {
             HighlightCurrentSquare();
         }
         for (int i = 0; i < state_.PlayerCount; ++i) {
-            if (screen_.Label6[i].visible) SnapRestMarker(i);
+            if (screen_.restMarkers[i].visible) SnapRestMarker(i);
         }
     }
 
@@ -77,14 +77,14 @@ void Game::StartStep(int player, int square) {
     int target = square;
     if (!state_.EventMoving) {
         // A piece that reaches the goal with steps left walks back.
-        if (state_.Positions[player] == static_cast<int>(screen_.Label1.size()) - 1) state_.Backward = true;
+        if (state_.Positions[player] == static_cast<int>(screen_.squares.size()) - 1) state_.Backward = true;
         target = state_.Positions[player] + (state_.Backward ? -1 : 1);
     }
     AimAt(player, target);
     // Whole pixels per frame, rounded half to even.
     const double frames = state_.FramesPerStep;
-    state_.StepDX[player] = static_cast<int>(std::nearbyint((state_.TargetX - screen_.Image1[player].left) / frames));
-    state_.StepDY[player] = static_cast<int>(std::nearbyint((state_.TargetY - screen_.Image1[player].top) / frames));
+    state_.StepDX[player] = static_cast<int>(std::nearbyint((state_.TargetX - screen_.pieces[player].left) / frames));
+    state_.StepDY[player] = static_cast<int>(std::nearbyint((state_.TargetY - screen_.pieces[player].top) / frames));
 }
 
 void Game::AimAt(int player, int square) {
@@ -97,12 +97,12 @@ void Game::AimAt(int player, int square) {
 void Game::HighlightCurrentSquare() {
     const int player = state_.CurrentPlayer;
     if (state_.IsCom[player]) return;
-    screen_.Label1[state_.Positions[player]].back = PlayerColor(player, false);
+    screen_.squares[state_.Positions[player]].back = PlayerColor(player, false);
 }
 
 void Game::SnapRestMarker(int player) {
-    screen_.Label6[player].left = screen_.Image1[player].left;
-    screen_.Label6[player].top = screen_.Image1[player].top;
+    screen_.restMarkers[player].left = screen_.pieces[player].left;
+    screen_.restMarkers[player].top = screen_.pieces[player].top;
 }
 
 }  // namespace masu

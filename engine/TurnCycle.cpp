@@ -20,12 +20,12 @@ void Game::StartGame(int mode) {
     if (observer_) observer_->OnSeats(state_);
     SetPanelCount(screen_, state_.PlayerCount - 1);
     for (int i = 0; i < state_.PlayerCount; ++i) {
-        screen_.Label2[i].caption = PlayerKindName(state_.IsCom[i], *texts_) + " " + state_.PlayerNames[i];
+        screen_.panels[i].caption = PlayerKindName(state_.IsCom[i], *texts_) + " " + state_.PlayerNames[i];
     }
     SetSquareCount(screen_, state_.SquareCount);
     DealSquareEvents();
     state_.DieFace = DrawIndex(6) + 1;
-    DrawDie(screen_.Picture1, state_.DieFace, state_.Backward);
+    DrawDie(screen_.die, state_.DieFace, state_.Backward);
     SetGameControls(true, Controls::Menus);
     SetGameControls(true, Controls::Pieces);
     state_.CurrentPlayer = 0;
@@ -36,42 +36,42 @@ void Game::StartGame(int mode) {
 void Game::BeginTurn() {
     const int player = state_.CurrentPlayer;
     if (observer_) observer_->OnTurn(state_.TurnNumber, player);
-    screen_.Label5.clear();
+    screen_.stepCounter.clear();
     state_.Backward = false;
     ClearSquareColors(screen_);
     HighlightCurrentSquare();
-    screen_.Label2[player].back = PlayerColor(player, true);
+    screen_.panels[player].back = PlayerColor(player, true);
     const std::string& name = state_.PlayerNames[player];
-    screen_.Label3 = Translate("message", "{name}さんの番です。", {{"name", name}});
-    screen_.Label4 = Translate("info", "難易度: {difficulty}", {{"difficulty", DifficultyName(state_.Difficulty, *texts_)}}) +
+    screen_.messageLine = Translate("message", "{name}さんの番です。", {{"name", name}});
+    screen_.infoBox = Translate("info", "難易度: {difficulty}", {{"difficulty", DifficultyName(state_.Difficulty, *texts_)}}) +
                      kLineBreak +
                      Translate("info", "{turn}ターン目", {{"turn", std::to_string(state_.TurnNumber)}}) + kLineBreak;
     RefreshPanels(screen_, state_, *texts_);
 
     if (state_.Rests[player] > 0) {
         --state_.Rests[player];
-        screen_.Label3 = Translate("message", "{name}さんはお休みです。", {{"name", name}});
+        screen_.messageLine = Translate("message", "{name}さんはお休みです。", {{"name", name}});
         if (!state_.IsCom[player]) {
             state_.RestAck = true;
-            screen_.Label3 += kLineBreak + Translate("message", "OKボタンを押して下さい。");
+            screen_.messageLine += kLineBreak + Translate("message", "OKボタンを押して下さい。");
         }
         AwaitOk(AfterOk::EndTurn);
     } else if (state_.IsCom[player]) {
-        screen_.Command1.enabled = false;
+        screen_.dieButton.enabled = false;
         state_.AutoPressTicks = kComputerStartTicks;
     } else {
-        screen_.Command1.enabled = true;
-        screen_.Label3 += kLineBreak + Translate("message", "サイコロをふって下さい。");
+        screen_.dieButton.enabled = true;
+        screen_.messageLine += kLineBreak + Translate("message", "サイコロをふって下さい。");
     }
 }
 
-void Game::ClickCommand1() {
+void Game::ClickDieButton() {
     PressDieButton();
     ShowSeats();
 }
 
 void Game::PressDieButton() {
-    ButtonState& button = screen_.Command1;
+    ButtonState& button = screen_.dieButton;
     if (state_.OkPending) {
         state_.OkPending = false;
         ShowButtonFace(ButtonFace::Roll);
@@ -83,7 +83,7 @@ void Game::PressDieButton() {
                 state_.ExtraTurn = false;
                 BeginTurn();
             } else {
-                screen_.Label3.clear();
+                screen_.messageLine.clear();
                 EndTurn();
             }
         }
@@ -104,9 +104,9 @@ void Game::PressDieButton() {
         state_.DieFace = roll.steps;
         if (roll.backward) state_.Backward = true;
         if (observer_) observer_->OnRoll(state_.DieFace, state_.Backward);
-        DrawDie(screen_.Picture1, state_.DieFace, state_.Backward);
+        DrawDie(screen_.die, state_.DieFace, state_.Backward);
         state_.StepsLeft = state_.DieFace;
-        screen_.Label5 = state_.Backward ? "-1" : std::to_string(state_.StepsLeft);
+        screen_.stepCounter = state_.Backward ? "-1" : std::to_string(state_.StepsLeft);
         StartStep(player, 0);
     } else {
         state_.Rolling = true;
@@ -126,9 +126,9 @@ void Game::AwaitOk(AfterOk action) {
     ShowButtonFace(ButtonFace::Ok);
     if (state_.RestAck) {
         state_.RestAck = false;
-        screen_.Command1.enabled = true;
+        screen_.dieButton.enabled = true;
     } else {
-        screen_.Command1.enabled = false;
+        screen_.dieButton.enabled = false;
         state_.AutoPressTicks = kAutoOkTicks;
     }
 }
@@ -141,51 +141,51 @@ void Game::LandOnSquare() {
     if (observer_) observer_->OnLand(square, n);
     // The square's caption as the board shows it, in the player's language.
     const std::string landing =
-        Translate("message", "\"{caption}\"マスに止まりました。", {{"caption", screen_.Label1[square].caption}});
+        Translate("message", "\"{caption}\"マスに止まりました。", {{"caption", screen_.squares[square].caption}});
     switch (static_cast<Event>(n)) {
     case Event::Blank:
         PlaySoundEffect(Sound::Plain);
         AwaitOk(AfterOk::EndTurn);
-        screen_.Label3 = Translate("message", "空白マスに止まりました。");
+        screen_.messageLine = Translate("message", "空白マスに止まりました。");
         break;
     case Event::Goal:
         AwaitOk(AfterOk::ApplyEvent);
-        screen_.Label3 = Translate("message", "{name}さんがゴールに到着しました!!", {{"name", state_.PlayerNames[player]}});
+        screen_.messageLine = Translate("message", "{name}さんがゴールに到着しました!!", {{"name", state_.PlayerNames[player]}});
         break;
     case Event::RollAgain:
         PlaySoundEffect(Sound::Good);
         state_.ExtraTurn = true;
         AwaitOk(AfterOk::EndTurn);
-        screen_.Label3 = landing;
+        screen_.messageLine = landing;
         break;
     case Event::RestOnce:
     case Event::RestTwice:
         PlaySoundEffect(Sound::Bad);
         AddRests(player, n == Number(Event::RestOnce) ? 1 : 2);
         AwaitOk(AfterOk::EndTurn);
-        screen_.Label3 = landing;
+        screen_.messageLine = landing;
         break;
     case Event::Surprise:
         PickSurpriseEvent();
         AwaitOk(AfterOk::ApplyEvent);
-        screen_.Label3 = landing;
+        screen_.messageLine = landing;
         break;
     case Event::Start:
         PlaySoundEffect(Sound::Plain);
         AwaitOk(AfterOk::EndTurn);
-        screen_.Label3 = landing;
+        screen_.messageLine = landing;
         break;
     default:
         AwaitOk(AfterOk::ApplyEvent);
-        screen_.Label3 = landing;
+        screen_.messageLine = landing;
         break;
     }
 }
 
 void Game::EndTurn() {
     const int player = state_.CurrentPlayer;
-    screen_.Label2[player].back = PlayerColor(player, false);
-    if (state_.Rests[player] == 0) screen_.Label6[player].visible = false;
+    screen_.panels[player].back = PlayerColor(player, false);
+    if (state_.Rests[player] == 0) screen_.restMarkers[player].visible = false;
     // A blank turn lasts until the end of its owner's next turn.
     if (state_.BlankTurn && state_.BlankTurnOwner == player) LiftBlankTurn();
     if (state_.BlankTurnOwner == -1) state_.BlankTurnOwner = player;
@@ -198,13 +198,13 @@ void Game::EndTurn() {
 
 void Game::DeclareWinner() {
     const int player = state_.CurrentPlayer;
-    screen_.Label3 = Translate("message", "{name}さんの優勝です!!", {{"name", state_.PlayerNames[player]}});
+    screen_.messageLine = Translate("message", "{name}さんの優勝です!!", {{"name", state_.PlayerNames[player]}});
     screen_.windowBack = PlayerColor(player, false);
     if (observer_) observer_->OnWin(player);
     ResetGame(ResetMode::StopGame);
 }
 
-void Game::ClickMenu1S(GameMenu item) {
+void Game::ChooseGameMenu(GameMenu item) {
     // Disabled items cannot be chosen.
     const int index = Index(item);
     if (index < 0 || index >= kGameMenuItems || !screen_.menus.game[index]) return;
@@ -213,7 +213,7 @@ void Game::ClickMenu1S(GameMenu item) {
         StartGame(0);
         break;
     case GameMenu::Stop:
-        screen_.Label3 = Translate("message", "ゲームは中止されました。");
+        screen_.messageLine = Translate("message", "ゲームは中止されました。");
         ResetGame(ResetMode::StopGame);
         break;
     case GameMenu::SameConditions:

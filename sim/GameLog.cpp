@@ -39,8 +39,8 @@ void GameLog::Interrupted(const char* signal) { Write(Line("interrupted").String
 
 void GameLog::EndCall(const Game& game) {
     const GameState& state = game.state();
-    if (game.screen().Label3 != message_) {
-        message_ = game.screen().Label3;
+    if (game.screen().messageLine != message_) {
+        message_ = game.screen().messageLine;
         Write(Line("msg").String("text", message_));
     }
     if (state.Positions != positions_) {

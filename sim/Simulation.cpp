@@ -46,7 +46,7 @@ GameOutcome PlayGame(const GameSetup& setup, RandomSource& random, GameObserver*
     GameOutcome outcome;
     try {
         if (watcher) watcher->BeginCall(0);
-        game.ClickMenu1S(GameMenu::New);
+        game.ChooseGameMenu(GameMenu::New);
         if (watcher) watcher->EndCall(game);
         long long nextCheck = std::min(kBoardCheckTicks, tickLimit);
         while (game.Playing()) {

@@ -31,9 +31,9 @@ QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.width, r.height); }
 bool Exists(const BoardWidget& board, const Key& key) {
     const Screen& screen = board.screen();
     switch (key.first) {
-    case Kind::Square: return key.second >= 0 && key.second < static_cast<int>(screen.Label1.size());
-    case Kind::Panel: return key.second >= 0 && key.second < static_cast<int>(screen.Label2.size());
-    case Kind::Piece: return key.second >= 0 && key.second < kMaxPlayers && screen.Image1[key.second].visible;
+    case Kind::Square: return key.second >= 0 && key.second < static_cast<int>(screen.squares.size());
+    case Kind::Panel: return key.second >= 0 && key.second < static_cast<int>(screen.panels.size());
+    case Kind::Piece: return key.second >= 0 && key.second < kMaxPlayers && screen.pieces[key.second].visible;
     default: return true;
     }
 }
@@ -44,18 +44,18 @@ Texts TextsOf(const BoardWidget& board, const Key& key) {
     const Screen& screen = board.screen();
     const int i = key.second;
     switch (key.first) {
-    case Kind::Square: return {Shown(screen.Label1[i].caption), QString::number(i)};
-    case Kind::Panel: return {Shown(screen.Label2[i].caption), {}};
-    case Kind::Message: return {Shown(screen.Label3), {}};
-    case Kind::Info: return {Shown(screen.Label4), {}};
-    case Kind::Counter: return {Shown(screen.Label5), {}};
+    case Kind::Square: return {Shown(screen.squares[i].caption), QString::number(i)};
+    case Kind::Panel: return {Shown(screen.panels[i].caption), {}};
+    case Kind::Message: return {Shown(screen.messageLine), {}};
+    case Kind::Info: return {Shown(screen.infoBox), {}};
+    case Kind::Counter: return {Shown(screen.stepCounter), {}};
     case Kind::Die: {
-        const DieSurface& die = screen.Picture1;
+        const DieSurface& die = screen.die;
         const bool pips = die.drawn && DiePattern(die.face) != nullptr;
         return {ToQString(board.texts().Translate("a11y", "さいころ")), pips ? QString::number(die.face) : QString()};
     }
     case Kind::Piece: {
-        const int square = screen.Image1[i].square;
+        const int square = screen.pieces[i].square;
         return {ToQString(Fill(board.texts().Translate("a11y", "{color}のコマ"), {{"color", ColorName(i, board.texts())}})),
                 square >= 0 ? QString::number(square) : QString()};
     }
@@ -70,11 +70,11 @@ QRect PlaceOf(const BoardWidget& board, const Key& key) {
     const int i = key.second;
     switch (key.first) {
     case Kind::Square: {
-        const SquareLabel& s = screen.Label1[i];
+        const SquareLabel& s = screen.squares[i];
         return s.visible ? QRect(s.left, s.top, s.width, s.height) : QRect();
     }
     case Kind::Panel: {
-        const PanelLabel& p = screen.Label2[i];
+        const PanelLabel& p = screen.panels[i];
         return QRect(p.left, p.top, p.width, p.height);
     }
     case Kind::Message:
@@ -83,7 +83,7 @@ QRect PlaceOf(const BoardWidget& board, const Key& key) {
     case Kind::Counter: return ToQRect(kCounterRect);
     case Kind::Die: return ToQRect(kDieRect);
     case Kind::Piece: {
-        const PieceImage& piece = screen.Image1[i];
+        const PieceImage& piece = screen.pieces[i];
         return QRect(static_cast<int>(std::lround(piece.left)), static_cast<int>(std::lround(piece.top)),
                      PieceImage::size, PieceImage::size);
     }
@@ -96,11 +96,11 @@ std::map<Key, Texts> ShownNow(const BoardWidget& board) {
     std::map<Key, Texts> shown;
     const Screen& screen = board.screen();
     const auto add = [&](Kind kind, int i) { shown.emplace(Key{kind, i}, TextsOf(board, {kind, i})); };
-    for (int i = 0; i < static_cast<int>(screen.Label1.size()); ++i) add(Kind::Square, i);
-    for (int i = 0; i < static_cast<int>(screen.Label2.size()); ++i) add(Kind::Panel, i);
+    for (int i = 0; i < static_cast<int>(screen.squares.size()); ++i) add(Kind::Square, i);
+    for (int i = 0; i < static_cast<int>(screen.panels.size()); ++i) add(Kind::Panel, i);
     for (const Kind kind : kFixedItems) add(kind, 0);
     for (int i = 0; i < kMaxPlayers; ++i)
-        if (screen.Image1[i].visible) add(Kind::Piece, i);
+        if (screen.pieces[i].visible) add(Kind::Piece, i);
     return shown;
 }
 
@@ -200,23 +200,23 @@ BoardAccessible::~BoardAccessible() {
 
 int BoardAccessible::ItemCount() const {
     const Screen& screen = board_->screen();
-    int count = static_cast<int>(screen.Label1.size() + screen.Label2.size()) + kFixedCount;
-    for (const PieceImage& piece : screen.Image1) count += piece.visible ? 1 : 0;
+    int count = static_cast<int>(screen.squares.size() + screen.panels.size()) + kFixedCount;
+    for (const PieceImage& piece : screen.pieces) count += piece.visible ? 1 : 0;
     return count + (HasAnnouncement() ? 1 : 0);
 }
 
 BoardAccessible::Key BoardAccessible::KeyAt(int index) const {
     const Screen& screen = board_->screen();
-    const int squares = static_cast<int>(screen.Label1.size());
+    const int squares = static_cast<int>(screen.squares.size());
     if (index < squares) return {Kind::Square, index};
     index -= squares;
-    const int panels = static_cast<int>(screen.Label2.size());
+    const int panels = static_cast<int>(screen.panels.size());
     if (index < panels) return {Kind::Panel, index};
     index -= panels;
     if (index < kFixedCount) return {kFixedItems[index], 0};
     index -= kFixedCount;
     for (int i = 0; i < kMaxPlayers; ++i) {
-        if (!screen.Image1[i].visible) continue;
+        if (!screen.pieces[i].visible) continue;
         if (index-- == 0) return {Kind::Piece, i};
     }
     if (index == 0 && HasAnnouncement()) return NewestAnnouncement();
@@ -284,7 +284,7 @@ void BoardAccessible::Remove(const Key& key, bool tell) {
 }
 
 QString BoardAccessible::ButtonNow() const {
-    const ButtonState& button = board_->screen().Command1;
+    const ButtonState& button = board_->screen().dieButton;
     return button.enabled ? ToQString(button.caption) : QString();
 }
 
@@ -299,7 +299,7 @@ std::vector<BoardAccessible::Change> BoardAccessible::TakeChanges() {
     // A spinning die changes its face every frame: only the face it stops
     // on is told. So many events would crowd out the rest: a reader behind
     // on its queue drops what is not under its focus.
-    if (board_->screen().Command1.face == ButtonFace::Stop) now[{Kind::Die, 0}] = announced_.at({Kind::Die, 0});
+    if (board_->screen().dieButton.face == ButtonFace::Stop) now[{Kind::Die, 0}] = announced_.at({Kind::Die, 0});
     std::vector<Change> changes;
     for (const auto& [key, texts] : announced_)
         if (!now.contains(key)) changes.push_back({QAccessible::ObjectDestroyed, key, {}});

@@ -367,7 +367,7 @@ void BoardWidget::MirrorAll(std::vector<Label>& painted, const std::vector<Model
 }
 
 void BoardWidget::MirrorDie() {
-    const DieSurface& die = screen_.Picture1;
+    const DieSurface& die = screen_.die;
     if (die.drawn == die_.drawn && die.face == die_.face && die.pipColor == die_.pipColor) return;
     die_ = die;
     Repaint(ToQRect(kDieRect));
@@ -394,30 +394,30 @@ void BoardWidget::Sync() {
         Repaint(rect());
     }
     const Qt::Alignment topLeft = Qt::AlignLeft | Qt::AlignTop;
-    MirrorAll(panels_, screen_.Label2, [&](const PanelLabel& panel) {
+    MirrorAll(panels_, screen_.panels, [&](const PanelLabel& panel) {
         return Look{QRect(panel.left, panel.top, panel.width, panel.height),
                     panel.back, false, kBlack, kPMincho, 9, false,
                     panel.caption, topLeft, true};
     });
     Mirror(message_, {ToQRect(kMessageRect), kMessageBack, false, kWhite,
-                      kPMincho, 9, false, screen_.Label3, topLeft});
+                      kPMincho, 9, false, screen_.messageLine, topLeft});
     Mirror(info_, {ToQRect(kInfoRect), kTransparent, false, kBlack, kPMincho, 9, false,
-                   screen_.Label4, topLeft});
-    MirrorAll(squares_, screen_.Label1, [&](const SquareLabel& square) {
+                   screen_.infoBox, topLeft});
+    MirrorAll(squares_, screen_.squares, [&](const SquareLabel& square) {
         return Look{square.visible ? QRect(square.left, square.top, square.width, square.height)
                                    : QRect(),
                     square.back, true, kBlack, kMincho, square.fontSize,
                     square.bold, square.caption, topLeft};
     });
     for (int i = 0; i < kMaxPlayers; ++i) {
-        const PieceImage& piece = screen_.Image1[i];
+        const PieceImage& piece = screen_.pieces[i];
         const QRect place =
             PlaceOf(piece.left, piece.top, PieceImage::size, PieceImage::size, piece.visible);
         if (place != pieces_[i].rect) {
             Repaint(pieces_[i].rect, place);
             pieces_[i].rect = place;
         }
-        const RestMarker& marker = screen_.Label6[i];
+        const RestMarker& marker = screen_.restMarkers[i];
         Mirror(markers_[i],
                {PlaceOf(marker.left, marker.top, RestMarker::width, RestMarker::height,
                         marker.visible),
@@ -425,7 +425,7 @@ void BoardWidget::Sync() {
                 restMark_, topLeft});
     }
     Mirror(counter_, {ToQRect(kCounterRect), kTransparent, false, kBlack, kMincho, 144,
-                      true, screen_.Label5, Qt::AlignHCenter | Qt::AlignTop});
+                      true, screen_.stepCounter, Qt::AlignHCenter | Qt::AlignTop});
     MirrorDie();
     if (changed_.empty()) return;
     MergeRectangles(changed_);

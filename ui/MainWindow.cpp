@@ -82,7 +82,7 @@ MainWindow::MainWindow(RandomSource& random, Dialogs& dialogs, Speaker& speaker,
     dieButton_->setGeometry(kButtonRect.left, kButtonRect.top, kButtonRect.width,
                             kButtonRect.height);
     dieButton_->setDefault(true);
-    connect(dieButton_, &QPushButton::clicked, this, [this] { Run([this] { game_.ClickCommand1(); }); });
+    connect(dieButton_, &QPushButton::clicked, this, [this] { Run([this] { game_.ClickDieButton(); }); });
     // The die button is the window's default button: Enter presses it
     // whenever it is enabled.
     for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
@@ -113,7 +113,7 @@ void MainWindow::BuildMenus() {
         }
         QAction* action = gameMenu->addAction(caption(kGameCaptions[i]));
         action->setShortcut(gameKeys[i]);
-        connect(action, &QAction::triggered, this, [this, item] { Run([this, item] { game_.ClickMenu1S(item); }); });
+        connect(action, &QAction::triggered, this, [this, item] { Run([this, item] { game_.ChooseGameMenu(item); }); });
         gameActions_[i] = action;
     }
 
@@ -125,16 +125,16 @@ void MainWindow::BuildMenus() {
         const auto item = static_cast<SpeedMenu>(i);
         QAction* action = speed->addAction(caption(kSpeedCaptions[i]));
         action->setCheckable(true);
-        connect(action, &QAction::triggered, this, [this, item] { Run([this, item] { game_.ClickMenu2SS(item); }); });
+        connect(action, &QAction::triggered, this, [this, item] { Run([this, item] { game_.ChooseSpeed(item); }); });
         speedActions_[i] = action;
     }
     soundAction_ = options->addAction(ToQString(texts.Translate("menu", "効果音(&W)")));
     soundAction_->setCheckable(true);
-    connect(soundAction_, &QAction::triggered, this, [this] { Run([this] { game_.ClickMenu2S(OptionsMenu::Sound); }); });
+    connect(soundAction_, &QAction::triggered, this, [this] { Run([this] { game_.ChooseOptionsMenu(OptionsMenu::Sound); }); });
 
     QMenu* help = menuBar()->addMenu(ToQString(texts.Translate("menu", "ヘルプ(&H)")));
     aboutAction_ = help->addAction(ToQString(texts.Translate("menu", "バージョン情報(&A)...")));
-    connect(aboutAction_, &QAction::triggered, this, [this] { Run([this] { game_.ClickMenu3S(HelpMenu::About); }); });
+    connect(aboutAction_, &QAction::triggered, this, [this] { Run([this] { game_.ChooseHelpMenu(HelpMenu::About); }); });
 }
 
 template <class Entry>
@@ -166,7 +166,7 @@ void MainWindow::StopForLackOfDraws(const DrawsExhausted& error) {
     std::cerr << "masumeguri: " << error.what()
               << (playing ? "; the game is stopped\n" : "; the game cannot start\n");
     try {
-        if (playing) game_.ClickMenu1S(GameMenu::Stop);
+        if (playing) game_.ChooseGameMenu(GameMenu::Stop);
     } catch (const DrawsExhausted&) {
         // The stop needs no draw; nothing may escape into the event loop.
     }
@@ -188,13 +188,13 @@ void MainWindow::Tick() {
 void MainWindow::Sync() {
     const Screen& screen = game_.screen();
     board_->Sync();
-    if (screen.Command1.caption != buttonCaption_) {
-        buttonCaption_ = screen.Command1.caption;
+    if (screen.dieButton.caption != buttonCaption_) {
+        buttonCaption_ = screen.dieButton.caption;
         dieButton_->setText(PlainCaption(buttonCaption_));
     }
     // Set only what differs: this runs on every tick, and each setter costs
     // more than the look at what is shown.
-    if (dieButton_->isEnabled() != screen.Command1.enabled) dieButton_->setEnabled(screen.Command1.enabled);
+    if (dieButton_->isEnabled() != screen.dieButton.enabled) dieButton_->setEnabled(screen.dieButton.enabled);
     const auto show = [](QAction* action, bool enabled, bool checked) {
         if (action->isEnabled() != enabled) action->setEnabled(enabled);
         if (action->isChecked() != checked) action->setChecked(checked);

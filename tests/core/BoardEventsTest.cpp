@@ -49,7 +49,7 @@ std::ostream& operator<<(std::ostream& out, const Look& look) {
 
 std::vector<Look> Track(const Game& game) {
     std::vector<Look> looks;
-    for (const SquareLabel& square : game.screen().Label1) looks.push_back(LookOf(square));
+    for (const SquareLabel& square : game.screen().squares) looks.push_back(LookOf(square));
     return looks;
 }
 
@@ -68,23 +68,23 @@ TEST(SquareRemoval, ThirtySquaresShrinkOneByOneToFifteenAndTheSixteenthIsRefused
     // The squares that vanish, one per removal; the square before the goal
     // among them three times.
     const std::vector<int> vanishing{29, 2, 15, 26, 10, 5, 20, 2, 3, 12, 8, 18, 14, 6, 9};
-    const PieceImage onGoal = game.screen().Image1[1];
+    const PieceImage onGoal = game.screen().pieces[1];
     for (const int v : vanishing) {
         const int count = game.state().SquareCount;
         SCOPED_TRACE("square " + std::to_string(v) + " of " + std::to_string(count));
         ASSERT_LT(v, count);
         LayEvent(game, 1, Event::SquareVanishes);
-        probe.screen().Label1[3].back = PlayerColor(1, false);  // a stray colour the removal clears
+        probe.screen().squares[3].back = PlayerColor(1, false);  // a stray colour the removal clears
         const std::vector<Look> before = Track(game);
         g.ArmApply();
         g.random.Push(IndexDraw(v - 1, count - 1));
         g.PressOk();
 
-        EXPECT_EQ(game.screen().Label3, std::to_string(v) + "マス目が消滅しました。");
+        EXPECT_EQ(game.screen().messageLine, std::to_string(v) + "マス目が消滅しました。");
         EXPECT_EQ(game.state().OkAction, AfterOk::EndTurn);
         EXPECT_FALSE(game.state().EventMoving);
         ASSERT_EQ(game.state().SquareCount, count - 1);
-        ASSERT_EQ(game.screen().Label1.size(), static_cast<std::size_t>(count));
+        ASSERT_EQ(game.screen().squares.size(), static_cast<std::size_t>(count));
         const std::vector<Look> after = Track(game);
         for (int k = 0; k < v; ++k) EXPECT_EQ(after[k], before[k]) << "square " << k;
         for (int k = v; k < count; ++k) EXPECT_EQ(after[k], before[k + 1]) << "square " << k;
@@ -103,12 +103,12 @@ TEST(SquareRemoval, ThirtySquaresShrinkOneByOneToFifteenAndTheSixteenthIsRefused
         EXPECT_EQ(goal.top, before.back().top);
         // Every square white but the one under the human to move.
         for (int k = 0; k < count; ++k) {
-            EXPECT_EQ(game.screen().Label1[k].back, k == 1 ? PlayerColor(0, false) : kWhite) << "square " << k;
+            EXPECT_EQ(game.screen().squares[k].back, k == 1 ? PlayerColor(0, false) : kWhite) << "square " << k;
         }
         // The piece on the goal is renumbered onto the new goal and stays put.
         EXPECT_EQ(game.state().Positions, (std::vector<int>{1, count - 1}));
-        EXPECT_EQ(game.screen().Image1[1].left, onGoal.left);
-        EXPECT_EQ(game.screen().Image1[1].top, onGoal.top);
+        EXPECT_EQ(game.screen().pieces[1].left, onGoal.left);
+        EXPECT_EQ(game.screen().pieces[1].top, onGoal.top);
 
         g.PressOk();  // the turn passes to seat 1; give it back to seat 0
         g.Seat(0, {});
@@ -117,16 +117,16 @@ TEST(SquareRemoval, ThirtySquaresShrinkOneByOneToFifteenAndTheSixteenthIsRefused
     // Fifteen squares are the least: nothing changes, not even the colours.
     ASSERT_EQ(game.state().SquareCount, 15);
     LayEvent(game, 1, Event::SquareVanishes);
-    probe.screen().Label1[3].back = PlayerColor(1, false);
+    probe.screen().squares[3].back = PlayerColor(1, false);
     const std::vector<Look> before = Track(game);
     g.ArmApply();
     g.shell.sounds.clear();
     g.PressOk();
-    EXPECT_EQ(game.screen().Label3, kFloorText);
+    EXPECT_EQ(game.screen().messageLine, kFloorText);
     EXPECT_EQ(g.shell.sounds, std::vector<int>{103});
     EXPECT_EQ(game.state().SquareCount, 15);
     EXPECT_EQ(Track(game), before);
-    EXPECT_EQ(game.screen().Label1[3].back, PlayerColor(1, false));
+    EXPECT_EQ(game.screen().squares[3].back, PlayerColor(1, false));
     EXPECT_EQ(game.state().OkAction, AfterOk::EndTurn);
     g.PressOk();
     EXPECT_EQ(game.state().CurrentPlayer, 1);
@@ -134,18 +134,18 @@ TEST(SquareRemoval, ThirtySquaresShrinkOneByOneToFifteenAndTheSixteenthIsRefused
 
     // The next game under the same conditions has the whole track again,
     // exactly as designed.
-    game.ClickMenu1S(GameMenu::Stop);
+    game.ChooseGameMenu(GameMenu::Stop);
     g.Check("stopped");
     g.shell.QueueDialog({true, nullptr});
     for (int k = 1; k < 30; ++k) g.random.Push(DealDraw(Event::Blank, 1));
     g.random.Push(FaceDraw(1));
-    game.ClickMenu1S(GameMenu::SameConditions);
+    game.ChooseGameMenu(GameMenu::SameConditions);
     g.Check("next game");
     ASSERT_TRUE(game.Playing());
     ASSERT_EQ(game.state().SquareCount, 30);
-    ASSERT_EQ(game.screen().Label1.size(), 31u);
+    ASSERT_EQ(game.screen().squares.size(), 31u);
     for (int k = 0; k <= 30; ++k) {
-        const SquareLabel& square = game.screen().Label1[k];
+        const SquareLabel& square = game.screen().squares[k];
         const SquarePlace place = ExpectedSquare(30, k);
         const bool large = k == 0 || k == 30;
         EXPECT_EQ(square.left, place.left) << "square " << k;
@@ -182,26 +182,26 @@ TEST(SquareRemoval, APieceOnTheVanishingSquareGlidesBackOneSquareBeforeTheText) 
         g.Seat(0, c.before);
         LayEvent(game, c.before[0], Event::SquareVanishes);
         g.ArmApply();
-        const std::string landing = game.screen().Label3;
+        const std::string landing = game.screen().messageLine;
         g.random.Push(IndexDraw(c.v - 1, 29));
         g.PressOk();
         EXPECT_EQ(game.state().Positions, c.after);
         EXPECT_TRUE(game.state().EventMoving);
         g.CheckedTicks(7);
-        EXPECT_EQ(game.screen().Label3, landing);
+        EXPECT_EQ(game.screen().messageLine, landing);
         g.CheckedTicks(1);
         EXPECT_FALSE(game.state().EventMoving);
-        EXPECT_EQ(game.screen().Label3, std::to_string(c.v) + "マス目が消滅しました。");
+        EXPECT_EQ(game.screen().messageLine, std::to_string(c.v) + "マス目が消滅しました。");
         EXPECT_EQ(game.state().OkAction, AfterOk::EndTurn);
         for (int i = 0; i < 2; ++i) {
             if (c.before[i] != c.v) continue;
             const auto anchor = SquareAnchor(game.screen(), i, c.after[i]);
-            EXPECT_NEAR(game.screen().Image1[i].left, anchor->x, 4) << "seat " << i;
-            EXPECT_NEAR(game.screen().Image1[i].top, anchor->y, 4) << "seat " << i;
+            EXPECT_NEAR(game.screen().pieces[i].left, anchor->x, 4) << "seat " << i;
+            EXPECT_NEAR(game.screen().pieces[i].top, anchor->y, 4) << "seat " << i;
         }
         for (int k = 0; k <= game.state().SquareCount; ++k) {
             const bool lit = k == c.after[0] && !c.computer;
-            EXPECT_EQ(game.screen().Label1[k].back, lit ? PlayerColor(0, false) : kWhite) << k;
+            EXPECT_EQ(game.screen().squares[k].back, lit ? PlayerColor(0, false) : kWhite) << k;
         }
         EXPECT_EQ(g.broken, "");
     }
@@ -217,7 +217,7 @@ TEST(Redeal, SquaresShowNewEventsWhilePiecesStayAndTheNewSquareDoesNothingYet) {
     g.Seat(0, {5, 12});
     LayEvent(game, 5, Event::Redeal);
     g.ArmApply();
-    const auto pieces = game.screen().Image1;
+    const auto pieces = game.screen().pieces;
     // Every event that can lie on a square at this difficulty, in turn.
     std::vector<int> dealt;
     for (int k = 1; k < 30; ++k) {
@@ -229,22 +229,22 @@ TEST(Redeal, SquaresShowNewEventsWhilePiecesStayAndTheNewSquareDoesNothingYet) {
     }
     g.shell.sounds.clear();
     g.PressOk();
-    EXPECT_EQ(game.screen().Label3, "マスが再配置されました。");
+    EXPECT_EQ(game.screen().messageLine, "マスが再配置されました。");
     EXPECT_EQ(g.shell.sounds, std::vector<int>{103});
     EXPECT_EQ(game.state().OkAction, AfterOk::EndTurn);
     EXPECT_FALSE(game.state().EventMoving);
-    EXPECT_EQ(game.screen().Label1[0].caption, "スタート");
-    EXPECT_EQ(game.screen().Label1[30].caption, "ゴール");
-    EXPECT_EQ(game.screen().Label1[30].tag, "");
+    EXPECT_EQ(game.screen().squares[0].caption, "スタート");
+    EXPECT_EQ(game.screen().squares[30].caption, "ゴール");
+    EXPECT_EQ(game.screen().squares[30].tag, "");
     for (int k = 1; k < 30; ++k) {
-        EXPECT_EQ(game.screen().Label1[k].tag, std::to_string(dealt[k - 1])) << "square " << k;
-        EXPECT_EQ(game.screen().Label1[k].caption, game.state().EventNames[dealt[k - 1]]) << "square " << k;
-        EXPECT_EQ(game.screen().Label1[k].back, k == 5 ? PlayerColor(0, false) : kWhite) << "square " << k;
+        EXPECT_EQ(game.screen().squares[k].tag, std::to_string(dealt[k - 1])) << "square " << k;
+        EXPECT_EQ(game.screen().squares[k].caption, game.state().EventNames[dealt[k - 1]]) << "square " << k;
+        EXPECT_EQ(game.screen().squares[k].back, k == 5 ? PlayerColor(0, false) : kWhite) << "square " << k;
     }
     EXPECT_EQ(game.state().Positions, (std::vector<int>{5, 12}));
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(game.screen().Image1[i].left, pieces[i].left);
-        EXPECT_EQ(game.screen().Image1[i].top, pieces[i].top);
+        EXPECT_EQ(game.screen().pieces[i].left, pieces[i].left);
+        EXPECT_EQ(game.screen().pieces[i].top, pieces[i].top);
     }
     // Square 5 now holds another event, which this OK does not apply.
     g.PressOk();
@@ -260,7 +260,7 @@ TEST(Redeal, SquaresShowNewEventsWhilePiecesStayAndTheNewSquareDoesNothingYet) {
 
 // Captions as the board shows them outside a blank turn.
 void ExpectCaptionsFromTags(const Game& game) {
-    const auto& squares = game.screen().Label1;
+    const auto& squares = game.screen().squares;
     EXPECT_EQ(squares[0].caption, "スタート");
     for (int k = 1; k < game.state().SquareCount; ++k) {
         EXPECT_EQ(squares[k].caption, game.state().EventNames[ParseEventTag(squares[k].tag)]) << "square " << k;
@@ -269,7 +269,7 @@ void ExpectCaptionsFromTags(const Game& game) {
 }
 
 void ExpectBlankBoard(const Game& game, const std::vector<std::string>& tags) {
-    const auto& squares = game.screen().Label1;
+    const auto& squares = game.screen().squares;
     EXPECT_TRUE(game.state().BlankTurn);
     EXPECT_EQ(squares[0].caption, "スタート");
     for (int k = 1; k <= game.state().SquareCount; ++k) {
@@ -305,15 +305,15 @@ TEST(BlankTurn, LastsOneTurnOfEverySeatAndLiftsAfterTheTriggeringPlayersNextTurn
         g.Seat(c.trigger, positions);
         if (c.resting >= 0) {
             probe.state().Rests[c.resting] = 1;
-            probe.screen().Label6[c.resting].visible = true;
+            probe.screen().restMarkers[c.resting].visible = true;
         }
         LayEvent(game, positions[c.trigger], Event::BlankTurn);
         std::vector<std::string> tags;
-        for (const auto& square : game.screen().Label1) tags.push_back(square.tag);
+        for (const auto& square : game.screen().squares) tags.push_back(square.tag);
         g.ArmApply();
         g.shell.sounds.clear();
         g.PressOk();
-        EXPECT_EQ(game.screen().Label3, "一ターンの間すべて空白マスになります。");
+        EXPECT_EQ(game.screen().messageLine, "一ターンの間すべて空白マスになります。");
         EXPECT_EQ(g.shell.sounds, std::vector<int>{103});
         EXPECT_EQ(game.state().BlankTurnOwner, -1);
         ExpectBlankBoard(game, tags);
@@ -327,13 +327,13 @@ TEST(BlankTurn, LastsOneTurnOfEverySeatAndLiftsAfterTheTriggeringPlayersNextTurn
             ExpectBlankBoard(game, tags);
             const bool last = turn + 1 == c.seatsPlayed.size();
             if (seat == c.resting) {
-                EXPECT_TRUE(game.screen().Command1.enabled);  // a resting human's OK
+                EXPECT_TRUE(game.screen().dieButton.enabled);  // a resting human's OK
             } else {
                 // The triggering player's last blank turn stops exactly on the goal.
                 if (last) PutPiece(game, seat, 13);
                 g.shell.sounds.clear();
                 g.Walk(last ? 2 : 1);
-                EXPECT_EQ(game.screen().Label3, kBlankLanding);
+                EXPECT_EQ(game.screen().messageLine, kBlankLanding);
                 EXPECT_EQ(g.shell.sounds, std::vector<int>{103});
                 EXPECT_EQ(game.state().OkAction, AfterOk::EndTurn);
                 EXPECT_EQ(game.state().Rests[seat], 0);

@@ -11,7 +11,7 @@ namespace {
 
 // The whole track as it must stand for a length of 15, 20, 25 or 30.
 void ExpectTrack(const Screen& screen, int length) {
-    const auto& squares = screen.Label1;
+    const auto& squares = screen.squares;
     ASSERT_EQ(static_cast<int>(squares.size()), length + 1);
     for (int k = 0; k <= length; ++k) {
         const SquareLabel& square = squares[k];
@@ -49,14 +49,14 @@ TEST(BoardLayout, OtherLengthsLeaveTheTrackAsItIs) {
 TEST(BoardLayout, MadeSquaresAreEmptyWhitePlainSquares) {
     ScriptedGame g;
     for (int k = kShortestTrack + 1; k <= kLongestTrack; ++k) {
-        const SquareLabel& square = g.game.screen().Label1[k];
+        const SquareLabel& square = g.game.screen().squares[k];
         EXPECT_EQ(square.caption, "");
         EXPECT_EQ(square.tag, "");
         EXPECT_EQ(square.back, kWhite);
         EXPECT_EQ(square.fontSize, kSquareFontPt);
         EXPECT_FALSE(square.bold);
     }
-    const SquareLabel& start = g.game.screen().Label1[0];
+    const SquareLabel& start = g.game.screen().squares[0];
     EXPECT_EQ(start.fontSize, kBigSquareFontPt);
     EXPECT_TRUE(start.bold);
 }
@@ -64,18 +64,18 @@ TEST(BoardLayout, MadeSquaresAreEmptyWhitePlainSquares) {
 TEST(BoardLayout, OnlyTheFourTrackLengthsGetAnEndOrGoalSquare) {
     Screen screen = LoadedScreen();
     SetSquareCount(screen, 25);
-    const SquareLabel before = screen.Label1[19];
+    const SquareLabel before = screen.squares[19];
     ResetEndSquare(screen, 19);
     PlaceGoalSquare(screen, 19);
-    const SquareLabel& after = screen.Label1[19];
+    const SquareLabel& after = screen.squares[19];
     EXPECT_EQ(after.left, before.left);
     EXPECT_EQ(after.top, before.top);
     EXPECT_EQ(after.width, before.width);
     EXPECT_EQ(after.height, before.height);
     ResetEndSquare(screen, 25);
-    EXPECT_EQ(screen.Label1[25].left, ExpectedSquare(30, 25).left);
-    EXPECT_EQ(screen.Label1[25].top, ExpectedSquare(30, 25).top);
-    EXPECT_EQ(screen.Label1[25].width, ExpectedSquare(30, 25).size);
+    EXPECT_EQ(screen.squares[25].left, ExpectedSquare(30, 25).left);
+    EXPECT_EQ(screen.squares[25].top, ExpectedSquare(30, 25).top);
+    EXPECT_EQ(screen.squares[25].width, ExpectedSquare(30, 25).size);
 }
 
 TEST(BoardLayout, TheTrackTableHoldsAgainAfterManySquaresVanished) {
@@ -91,9 +91,9 @@ TEST(BoardLayout, TheTrackTableHoldsAgainAfterManySquaresVanished) {
         ASSERT_TRUE(RulesHold(g.game));
     }
     ASSERT_EQ(g.game.state().SquareCount, kShortestTrack);
-    g.game.ClickMenu1S(GameMenu::Stop);
+    g.game.ChooseGameMenu(GameMenu::Stop);
     g.shell.QueueDialog({false, nullptr});
-    g.game.ClickMenu1S(GameMenu::SameConditions);
+    g.game.ChooseGameMenu(GameMenu::SameConditions);
     ExpectTrack(g.game.screen(), kLongestTrack);
 }
 
@@ -127,7 +127,7 @@ TEST(SquareAnchor, NoneOffTheTrack) {
 
 TEST(Panels, SetPanelCountMakesPanelsInARowAndDestroysTheRest) {
     Screen screen = LoadedScreen();
-    auto& panels = screen.Label2;
+    auto& panels = screen.panels;
     const int lefts[] = {8, 152, 296, 440};
     ASSERT_EQ(panels.size(), static_cast<std::size_t>(kMaxPlayers));
     for (int i = 0; i < kMaxPlayers; ++i) {
@@ -155,10 +155,10 @@ TEST(Panels, SetPanelCountMakesPanelsInARowAndDestroysTheRest) {
 
 TEST(ClearSquareColors, PaintsEverySquareWhite) {
     Screen screen = LoadedScreen();
-    screen.Label1[0].back = PlayerColor(0, false);
-    screen.Label1[30].back = PlayerColor(3, false);
+    screen.squares[0].back = PlayerColor(0, false);
+    screen.squares[30].back = PlayerColor(3, false);
     ClearSquareColors(screen);
-    for (const SquareLabel& square : screen.Label1) EXPECT_EQ(square.back, kWhite);
+    for (const SquareLabel& square : screen.squares) EXPECT_EQ(square.back, kWhite);
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ TEST(Deal, EveryDrawWalksTheWeightsToItsEventAndZeroWeightsNeverComeUp) {
             for (int i = 0; i < 29; ++i) {
                 const int r = std::min(first + i, kTotals[d]);
                 const int expected = WalkTo(r, d);
-                const SquareLabel& square = g.game.screen().Label1[1 + i];
+                const SquareLabel& square = g.game.screen().squares[1 + i];
                 EXPECT_EQ(square.tag, std::to_string(expected)) << "r = " << r;
                 EXPECT_EQ(square.caption, kCatalogue[expected].caption) << "r = " << r;
                 dealt.insert(expected);
@@ -117,7 +117,7 @@ TEST(Deal, NamedDrawsEndOnTheirEvents) {
         g.probe.state().Difficulty = c.difficulty;
         for (int i = 0; i < 14; ++i) g.random.Push(DrawForR(c.r, kTotals[c.difficulty]));
         g.probe.DealSquareEvents();
-        EXPECT_EQ(g.game.screen().Label1[7].tag, std::to_string(c.event));
+        EXPECT_EQ(g.game.screen().squares[7].tag, std::to_string(c.event));
     }
 }
 
@@ -127,7 +127,7 @@ TEST(Deal, CaptionsStartAndGoalAndLeavesTheirTagsEmpty) {
     g.probe.state().Difficulty = 2;
     for (int i = 0; i < 19; ++i) g.random.Push(DrawForR(66, 103));  // event 23
     g.probe.DealSquareEvents();
-    const auto& squares = g.game.screen().Label1;
+    const auto& squares = g.game.screen().squares;
     EXPECT_EQ(squares[0].caption, "スタート");
     EXPECT_EQ(squares[0].tag, "");
     EXPECT_EQ(squares[20].caption, "ゴール");
@@ -143,11 +143,11 @@ TEST(Deal, CaptionsStartAndGoalAndLeavesTheirTagsEmpty) {
 TEST(Deal, AfterSquaresVanishedTheNewLastSquareIsTheGoal) {
     ScriptedGame g;
     g.StartDealt(Seats({true, true}, "20"), Event::Blank);
-    g.probe.screen().Label1.resize(18);  // two squares gone
+    g.probe.screen().squares.resize(18);  // two squares gone
     g.probe.state().SquareCount = 17;
     for (int i = 0; i < 16; ++i) g.random.Push(DealDraw(Event::RestOnce, 1));
     g.probe.DealSquareEvents();
-    const auto& squares = g.game.screen().Label1;
+    const auto& squares = g.game.screen().squares;
     EXPECT_EQ(squares[17].caption, "ゴール");
     EXPECT_EQ(squares[17].fontSize, kBigSquareFontPt);
     EXPECT_TRUE(squares[17].bold);
@@ -219,9 +219,9 @@ TEST(Shuffle, HappensAtTheStartBeforeThePanelsAreLabelled) {
     EXPECT_EQ(g.random.Remaining(), 0u);
     EXPECT_EQ(g.game.state().PlayerNames, (std::vector<std::string>{"プレーヤー2", "プレーヤー1"}));
     EXPECT_EQ(g.game.state().IsCom, (std::vector<bool>{false, true}));
-    EXPECT_EQ(g.game.screen().Label2[0].caption, "MAN プレーヤー2" + std::string(kLineBreak) + "位置: 0  休: 0");
-    EXPECT_EQ(g.game.screen().Label3, "プレーヤー2さんの番です。" + std::string(kLineBreak) + "サイコロをふって下さい。");
-    EXPECT_EQ(g.game.screen().Picture1.face, 3);
+    EXPECT_EQ(g.game.screen().panels[0].caption, "MAN プレーヤー2" + std::string(kLineBreak) + "位置: 0  休: 0");
+    EXPECT_EQ(g.game.screen().messageLine, "プレーヤー2さんの番です。" + std::string(kLineBreak) + "サイコロをふって下さい。");
+    EXPECT_EQ(g.game.screen().die.face, 3);
 }
 
 }  // namespace

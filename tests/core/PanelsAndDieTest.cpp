@@ -18,9 +18,9 @@ TEST(PanelText, KindNamePositionAndRestsInExactlyTheirWords) {
     s.PlayerNames = {"プレーヤー1", "<b>COM</b>", ""};
     s.Positions = {12, 5, 0};
     s.Rests = {0, 2, 1, 9};
-    screen.Label2[3].caption = "not a seat";
+    screen.panels[3].caption = "not a seat";
     RefreshPanels(screen, s);
-    const auto& panels = screen.Label2;
+    const auto& panels = screen.panels;
     EXPECT_EQ(panels[0].caption, "MAN プレーヤー1" + kBreak + "位置: 12  休: 0");
     EXPECT_EQ(panels[1].caption, "COM <b>COM</b>" + kBreak + "位置: 5  休: 2");
     EXPECT_EQ(panels[2].caption, "MAN " + kBreak + "位置: 0  休: 1");
@@ -30,7 +30,7 @@ TEST(PanelText, KindNamePositionAndRestsInExactlyTheirWords) {
 TEST(PanelText, AGameStartWritesTheFullTextOnTheSeatedPanelsOnly) {
     ScriptedGame g;
     g.StartDealt(Seats({true, false}), Event::Blank);
-    const auto& panels = g.game.screen().Label2;
+    const auto& panels = g.game.screen().panels;
     ASSERT_EQ(panels.size(), 2u);
     EXPECT_EQ(panels[0].caption, "COM プレーヤー1" + kBreak + "位置: 0  休: 0");
     EXPECT_EQ(panels[1].caption, "MAN プレーヤー2" + kBreak + "位置: 0  休: 0");
@@ -43,10 +43,10 @@ TEST(InfoBox, ShowsDifficultyAndTurnNumberEachWithALineBreak) {
     for (int d = 0; d < 3; ++d) {
         ScriptedGame g;
         g.StartDealt([d](SetupForm& form) { form.difficulty = SetupForm::DifficultyEntries()[d]; }, Event::RestOnce);
-        EXPECT_EQ(g.game.screen().Label4, "難易度: " + std::string(names[d]) + kBreak + "1ターン目" + kBreak);
+        EXPECT_EQ(g.game.screen().infoBox, "難易度: " + std::string(names[d]) + kBreak + "1ターン目" + kBreak);
         g.probe.state().TurnNumber = 3;
         g.probe.BeginTurn();
-        EXPECT_EQ(g.game.screen().Label4, "難易度: " + std::string(names[d]) + kBreak + "3ターン目" + kBreak);
+        EXPECT_EQ(g.game.screen().infoBox, "難易度: " + std::string(names[d]) + kBreak + "3ターン目" + kBreak);
         EXPECT_TRUE(RulesHold(g.game));
     }
 }
@@ -111,7 +111,7 @@ TEST(DieFace, PipPatternsOfEveryFace) {
 }
 
 TEST(DieFace, GreyUntilTheFirstDrawThenTheLastFaceWithARedOrBlueSinglePip) {
-    DieSurface die = ScriptedGame().game.screen().Picture1;
+    DieSurface die = ScriptedGame().game.screen().die;
     EXPECT_FALSE(die.drawn) << "the die area keeps the window's grey";
     struct Step {
         int face;
@@ -136,12 +136,12 @@ TEST(DieFace, AGameStartShowsARandomFace) {
     for (int i = 0; i < 29; ++i) g.random.Push(DealDraw(Event::Blank, 1));
     g.random.Push(FaceDraw(6));
     g.Start(nullptr);
-    EXPECT_TRUE(g.game.screen().Picture1.drawn);
-    EXPECT_EQ(g.game.screen().Picture1.face, 6);
+    EXPECT_TRUE(g.game.screen().die.drawn);
+    EXPECT_EQ(g.game.screen().die.face, 6);
     EXPECT_EQ(g.game.state().DieFace, 6);
-    g.game.ClickMenu1S(GameMenu::Stop);
+    g.game.ChooseGameMenu(GameMenu::Stop);
     EXPECT_EQ(g.game.state().DieFace, 0);
-    EXPECT_EQ(g.game.screen().Picture1.face, 6) << "a stop leaves the last face in view";
+    EXPECT_EQ(g.game.screen().die.face, 6) << "a stop leaves the last face in view";
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ const std::string kStopped = "ゲームは中止されました。";
 
 void Roll(ScriptedGame& g, int face) {
     g.QueueRoll(face);
-    g.game.ClickCommand1();
-    g.game.ClickCommand1();
+    g.game.ClickDieButton();
+    g.game.ClickDieButton();
 }
 
 template <class T>
@@ -132,7 +132,7 @@ const StopCase kStopCases[] = {
     {"a person's die spins",
      [](ScriptedGame& g) {
          g.StartDealt(Seats({false, false}), Event::Blank);
-         g.game.ClickCommand1();
+         g.game.ClickDieButton();
      }},
     {"a computer's die spins",
      [](ScriptedGame& g) {
@@ -178,40 +178,40 @@ TEST(StopGame, LeavesTheBoardAndTheSetupAndNothingRunsAfterwards) {
         const GameState before = g.game.state();
         const std::vector<std::string> captions = [&] {
             std::vector<std::string> all;
-            for (const auto& square : g.game.screen().Label1) all.push_back(square.caption);
+            for (const auto& square : g.game.screen().squares) all.push_back(square.caption);
             return all;
         }();
 
-        g.game.ClickMenu1S(GameMenu::Stop);
+        g.game.ChooseGameMenu(GameMenu::Stop);
 
         const GameState& s = g.probe.state();
         const Screen& screen = g.probe.screen();
         EXPECT_TRUE(SameState(s, AfterAStop(before)));
         EXPECT_FALSE(g.game.Playing());
         EXPECT_EQ(screen.menus.game, (std::array<bool, 5>{true, false, true, true, true}));
-        EXPECT_EQ(screen.Command1.caption, "さいころ");
-        EXPECT_FALSE(screen.Command1.enabled);
-        EXPECT_EQ(screen.Label3, kStopped);
-        EXPECT_EQ(screen.Label5, "");
+        EXPECT_EQ(screen.dieButton.caption, "さいころ");
+        EXPECT_FALSE(screen.dieButton.enabled);
+        EXPECT_EQ(screen.messageLine, kStopped);
+        EXPECT_EQ(screen.stepCounter, "");
         EXPECT_EQ(g.random.Remaining(), 0u) << "a spinning die is stopped by a roll";
         if (spinning) {
-            EXPECT_EQ(screen.Picture1.face, 4) << "the freshly rolled face stays on the die";
+            EXPECT_EQ(screen.die.face, 4) << "the freshly rolled face stays on the die";
         }
-        for (std::size_t k = 0; k < screen.Label1.size(); ++k) {
-            EXPECT_EQ(screen.Label1[k].tag, "") << "square " << k;
-            EXPECT_EQ(screen.Label1[k].caption, captions[k]) << "square " << k;
+        for (std::size_t k = 0; k < screen.squares.size(); ++k) {
+            EXPECT_EQ(screen.squares[k].tag, "") << "square " << k;
+            EXPECT_EQ(screen.squares[k].caption, captions[k]) << "square " << k;
         }
         for (int i = 0; i < kMaxPlayers; ++i) {
-            EXPECT_FALSE(screen.Label6[i].visible);
-            EXPECT_EQ(screen.Image1[i].visible, i < 2);
+            EXPECT_FALSE(screen.restMarkers[i].visible);
+            EXPECT_EQ(screen.pieces[i].visible, i < 2);
         }
         const GameState stopped = s;
-        const std::array<float, kMaxPlayers> lefts{screen.Image1[0].left, screen.Image1[1].left, screen.Image1[2].left,
-                                         screen.Image1[3].left};
+        const std::array<float, kMaxPlayers> lefts{screen.pieces[0].left, screen.pieces[1].left, screen.pieces[2].left,
+                                         screen.pieces[3].left};
         ASSERT_TRUE(TicksKeepRules(g, 300));
-        EXPECT_EQ(screen.Label3, kStopped) << "no automatic press follows";
+        EXPECT_EQ(screen.messageLine, kStopped) << "no automatic press follows";
         EXPECT_TRUE(SameState(s, stopped)) << "nothing runs after a stop";
-        for (int i = 0; i < kMaxPlayers; ++i) EXPECT_EQ(screen.Image1[i].left, lefts[i]) << "no piece moves";
+        for (int i = 0; i < kMaxPlayers; ++i) EXPECT_EQ(screen.pieces[i].left, lefts[i]) << "no piece moves";
     }
 }
 
@@ -219,15 +219,15 @@ TEST(StopGame, WhileTheDieSpinsTheRolledMoveIsCancelled) {
     ScriptedGame g;
     g.StartDealt(Seats({false, false}), Event::Blank);
     PutPiece(g.game, 0, 30);  // a roll from the goal would walk backwards
-    g.game.ClickCommand1();
+    g.game.ClickDieButton();
     g.probe.state().AutoStopTicks = 3;
     g.random.Push({FaceDraw(5), RareDraw(1)});  // the rare step back, drawn blue
     const GameState before = g.game.state();
-    g.game.ClickMenu1S(GameMenu::Stop);
+    g.game.ChooseGameMenu(GameMenu::Stop);
     EXPECT_TRUE(SameState(g.game.state(), AfterAStop(before))) << "nothing of the move is left";
-    EXPECT_EQ(g.game.screen().Picture1.face, 1);
-    EXPECT_EQ(g.game.screen().Picture1.pipColor, (Color{0, 0, 255}));
-    EXPECT_EQ(g.game.screen().Label5, "");
+    EXPECT_EQ(g.game.screen().die.face, 1);
+    EXPECT_EQ(g.game.screen().die.pipColor, (Color{0, 0, 255}));
+    EXPECT_EQ(g.game.screen().stepCounter, "");
     EXPECT_EQ(g.random.Remaining(), 0u);
 }
 
@@ -262,28 +262,28 @@ TEST(ResetGame, StopClearsTheTurnsFieldsAndKeepsTheSetup) {
     s.TurnNumber = 9;
     s.BlankTurn = true;
     s.BlankTurnOwner = 1;
-    screen.Label5 = "2";
-    screen.Label3 = "message";
+    screen.stepCounter = "2";
+    screen.messageLine = "message";
     const GameState before = s;
     const Screen shown = screen;
 
     g.probe.ResetGame(ResetMode::StopGame);
 
     EXPECT_TRUE(SameState(s, AfterAStop(before)));
-    EXPECT_EQ(screen.Label5, "");
+    EXPECT_EQ(screen.stepCounter, "");
     // Kept on screen: pieces, panels, message line, info box, background.
-    EXPECT_EQ(screen.Label3, "message") << "the callers write the message line";
-    EXPECT_EQ(screen.Label4, shown.Label4);
+    EXPECT_EQ(screen.messageLine, "message") << "the callers write the message line";
+    EXPECT_EQ(screen.infoBox, shown.infoBox);
     EXPECT_EQ(screen.windowBack, shown.windowBack);
-    ASSERT_EQ(screen.Label2.size(), 3u);
+    ASSERT_EQ(screen.panels.size(), 3u);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(screen.Label2[i].caption, shown.Label2[i].caption);
-        EXPECT_EQ(screen.Label2[i].back, shown.Label2[i].back);
+        EXPECT_EQ(screen.panels[i].caption, shown.panels[i].caption);
+        EXPECT_EQ(screen.panels[i].back, shown.panels[i].back);
     }
     for (int i = 0; i < kMaxPlayers; ++i) {
-        EXPECT_EQ(screen.Image1[i].left, shown.Image1[i].left);
-        EXPECT_EQ(screen.Image1[i].top, shown.Image1[i].top);
-        EXPECT_EQ(screen.Image1[i].visible, shown.Image1[i].visible);
+        EXPECT_EQ(screen.pieces[i].left, shown.pieces[i].left);
+        EXPECT_EQ(screen.pieces[i].top, shown.pieces[i].top);
+        EXPECT_EQ(screen.pieces[i].visible, shown.pieces[i].visible);
     }
 }
 
@@ -291,61 +291,61 @@ TEST(ResetGame, ClearBoardEmptiesTheSquaresAndPutsAllFourPiecesOnTheStart) {
     ScriptedGame g;
     g.StartDealt(Seats({false, false, false, false}, "20"), Event::Blank);
     for (int i = 0; i < kMaxPlayers; ++i) PutPiece(g.game, i, 3 + i);
-    g.probe.screen().Label1[5].back = PlayerColor(1, false);
-    g.game.ClickMenu1S(GameMenu::Stop);
+    g.probe.screen().squares[5].back = PlayerColor(1, false);
+    g.game.ChooseGameMenu(GameMenu::Stop);
     // The next game seats two players: the old seats 2 and 3 must be cleared too.
     g.StartDealt(Seats({false, false}, "20"), Event::Blank);
-    g.game.ClickMenu1S(GameMenu::Stop);
+    g.game.ChooseGameMenu(GameMenu::Stop);
     g.probe.screen().windowBack = PlayerColor(1, false);
     g.probe.ResetGame(ResetMode::ClearBoard);
 
     const Screen& screen = g.probe.screen();
     EXPECT_TRUE(g.game.state().Positions.empty());
     EXPECT_EQ(screen.windowBack, kGrey);
-    ASSERT_EQ(screen.Label1.size(), 21u) << "the track of the chosen length is built again";
-    for (const SquareLabel& square : screen.Label1) {
+    ASSERT_EQ(screen.squares.size(), 21u) << "the track of the chosen length is built again";
+    for (const SquareLabel& square : screen.squares) {
         EXPECT_EQ(square.caption, "");
         EXPECT_EQ(square.back, kWhite);
     }
-    EXPECT_EQ(screen.Label3, "");
-    EXPECT_EQ(screen.Label4, "");
-    ASSERT_EQ(screen.Label2.size(), 2u);
+    EXPECT_EQ(screen.messageLine, "");
+    EXPECT_EQ(screen.infoBox, "");
+    ASSERT_EQ(screen.panels.size(), 2u);
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(screen.Label2[i].caption, "");
-        EXPECT_EQ(screen.Label2[i].back, PlayerColor(i, false));
+        EXPECT_EQ(screen.panels[i].caption, "");
+        EXPECT_EQ(screen.panels[i].back, PlayerColor(i, false));
     }
     const float startAnchors[4][2] = {{8, 8}, {40, 8}, {8, 40}, {40, 40}};
     for (int i = 0; i < kMaxPlayers; ++i) {
-        EXPECT_FALSE(screen.Image1[i].visible);
-        EXPECT_EQ(screen.Image1[i].left, startAnchors[i][0]) << "piece " << i;
-        EXPECT_EQ(screen.Image1[i].top, startAnchors[i][1]) << "piece " << i;
+        EXPECT_FALSE(screen.pieces[i].visible);
+        EXPECT_EQ(screen.pieces[i].left, startAnchors[i][0]) << "piece " << i;
+        EXPECT_EQ(screen.pieces[i].top, startAnchors[i][1]) << "piece " << i;
     }
 }
 
 TEST(ResetGame, ClearBoardWithoutASetupOnlyLaysTheIdleSquares) {
     ScriptedGame g;
-    g.probe.screen().Image1[2].left = 100;
-    g.probe.screen().Label2[3].caption = "kept";
+    g.probe.screen().pieces[2].left = 100;
+    g.probe.screen().panels[3].caption = "kept";
     g.probe.ResetGame(ResetMode::ClearBoard);
     const Screen& screen = g.probe.screen();
-    ASSERT_EQ(screen.Label1.size(), 16u) << "squares 16 and up are destroyed and not made again";
+    ASSERT_EQ(screen.squares.size(), 16u) << "squares 16 and up are destroyed and not made again";
     for (int k = 1; k <= 15; ++k) {
-        EXPECT_EQ(screen.Label1[k].left, ExpectedSquare(30, k).left) << "square " << k;
-        EXPECT_EQ(screen.Label1[k].top, ExpectedSquare(30, k).top) << "square " << k;
+        EXPECT_EQ(screen.squares[k].left, ExpectedSquare(30, k).left) << "square " << k;
+        EXPECT_EQ(screen.squares[k].top, ExpectedSquare(30, k).top) << "square " << k;
     }
-    EXPECT_EQ(screen.Image1[2].left, 100) << "no piece is touched";
-    EXPECT_EQ(screen.Label2.size(), 4u);
-    EXPECT_EQ(screen.Label2[3].caption, "kept") << "no panel is touched";
+    EXPECT_EQ(screen.pieces[2].left, 100) << "no piece is touched";
+    EXPECT_EQ(screen.panels.size(), 4u);
+    EXPECT_EQ(screen.panels[3].caption, "kept") << "no panel is touched";
 }
 
 TEST(ResetGame, ClearBoardAfterAFifteenSquareGameGivesSquareFifteenItsNormalFont) {
     ScriptedGame g;
     g.StartDealt(Seats({false, false}, "15"), Event::Blank);
-    ASSERT_TRUE(g.game.screen().Label1[15].bold);
-    g.game.ClickMenu1S(GameMenu::Stop);
+    ASSERT_TRUE(g.game.screen().squares[15].bold);
+    g.game.ChooseGameMenu(GameMenu::Stop);
     g.probe.ResetGame(ResetMode::ClearBoard);
-    const SquareLabel& square = g.game.screen().Label1[15];
-    ASSERT_EQ(g.game.screen().Label1.size(), 16u);
+    const SquareLabel& square = g.game.screen().squares[15];
+    ASSERT_EQ(g.game.screen().squares.size(), 16u);
     EXPECT_EQ(square.fontSize, kSquareFontPt);
     EXPECT_FALSE(square.bold);
     EXPECT_EQ(square.left, ExpectedSquare(15, 15).left) << "and it is the goal of the rebuilt track again";
@@ -356,14 +356,14 @@ TEST(ResetGame, ClearBoardAfterAFifteenSquareGameGivesSquareFifteenItsNormalFont
 TEST(ResetGame, ClearBoardAfterRemovedSquaresBuildsTheFullTrackAgain) {
     ScriptedGame g;
     g.StartDealt(Seats({true, true}, "25"), Event::Blank);
-    g.probe.screen().Label1.resize(19);  // as if six squares had vanished
+    g.probe.screen().squares.resize(19);  // as if six squares had vanished
     g.probe.state().SquareCount = 18;
-    g.game.ClickMenu1S(GameMenu::Stop);
+    g.game.ChooseGameMenu(GameMenu::Stop);
     g.probe.ResetGame(ResetMode::ClearBoard);
     EXPECT_EQ(g.game.state().SquareCount, 25);
-    ASSERT_EQ(g.game.screen().Label1.size(), 26u);
-    EXPECT_EQ(g.game.screen().Label1[25].left, ExpectedSquare(25, 25).left);
-    EXPECT_EQ(g.game.screen().Label1[25].top, ExpectedSquare(25, 25).top);
+    ASSERT_EQ(g.game.screen().squares.size(), 26u);
+    EXPECT_EQ(g.game.screen().squares[25].left, ExpectedSquare(25, 25).left);
+    EXPECT_EQ(g.game.screen().squares[25].top, ExpectedSquare(25, 25).top);
 }
 
 TEST(ResetGame, ForgetSetupLeavesAThirtySquareTrackFourPanelsAndNoSameConditions) {
@@ -375,7 +375,7 @@ TEST(ResetGame, ForgetSetupLeavesAThirtySquareTrackFourPanelsAndNoSameConditions
             form.difficulty = "難しい";
             form.shuffle = shuffle;
         }, Event::Forward2);
-        g.game.ClickMenu1S(GameMenu::Stop);
+        g.game.ChooseGameMenu(GameMenu::Stop);
         ASSERT_TRUE(g.game.screen().menus.game[Index(GameMenu::SameConditions)]);
         g.probe.ResetGame(ResetMode::ClearBoard);
         const GameState before = g.game.state();
@@ -387,10 +387,10 @@ TEST(ResetGame, ForgetSetupLeavesAThirtySquareTrackFourPanelsAndNoSameConditions
         CopySetup(GameState{}, forgotten);
         forgotten.ShuffleOrder = shuffle;
         EXPECT_TRUE(SameState(g.game.state(), forgotten));
-        EXPECT_EQ(g.game.screen().Label2.size(), 4u);
-        ASSERT_EQ(g.game.screen().Label1.size(), 31u);
-        EXPECT_EQ(g.game.screen().Label1[30].left, ExpectedSquare(30, 30).left);
-        EXPECT_EQ(g.game.screen().Label1[30].top, ExpectedSquare(30, 30).top);
+        EXPECT_EQ(g.game.screen().panels.size(), 4u);
+        ASSERT_EQ(g.game.screen().squares.size(), 31u);
+        EXPECT_EQ(g.game.screen().squares[30].left, ExpectedSquare(30, 30).left);
+        EXPECT_EQ(g.game.screen().squares[30].top, ExpectedSquare(30, 30).top);
         EXPECT_FALSE(g.game.screen().menus.game[Index(GameMenu::SameConditions)]);
     }
 }
@@ -408,15 +408,15 @@ TEST(ResetGame, ModesOutsideZeroToTwoAndGroupsOutsideZeroToOneDoNothing) {
     const Screen& screen = g.probe.screen();
     EXPECT_TRUE(SameState(g.game.state(), before));
     EXPECT_EQ(screen.menus.game, shown.menus.game);
-    for (int i = 0; i < kMaxPlayers; ++i) EXPECT_EQ(screen.Image1[i].visible, shown.Image1[i].visible);
-    EXPECT_EQ(screen.Label1.size(), shown.Label1.size());
-    for (std::size_t k = 0; k < screen.Label1.size(); ++k) {
-        EXPECT_EQ(screen.Label1[k].tag, shown.Label1[k].tag);
-        EXPECT_EQ(screen.Label1[k].caption, shown.Label1[k].caption);
+    for (int i = 0; i < kMaxPlayers; ++i) EXPECT_EQ(screen.pieces[i].visible, shown.pieces[i].visible);
+    EXPECT_EQ(screen.squares.size(), shown.squares.size());
+    for (std::size_t k = 0; k < screen.squares.size(); ++k) {
+        EXPECT_EQ(screen.squares[k].tag, shown.squares[k].tag);
+        EXPECT_EQ(screen.squares[k].caption, shown.squares[k].caption);
     }
-    EXPECT_EQ(screen.Command1.caption, shown.Command1.caption);
-    EXPECT_EQ(screen.Command1.enabled, shown.Command1.enabled);
-    EXPECT_EQ(screen.Label3, shown.Label3);
+    EXPECT_EQ(screen.dieButton.caption, shown.dieButton.caption);
+    EXPECT_EQ(screen.dieButton.enabled, shown.dieButton.enabled);
+    EXPECT_EQ(screen.messageLine, shown.messageLine);
     EXPECT_TRUE(g.game.Playing());
     ASSERT_TRUE(RulesHold(g.game));
 }
@@ -431,12 +431,12 @@ TEST(SetGameControls, SwitchesTheGameMenuAndShowsOnlyTheSeatedPieces) {
     g.probe.SetGameControls(true, Controls::Menus);
     EXPECT_EQ(screen.menus.game, (std::array<bool, 5>{false, true, false, true, false}));
     g.probe.SetGameControls(true, Controls::Pieces);
-    EXPECT_TRUE(screen.Image1[0].visible);
-    EXPECT_TRUE(screen.Image1[1].visible);
-    EXPECT_FALSE(screen.Image1[2].visible);
-    EXPECT_FALSE(screen.Image1[3].visible);
+    EXPECT_TRUE(screen.pieces[0].visible);
+    EXPECT_TRUE(screen.pieces[1].visible);
+    EXPECT_FALSE(screen.pieces[2].visible);
+    EXPECT_FALSE(screen.pieces[3].visible);
     g.probe.SetGameControls(false, Controls::Pieces);
-    for (int i = 0; i < kMaxPlayers; ++i) EXPECT_FALSE(screen.Image1[i].visible);
+    for (int i = 0; i < kMaxPlayers; ++i) EXPECT_FALSE(screen.pieces[i].visible);
 }
 
 TEST(ResetGame, TurnNumberAndBlankTurnOwnerSurviveAStopAndANewGameStartsAtTurnOne) {
@@ -444,7 +444,7 @@ TEST(ResetGame, TurnNumberAndBlankTurnOwnerSurviveAStopAndANewGameStartsAtTurnOn
     g.StartDealt(Seats({false, false}), Event::Blank);
     g.probe.state().TurnNumber = 7;
     g.probe.state().BlankTurnOwner = 1;
-    g.game.ClickMenu1S(GameMenu::Stop);
+    g.game.ChooseGameMenu(GameMenu::Stop);
     EXPECT_EQ(g.game.state().TurnNumber, 7);
     EXPECT_EQ(g.game.state().BlankTurnOwner, 1);
     g.StartDealt(Seats({false, false}), Event::Blank);

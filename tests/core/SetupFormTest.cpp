@@ -139,10 +139,10 @@ TEST(SetupForm, SameConditionsShowTheLastSeatsAndKeepTheInitialSettingsBeyondThe
 TEST(StartGame, ACancelledNewGameLeavesTheSetupForgottenAndSameConditionsDisabled) {
     ScriptedGame g;
     g.StartDealt(Seats({true, true, true}, "20"), Event::Blank);
-    g.game.ClickMenu1S(GameMenu::Stop);
+    g.game.ChooseGameMenu(GameMenu::Stop);
     ASSERT_TRUE(g.game.screen().menus.game[2]);
     g.shell.QueueDialog({false, nullptr});
-    g.game.ClickMenu1S(GameMenu::New);
+    g.game.ChooseGameMenu(GameMenu::New);
     ASSERT_TRUE(RulesHold(g.game));
     EXPECT_FALSE(g.game.Playing());
     EXPECT_EQ(g.game.state().DialogMode, 1);
@@ -151,10 +151,10 @@ TEST(StartGame, ACancelledNewGameLeavesTheSetupForgottenAndSameConditionsDisable
     EXPECT_TRUE(g.game.state().PlayerNames.empty());
     EXPECT_FALSE(g.game.screen().menus.game[2]);
     EXPECT_TRUE(g.game.screen().menus.game[0]);
-    EXPECT_EQ(g.game.screen().Label1.size(), 31u);
-    EXPECT_EQ(g.game.screen().Label2.size(), 4u);
+    EXPECT_EQ(g.game.screen().squares.size(), 31u);
+    EXPECT_EQ(g.game.screen().panels.size(), 4u);
     EXPECT_EQ(g.shell.dialogsShown.back().names, kDefaultNames) << "a new game's dialog opens with the defaults";
-    g.game.ClickMenu1S(GameMenu::SameConditions);
+    g.game.ChooseGameMenu(GameMenu::SameConditions);
     EXPECT_EQ(g.shell.dialogsShown.size(), 2u) << "the disabled item does nothing";
 }
 
@@ -166,9 +166,9 @@ TEST(StartGame, SameConditionsPrefillTheDialogAndACancelKeepsThemForAnotherTry) 
         form.shuffle = false;
         form.difficulty = "難しい";
     }, Event::RestOnce);
-    g.game.ClickMenu1S(GameMenu::Stop);
+    g.game.ChooseGameMenu(GameMenu::Stop);
     g.shell.QueueDialog({false, nullptr});
-    g.game.ClickMenu1S(GameMenu::SameConditions);
+    g.game.ChooseGameMenu(GameMenu::SameConditions);
     ASSERT_TRUE(RulesHold(g.game));
     const SetupForm& shown = g.shell.dialogsShown.back();
     EXPECT_EQ(shown.way, "25");
@@ -181,18 +181,18 @@ TEST(StartGame, SameConditionsPrefillTheDialogAndACancelKeepsThemForAnotherTry) 
     EXPECT_EQ(g.game.state().PlayerCount, 3);
     EXPECT_EQ(g.game.state().SquareCount, 25);
     EXPECT_TRUE(g.game.screen().menus.game[2]);
-    EXPECT_EQ(g.game.screen().Label1.size(), 26u);
+    EXPECT_EQ(g.game.screen().squares.size(), 26u);
 
     // OK on the same conditions starts the game again without a shuffle.
     for (int i = 0; i < 24; ++i) g.random.Push(DealDraw(Event::RestOnce, 2));
     g.random.Push(FaceDraw(2));
     g.shell.QueueDialog({true, nullptr});
-    g.game.ClickMenu1S(GameMenu::SameConditions);
+    g.game.ChooseGameMenu(GameMenu::SameConditions);
     EXPECT_EQ(g.random.Remaining(), 0u);
     ASSERT_TRUE(RulesHold(g.game));
     EXPECT_TRUE(g.game.Playing());
     EXPECT_EQ(g.game.state().PlayerNames, (std::vector<std::string>{"x", "y", "z"}));
-    EXPECT_EQ(g.game.screen().Label1[24].caption, "一回休み");
+    EXPECT_EQ(g.game.screen().squares[24].caption, "一回休み");
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ TEST(WholeGame, ComputerSeatsPlayToAWinnerKeepingEveryInvariant) {
                                form.playerCount = SetupForm::PlayerCountEntries()[seed % 3];
                                form.difficulty = SetupForm::DifficultyEntries()[seed % 3];
                            }});
-        game.ClickMenu1S(GameMenu::New);
+        game.ChooseGameMenu(GameMenu::New);
         ASSERT_TRUE(game.Playing());
         int ticks = 0;
         while (game.Playing() && ticks < 2'000'000) {
@@ -31,7 +31,7 @@ TEST(WholeGame, ComputerSeatsPlayToAWinnerKeepingEveryInvariant) {
             ASSERT_TRUE(broken.empty()) << "seed " << seed << " tick " << ticks << ": " << broken.front();
         }
         EXPECT_FALSE(game.Playing()) << "seed " << seed;
-        EXPECT_NE(game.screen().Label3.find("さんの優勝です!!"), std::string::npos) << game.screen().Label3;
+        EXPECT_NE(game.screen().messageLine.find("さんの優勝です!!"), std::string::npos) << game.screen().messageLine;
     }
 }
 

@@ -67,7 +67,7 @@ TEST(Sound, LandingSoundsByTheSquareAStepStopsOn) {
         if (c.event == Event::Surprise) g.random.Push(IndexDraw(0, 10));
         g.shell.sounds.clear();
         g.Walk(1, c.rare);
-        EXPECT_EQ(g.game.screen().Command1.caption, "OK");
+        EXPECT_EQ(g.game.screen().dieButton.caption, "OK");
         EXPECT_EQ(g.shell.sounds, c.sounds);
         EXPECT_EQ(g.random.Remaining(), 0u);
         EXPECT_EQ(g.broken, "");
@@ -85,7 +85,7 @@ TEST(Sound, TheSwitchSilencesLandingsAndEventsUntilItIsOnAgain) {
     LayEvent(game, 8, Event::Back1);
     g.shell.sounds.clear();
 
-    game.ClickMenu2S(OptionsMenu::Sound);
+    game.ChooseOptionsMenu(OptionsMenu::Sound);
     EXPECT_FALSE(game.screen().menus.soundChecked);
     g.Walk(1);  // onto roll again
     EXPECT_TRUE(game.state().ExtraTurn);
@@ -94,7 +94,7 @@ TEST(Sound, TheSwitchSilencesLandingsAndEventsUntilItIsOnAgain) {
     g.PressOk();
     EXPECT_TRUE(game.state().EventMoving);
     g.CheckedTicks(8);
-    EXPECT_EQ(game.screen().Label3, "三マス進みました。");
+    EXPECT_EQ(game.screen().messageLine, "三マス進みました。");
     g.PressOk();
     ASSERT_EQ(game.state().CurrentPlayer, 1);
     g.Walk(1);  // onto rest once
@@ -102,7 +102,7 @@ TEST(Sound, TheSwitchSilencesLandingsAndEventsUntilItIsOnAgain) {
     g.PressOk();
     EXPECT_TRUE(g.shell.sounds.empty());
 
-    game.ClickMenu2S(OptionsMenu::Sound);
+    game.ChooseOptionsMenu(OptionsMenu::Sound);
     EXPECT_TRUE(game.screen().menus.soundChecked);
     ASSERT_EQ(game.state().CurrentPlayer, 0);
     ASSERT_EQ(game.state().Positions[0], 7);

@@ -43,7 +43,7 @@ void FinishEventMove(ScriptedGame& g) {
 // The piece's distance from its anchor on the square it stands on.
 int OffAnchor(const Game& game, int player) {
     const auto anchor = SquareAnchor(game.screen(), player, game.state().Positions[player]);
-    const auto& piece = game.screen().Image1[player];
+    const auto& piece = game.screen().pieces[player];
     return static_cast<int>(std::max(std::abs(piece.left - anchor->x), std::abs(piece.top - anchor->y)));
 }
 
@@ -116,7 +116,7 @@ void LayAnywhere(Game& game, int square, int event) {
     if (event < kEventCount && square > 0 && square < game.state().SquareCount) {
         LayEvent(game, square, static_cast<Event>(event));
     } else {
-        GameProbe(game).screen().Label1[square].tag = std::to_string(event);
+        GameProbe(game).screen().squares[square].tag = std::to_string(event);
     }
 }
 
@@ -139,33 +139,33 @@ void ExpectOutcome(ScriptedGame& g, const EventCase& c, const std::string& landi
     const bool renumbered = c.event == 31;
     bool moves = false;
     for (int i = 0; i < 4; ++i) moves = moves || (c.after[i] != kBefore[i] && !renumbered);
-    std::vector<PieceImage> start(game.screen().Image1.begin(), game.screen().Image1.end());
+    std::vector<PieceImage> start(game.screen().pieces.begin(), game.screen().pieces.end());
     if (moves) {
         EXPECT_TRUE(game.state().EventMoving);
         for (int tick = 1; tick < 8; ++tick) {
             g.CheckedTicks(1);
-            EXPECT_EQ(game.screen().Label3, landing) << "tick " << tick;
+            EXPECT_EQ(game.screen().messageLine, landing) << "tick " << tick;
             EXPECT_TRUE(game.state().EventMoving) << "tick " << tick;
         }
         g.CheckedTicks(1);
         EXPECT_FALSE(game.state().EventMoving);
     }
-    EXPECT_EQ(game.screen().Label3, c.text);
+    EXPECT_EQ(game.screen().messageLine, c.text);
     EXPECT_EQ(game.state().OkAction, AfterOk::EndTurn);
-    EXPECT_EQ(game.screen().Command1.caption, "OK");
+    EXPECT_EQ(game.screen().dieButton.caption, "OK");
     EXPECT_EQ(game.state().Positions, c.after);
     for (int i = 0; i < 4; ++i) {
         if (c.after[i] != kBefore[i] && !renumbered) {
             EXPECT_LE(OffAnchor(game, i), 4) << "seat " << i;
         } else {
-            EXPECT_EQ(game.screen().Image1[i].left, start[i].left) << "seat " << i;
-            EXPECT_EQ(game.screen().Image1[i].top, start[i].top) << "seat " << i;
+            EXPECT_EQ(game.screen().pieces[i].left, start[i].left) << "seat " << i;
+            EXPECT_EQ(game.screen().pieces[i].top, start[i].top) << "seat " << i;
         }
     }
     // Nothing moves any more once the message is up.
-    const auto arrived = game.screen().Image1;
+    const auto arrived = game.screen().pieces;
     g.CheckedTicks(3);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(game.screen().Image1[i].left, arrived[i].left) << "seat " << i;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(game.screen().pieces[i].left, arrived[i].left) << "seat " << i;
     EXPECT_EQ(g.random.Remaining(), 0u);
     EXPECT_EQ(g.broken, "");
 }
@@ -177,7 +177,7 @@ TEST(SquareEvents, EveryEventAtItsOkGivesItsSoundMessageAndMoves) {
         StartBlank(g, "30", "4");
         g.Seat(kMover, kBefore);
         ApplyUnderMover(g, c.event, c.draws);
-        ExpectOutcome(g, c, Landing(g.game.screen().Label1[10].caption));
+        ExpectOutcome(g, c, Landing(g.game.screen().squares[10].caption));
     }
 }
 
@@ -194,8 +194,8 @@ TEST(SquareEvents, EventsReachedThroughARealLandingAreAppliedByTheAutomaticOk) {
         LayAnywhere(g.game, 10, c.event);
         g.shell.sounds.clear();
         g.Walk(2);
-        const std::string landing = Landing(g.game.screen().Label1[10].caption);
-        EXPECT_EQ(g.game.screen().Label3, landing);
+        const std::string landing = Landing(g.game.screen().squares[10].caption);
+        EXPECT_EQ(g.game.screen().messageLine, landing);
         EXPECT_EQ(g.game.state().OkAction, AfterOk::ApplyEvent);
         EXPECT_TRUE(g.shell.sounds.empty());
         for (double draw : c.draws) g.random.Push(draw);
@@ -259,7 +259,7 @@ TEST(SquareEvents, DrawnPlayersFollowTheDrawAndSpareTheMoverWhereTheyMust) {
             g.Seat(c.current, {positions.begin(), positions.begin() + c.players});
             ApplyUnderMover(g, event, {c.draw});
             FinishEventMove(g);
-            EXPECT_EQ(g.game.screen().Label3, DrawnText(event, c.drawn));
+            EXPECT_EQ(g.game.screen().messageLine, DrawnText(event, c.drawn));
             EXPECT_EQ(g.game.state().OkAction, AfterOk::EndTurn);
             EXPECT_EQ(g.broken, "");
         }
@@ -352,7 +352,7 @@ TEST(SquareEvents, SwapAndGatheringMoveEveryPieceFromItsOldSquareArrivingTogethe
         StartBlank(g, "30", "4");
         g.Seat(1, {4, 9, 20, 20});
         ApplyUnderMover(g, c.event, c.draws);
-        const std::string landing = Landing(game.screen().Label1[9].caption);
+        const std::string landing = Landing(game.screen().squares[9].caption);
         // Every moving piece has its frames at once, from where it stood.
         std::vector<bool> moving(4);
         for (int i = 0; i < 4; ++i) moving[i] = game.state().StepDX[i] != 0 || game.state().StepDY[i] != 0;
@@ -362,18 +362,18 @@ TEST(SquareEvents, SwapAndGatheringMoveEveryPieceFromItsOldSquareArrivingTogethe
         }
         EXPECT_EQ(game.state().Positions, c.after);
         for (int tick = 1; tick <= 8; ++tick) {
-            const auto before = game.screen().Image1;
+            const auto before = game.screen().pieces;
             g.CheckedTicks(1);
             for (int i = 0; i < 4; ++i) {
-                const bool moved = game.screen().Image1[i].left != before[i].left ||
-                                   game.screen().Image1[i].top != before[i].top;
+                const bool moved = game.screen().pieces[i].left != before[i].left ||
+                                   game.screen().pieces[i].top != before[i].top;
                 EXPECT_EQ(moved, static_cast<bool>(moving[i])) << "seat " << i << " tick " << tick;
             }
-            EXPECT_EQ(game.screen().Label3, tick < 8 ? landing : c.text) << "tick " << tick;
+            EXPECT_EQ(game.screen().messageLine, tick < 8 ? landing : c.text) << "tick " << tick;
         }
         EXPECT_FALSE(game.state().EventMoving);
         EXPECT_EQ(game.state().OkAction, AfterOk::EndTurn);
-        EXPECT_EQ(game.screen().Command1.caption, "OK");
+        EXPECT_EQ(game.screen().dieButton.caption, "OK");
         EXPECT_EQ(game.state().AutoPressTicks, 14);
         for (int i = 0; i < 4; ++i) EXPECT_LE(OffAnchor(game, i), 4) << "seat " << i;
         EXPECT_EQ(g.broken, "");
@@ -397,21 +397,21 @@ TEST(SquareEvents, SomeonesTurnBeginsTheDrawnPlayersTurnWithoutEndingTheTurn) {
         g.Seat(c.current, std::vector<int>(c.players, 5));
         const int turn = game.state().TurnNumber;
         ApplyUnderMover(g, 18, {IndexDraw(c.drawn, c.players)});
-        EXPECT_EQ(game.screen().Label3, "次は" + Name(c.drawn) + "さんの番になります。");
+        EXPECT_EQ(game.screen().messageLine, "次は" + Name(c.drawn) + "さんの番になります。");
         EXPECT_EQ(game.state().CurrentPlayer, c.drawn);
         EXPECT_TRUE(game.state().ExtraTurn);
         EXPECT_EQ(game.state().OkAction, AfterOk::EndTurn);
-        for (int i = 0; i < c.players; ++i) EXPECT_EQ(game.screen().Label2[i].back, PlayerColor(i, false)) << i;
+        for (int i = 0; i < c.players; ++i) EXPECT_EQ(game.screen().panels[i].back, PlayerColor(i, false)) << i;
 
         g.PressOk();
         EXPECT_EQ(game.state().CurrentPlayer, c.drawn);
         EXPECT_EQ(game.state().TurnNumber, turn);
         EXPECT_FALSE(game.state().ExtraTurn);
-        EXPECT_EQ(game.screen().Label3, Name(c.drawn) + "さんの番です。\n\rサイコロをふって下さい。");
-        EXPECT_EQ(game.screen().Command1.caption, "さいころ");
-        EXPECT_TRUE(game.screen().Command1.enabled);
+        EXPECT_EQ(game.screen().messageLine, Name(c.drawn) + "さんの番です。\n\rサイコロをふって下さい。");
+        EXPECT_EQ(game.screen().dieButton.caption, "さいころ");
+        EXPECT_TRUE(game.screen().dieButton.enabled);
         for (int i = 0; i < c.players; ++i) {
-            EXPECT_EQ(game.screen().Label2[i].back, PlayerColor(i, i == c.drawn)) << "panel " << i;
+            EXPECT_EQ(game.screen().panels[i].back, PlayerColor(i, i == c.drawn)) << "panel " << i;
         }
         EXPECT_EQ(g.broken, "");
     }
@@ -435,13 +435,13 @@ TEST(SquareEvents, SomeoneRestsAddsOneRestAndShowsTheMarkerOnThePiece) {
         StartBlank(g, "30", "4");
         g.Seat(0, {5, 6, 7, 8});
         probe.state().Rests[2] = c.restsBefore;
-        probe.screen().Label6[2].visible = c.restsBefore > 0;
+        probe.screen().restMarkers[2].visible = c.restsBefore > 0;
         ApplyUnderMover(g, 25, {IndexDraw(2, 4)});
-        EXPECT_EQ(game.screen().Label3, c.text);
+        EXPECT_EQ(game.screen().messageLine, c.text);
         EXPECT_EQ(game.state().Rests[2], c.restsBefore + 1);
-        EXPECT_TRUE(game.screen().Label6[2].visible);
-        EXPECT_EQ(game.screen().Label6[2].left, game.screen().Image1[2].left);
-        EXPECT_EQ(game.screen().Label6[2].top, game.screen().Image1[2].top);
+        EXPECT_TRUE(game.screen().restMarkers[2].visible);
+        EXPECT_EQ(game.screen().restMarkers[2].left, game.screen().pieces[2].left);
+        EXPECT_EQ(game.screen().restMarkers[2].top, game.screen().pieces[2].top);
         EXPECT_EQ(g.broken, "");
     }
 }
@@ -469,7 +469,7 @@ TEST(SquareEvents, APieceThatAnEventBringsOntoTheGoalDoesNotWin) {
         g.PressOk();
         EXPECT_TRUE(game.Playing());
         EXPECT_EQ(game.state().CurrentPlayer, 1);
-        EXPECT_EQ(game.screen().Label3, Name(1) + "さんの番です。\n\rサイコロをふって下さい。");
+        EXPECT_EQ(game.screen().messageLine, Name(1) + "さんの番です。\n\rサイコロをふって下さい。");
         EXPECT_EQ(game.screen().windowBack, kGrey);
         EXPECT_EQ(g.broken, "");
     }
@@ -482,20 +482,20 @@ TEST(SquareEvents, StoppingOnTheGoalWinsAtTheOkWithSound101AndNothingAfter) {
     g.Seat(1, {4, 13});
     g.shell.sounds.clear();
     g.Walk(2);
-    EXPECT_EQ(game.screen().Label3, Name(1) + "さんがゴールに到着しました!!");
+    EXPECT_EQ(game.screen().messageLine, Name(1) + "さんがゴールに到着しました!!");
     EXPECT_EQ(game.state().OkAction, AfterOk::ApplyEvent);
     EXPECT_TRUE(g.shell.sounds.empty());
     g.CheckedTicks(14);
     EXPECT_EQ(g.shell.sounds, std::vector<int>{101});
-    EXPECT_EQ(game.screen().Label3, Name(1) + "さんの優勝です!!");
+    EXPECT_EQ(game.screen().messageLine, Name(1) + "さんの優勝です!!");
     EXPECT_FALSE(game.Playing());
     EXPECT_EQ(game.screen().windowBack, PlayerColor(1, false));
-    EXPECT_EQ(game.screen().Command1.caption, "さいころ");
-    EXPECT_FALSE(game.screen().Command1.enabled);
+    EXPECT_EQ(game.screen().dieButton.caption, "さいころ");
+    EXPECT_FALSE(game.screen().dieButton.enabled);
     EXPECT_EQ(game.state().OkAction, AfterOk::Nothing);
     EXPECT_EQ(game.state().AutoPressTicks, 0);
     g.CheckedTicks(40);
-    EXPECT_EQ(game.screen().Label3, Name(1) + "さんの優勝です!!");
+    EXPECT_EQ(game.screen().messageLine, Name(1) + "さんの優勝です!!");
     EXPECT_EQ(g.shell.sounds, std::vector<int>{101});
     EXPECT_EQ(g.broken, "");
 }
@@ -527,13 +527,13 @@ TEST(SquareEvents, TheSurpriseIsDrawnSilentlyAtLandingAndAppliedOnceAtTheOk) {
         LayEvent(game, 10, Event::Surprise);
         g.shell.sounds.clear();
         g.random.Push({FaceDraw(2), kPlainRoll, IndexDraw(c.k, 10)});
-        game.ClickCommand1();
+        game.ClickDieButton();
         g.Check("die started");
-        game.ClickCommand1();
+        game.ClickDieButton();
         g.Check("die stopped");
         while (g.broken.empty() && game.state().StepsLeft > 0) g.CheckedTicks(1);
         EXPECT_TRUE(g.shell.sounds.empty());
-        EXPECT_EQ(game.screen().Label3, Landing("何かが起こる"));
+        EXPECT_EQ(game.screen().messageLine, Landing("何かが起こる"));
         EXPECT_TRUE(game.state().SurprisePending);
         EXPECT_EQ(game.state().SurpriseEvent, c.event);
         g.CheckedTicks(14);
@@ -541,14 +541,14 @@ TEST(SquareEvents, TheSurpriseIsDrawnSilentlyAtLandingAndAppliedOnceAtTheOk) {
         EXPECT_FALSE(game.state().SurprisePending);
         EXPECT_EQ(game.state().SurpriseEvent, 0);
         FinishEventMove(g);
-        EXPECT_EQ(game.screen().Label3, c.text);
+        EXPECT_EQ(game.screen().messageLine, c.text);
         EXPECT_EQ(game.state().Positions, c.after);
         g.PressOk();
         EXPECT_EQ(game.state().CurrentPlayer, 1);
         EXPECT_EQ(game.state().Positions, c.after);
         EXPECT_EQ(g.shell.sounds, std::vector<int>{c.sound});
-        EXPECT_EQ(game.screen().Label1[10].caption, "何かが起こる");
-        EXPECT_EQ(game.screen().Label1[10].tag, "34");
+        EXPECT_EQ(game.screen().squares[10].caption, "何かが起こる");
+        EXPECT_EQ(game.screen().squares[10].tag, "34");
         EXPECT_EQ(g.random.Remaining(), 0u);
         EXPECT_EQ(g.broken, "");
     }

@@ -77,23 +77,23 @@ bool From(const std::string& text, const std::string& context) {
 // Checks every text on the screen came through the catalogue in its context.
 void ExpectAllTranslated(const Game& game, const std::string& when) {
     const Screen& screen = game.screen();
-    for (std::size_t i = 0; i < screen.Label1.size(); ++i) {
-        const std::string& caption = screen.Label1[i].caption;
+    for (std::size_t i = 0; i < screen.squares.size(); ++i) {
+        const std::string& caption = screen.squares[i].caption;
         if (!caption.empty()) {
             EXPECT_TRUE(From(caption, "square")) << when << " square " << i << ": " << caption;
         }
     }
-    for (const std::string& line : Lines(screen.Label3)) EXPECT_TRUE(From(line, "message")) << when << ": " << line;
-    for (const std::string& line : Lines(screen.Label4)) EXPECT_TRUE(From(line, "info")) << when << ": " << line;
+    for (const std::string& line : Lines(screen.messageLine)) EXPECT_TRUE(From(line, "message")) << when << ": " << line;
+    for (const std::string& line : Lines(screen.infoBox)) EXPECT_TRUE(From(line, "info")) << when << ": " << line;
     for (int i = 0; i < game.state().PlayerCount; ++i) {
-        const std::vector<std::string> lines = Lines(screen.Label2[i].caption);
+        const std::vector<std::string> lines = Lines(screen.panels[i].caption);
         if (lines.empty()) continue;
         EXPECT_TRUE(From(lines[0].substr(0, lines[0].find(' ')), "panel")) << when << ": " << lines[0];
         if (lines.size() > 1) {
             EXPECT_TRUE(From(lines[1], "panel")) << when << ": " << lines[1];
         }
     }
-    EXPECT_TRUE(From(screen.Command1.caption, "die")) << when << ": " << screen.Command1.caption;
+    EXPECT_TRUE(From(screen.dieButton.caption, "die")) << when << ": " << screen.dieButton.caption;
 }
 
 struct Played {
@@ -112,13 +112,13 @@ Played PlayGame(std::uint64_t seed, const Texts& texts, bool check) {
                            form.com = {true, true, true, true};
                            form.difficulty = SetupForm::DifficultyEntries()[seed % 3];
                        }});
-    game.ClickMenu1S(GameMenu::New);
+    game.ChooseGameMenu(GameMenu::New);
     Played played;
     while (game.Playing() && played.ticks < 2'000'000) {
         game.Tick();
         ++played.ticks;
-        if (played.messages.empty() || played.messages.back() != game.screen().Label3)
-            played.messages.push_back(game.screen().Label3);
+        if (played.messages.empty() || played.messages.back() != game.screen().messageLine)
+            played.messages.push_back(game.screen().messageLine);
         if (check) ExpectAllTranslated(game, "seed " + std::to_string(seed) + " tick " + std::to_string(played.ticks));
         if (::testing::Test::HasFailure()) break;
     }
@@ -157,31 +157,31 @@ TEST(GameTexts, TheLandingMessageNamesTheSquareAsTheBoardShowsIt) {
                        }});
     for (int i = 1; i < kLongestTrack; ++i) random.Push(DealDraw(Event::Forward3, 1));
     random.Push(0.0);  // the first face shown
-    game.ClickMenu1S(GameMenu::New);
+    game.ChooseGameMenu(GameMenu::New);
     ASSERT_TRUE(game.Playing());
-    EXPECT_EQ(game.screen().Label1[1].caption, "[square|三マス進む]");
-    EXPECT_EQ(game.screen().Label1[0].caption, "[square|スタート]");
-    EXPECT_EQ(game.screen().Label1.back().caption, "[square|ゴール]");
-    EXPECT_EQ(game.screen().Label3, std::string("[message|") + game.state().PlayerNames[0] + "さんの番です。]" +
+    EXPECT_EQ(game.screen().squares[1].caption, "[square|三マス進む]");
+    EXPECT_EQ(game.screen().squares[0].caption, "[square|スタート]");
+    EXPECT_EQ(game.screen().squares.back().caption, "[square|ゴール]");
+    EXPECT_EQ(game.screen().messageLine, std::string("[message|") + game.state().PlayerNames[0] + "さんの番です。]" +
                                         kLineBreak + "[message|サイコロをふって下さい。]");
-    EXPECT_EQ(game.screen().Label4, std::string("[info|難易度: [difficulty|普通]]") + kLineBreak + "[info|1ターン目]" +
+    EXPECT_EQ(game.screen().infoBox, std::string("[info|難易度: [difficulty|普通]]") + kLineBreak + "[info|1ターン目]" +
                                         kLineBreak);
-    EXPECT_EQ(game.screen().Command1.face, ButtonFace::Roll);
-    game.ClickCommand1();
-    EXPECT_EQ(game.screen().Command1.caption, "[die|停止]");
-    EXPECT_EQ(game.screen().Command1.face, ButtonFace::Stop);
+    EXPECT_EQ(game.screen().dieButton.face, ButtonFace::Roll);
+    game.ClickDieButton();
+    EXPECT_EQ(game.screen().dieButton.caption, "[die|停止]");
+    EXPECT_EQ(game.screen().dieButton.face, ButtonFace::Stop);
     random.Push({FaceDraw(1), kPlainRoll});
-    game.ClickCommand1();
+    game.ClickDieButton();
     while (!game.state().OkPending) game.Tick();
-    EXPECT_EQ(game.screen().Label3, "[message|\"[square|三マス進む]\"マスに止まりました。]");
-    EXPECT_EQ(game.screen().Command1.caption, "[die|OK]");
+    EXPECT_EQ(game.screen().messageLine, "[message|\"[square|三マス進む]\"マスに止まりました。]");
+    EXPECT_EQ(game.screen().dieButton.caption, "[die|OK]");
 }
 
 TEST(GameTexts, TheAboutBoxAndTheDefaultNamesComeFromTheCatalogue) {
     TaggedGame g;
     const TaggedTexts& tagged = g.tagged;
     const ScriptedShell& shell = g.shell;
-    g.game.ClickMenu3S(HelpMenu::About);
+    g.game.ChooseHelpMenu(HelpMenu::About);
     ASSERT_EQ(shell.messageBoxes.size(), 1u);
     EXPECT_EQ(shell.messageBoxes[0].first.rfind("[about|マスめぐり Ver:", 0), 0u) << shell.messageBoxes[0].first;
     EXPECT_EQ(shell.messageBoxes[0].second, "[about|マスめぐり]");

@@ -12,13 +12,13 @@ TEST(TickLoop, SpinningDieCyclesOneToSixAndAFaceOfSevenGoesOnWithOne) {
     ScriptedGame g;
     g.StartDealt(Seats({false, false}), Event::Blank);
     g.probe.state().DieFace = 7;  // left from a rare seven
-    g.game.ClickCommand1();
+    g.game.ClickDieButton();
     const int expected[] = {1, 2, 3, 4, 5, 6, 1, 2};
     for (const int face : expected) {
         ASSERT_TRUE(TicksKeepRules(g, 1));
         EXPECT_EQ(g.game.state().DieFace, face);
-        EXPECT_EQ(g.game.screen().Picture1.face, face);
-        EXPECT_EQ(g.game.screen().Picture1.pipColor, (face == 1 ? Color{255, 0, 0} : kBlack));
+        EXPECT_EQ(g.game.screen().die.face, face);
+        EXPECT_EQ(g.game.screen().die.pipColor, (face == 1 ? Color{255, 0, 0} : kBlack));
     }
     EXPECT_EQ(g.game.state().Positions[0], 0) << "a spinning die moves nothing";
     EXPECT_EQ(g.random.Remaining(), 0u) << "spinning draws nothing";
@@ -48,14 +48,14 @@ TEST(TickLoop, DieStepMovesWholePixelsRoundedHalfToEvenAndSnapsOnTheAnchor) {
         ScriptedGame g;
         g.StartDealt(Seats({false, false}), Event::Blank);
         PutPiece(g.game, 0, 1);
-        PieceImage& piece = g.probe.screen().Image1[0];
+        PieceImage& piece = g.probe.screen().pieces[0];
         const float fromX = static_cast<float>(kTargetX - c.distanceX);
         const float fromY = static_cast<float>(kTargetY - c.distanceY);
         piece.left = fromX;
         piece.top = fromY;
         g.random.Push({FaceDraw(2), kPlainRoll});
-        g.game.ClickCommand1();
-        g.game.ClickCommand1();
+        g.game.ClickDieButton();
+        g.game.ClickDieButton();
         EXPECT_EQ(g.game.state().StepDX[0], c.perFrameX);
         EXPECT_EQ(g.game.state().StepDY[0], c.perFrameY);
         for (int frame = 1; frame < 8; ++frame) {
@@ -68,7 +68,7 @@ TEST(TickLoop, DieStepMovesWholePixelsRoundedHalfToEvenAndSnapsOnTheAnchor) {
         EXPECT_EQ(piece.left, kTargetX);
         EXPECT_EQ(piece.top, kTargetY);
         EXPECT_EQ(g.game.state().Positions[0], 2);
-        EXPECT_EQ(g.game.screen().Label5, "1");
+        EXPECT_EQ(g.game.screen().stepCounter, "1");
         // The next step starts in the same tick, from the anchor.
         EXPECT_EQ(g.game.state().FramesLeft, 8);
         EXPECT_EQ(g.game.state().StepDX[0], 7);
@@ -81,32 +81,32 @@ TEST(TickLoop, EventMoveEndsWithoutASnapAndTheNextDieStepEndsOnTheAnchor) {
     g.StartDealt(Seats({false, false}), Event::Blank);
     LayEvent(g.game, 3, Event::Forward1);
     g.random.Push({FaceDraw(3), kPlainRoll});
-    g.game.ClickCommand1();
-    g.game.ClickCommand1();
+    g.game.ClickDieButton();
+    g.game.ClickDieButton();
     ASSERT_TRUE(TicksKeepRules(g, 24));
-    PieceImage& piece = g.probe.screen().Image1[0];
+    PieceImage& piece = g.probe.screen().pieces[0];
     ASSERT_EQ(piece.left, 192);  // square 3
     piece.left += 20;            // the piece stands off its anchor
     ASSERT_TRUE(TicksKeepRules(g, 14 + 8));
     ASSERT_EQ(g.game.state().Positions[0], 4);
-    EXPECT_EQ(g.game.screen().Label3, "一マス進みました。");
+    EXPECT_EQ(g.game.screen().messageLine, "一マス進みました。");
     // 36 px to square 4 at 248: 4.5 a frame rounds to 4, so it stops 4 short.
     EXPECT_EQ(piece.left, 244);
     EXPECT_EQ(piece.top, 16);
-    EXPECT_EQ(g.game.screen().Label5, "0") << "event moves leave the step counter alone";
+    EXPECT_EQ(g.game.screen().stepCounter, "0") << "event moves leave the step counter alone";
     ASSERT_TRUE(TicksKeepRules(g, 14 + 100));
     EXPECT_EQ(piece.left, 244) << "nothing corrects it while it waits";
     EXPECT_EQ(g.game.state().CurrentPlayer, 1);
 
     // Seat 1 walks its turn away; seat 0's next step starts where the piece stands.
     g.random.Push({FaceDraw(1), kPlainRoll});
-    g.game.ClickCommand1();
-    g.game.ClickCommand1();
+    g.game.ClickDieButton();
+    g.game.ClickDieButton();
     ASSERT_TRUE(TicksKeepRules(g, 8 + 14));
     ASSERT_EQ(g.game.state().CurrentPlayer, 0);
     g.random.Push({FaceDraw(1), kPlainRoll});
-    g.game.ClickCommand1();
-    g.game.ClickCommand1();
+    g.game.ClickDieButton();
+    g.game.ClickDieButton();
     EXPECT_EQ(g.game.state().StepDX[0], 8) << "60 px to square 5: 7.5 rounds to 8";
     ASSERT_TRUE(TicksKeepRules(g, 7));
     EXPECT_EQ(piece.left, 244 + 7 * 8);
@@ -123,14 +123,14 @@ TEST(TickLoop, TheLitSquareFollowsAWalkingPersonButNotAComputer) {
         if (com) {
             ASSERT_TRUE(TicksKeepRules(g, 5 + 15 - 1));
         } else {
-            g.game.ClickCommand1();
-            g.game.ClickCommand1();
+            g.game.ClickDieButton();
+            g.game.ClickDieButton();
         }
         for (int square = 1; square <= 3; ++square) {
             ASSERT_TRUE(TicksKeepRules(g, 8));
             for (int k = 0; k <= 30; ++k) {
                 const Color expected = (!com && k == square) ? PlayerColor(0, false) : kWhite;
-                EXPECT_EQ(g.game.screen().Label1[k].back, expected) << "square " << k << " after step " << square;
+                EXPECT_EQ(g.game.screen().squares[k].back, expected) << "square " << k << " after step " << square;
             }
         }
     }
@@ -142,12 +142,12 @@ TEST(TickLoop, IdleTicksChangeNothing) {
     g.Ticks(1000);
     ASSERT_TRUE(RulesHold(g.game));
     const Screen& after = g.probe.screen();
-    EXPECT_EQ(after.Label1.size(), before.Label1.size());
-    EXPECT_EQ(after.Command1.caption, before.Command1.caption);
-    EXPECT_FALSE(after.Picture1.drawn);
+    EXPECT_EQ(after.squares.size(), before.squares.size());
+    EXPECT_EQ(after.dieButton.caption, before.dieButton.caption);
+    EXPECT_FALSE(after.die.drawn);
     for (int i = 0; i < kMaxPlayers; ++i) {
-        EXPECT_EQ(after.Image1[i].left, before.Image1[i].left);
-        EXPECT_EQ(after.Image1[i].top, before.Image1[i].top);
+        EXPECT_EQ(after.pieces[i].left, before.pieces[i].left);
+        EXPECT_EQ(after.pieces[i].top, before.pieces[i].top);
     }
     EXPECT_EQ(g.game.state().DieFace, 0);
     EXPECT_EQ(g.random.Used(), 0u);
@@ -166,12 +166,12 @@ TEST(TickLoop, TheGameSaysWhenTheNextTickChangesNothing) {
     const auto human = [](ScriptedGame& g) { g.StartDealt(Seats({false, false}), Event::Blank); };
     const auto spinning = [=](ScriptedGame& g) {
         human(g);
-        g.game.ClickCommand1();
+        g.game.ClickDieButton();
     };
     const auto walking = [=](ScriptedGame& g) {
         spinning(g);
         g.QueueRoll(3);
-        g.game.ClickCommand1();
+        g.game.ClickDieButton();
     };
     const Row rows[] = {
         {"no game yet", [](ScriptedGame&) {}, true},
@@ -186,8 +186,8 @@ TEST(TickLoop, TheGameSaysWhenTheNextTickChangesNothing) {
              human(g);
              g.probe.AddRests(1, 1);
              g.QueueRoll(1);
-             g.game.ClickCommand1();
-             g.game.ClickCommand1();
+             g.game.ClickDieButton();
+             g.game.ClickDieButton();
              g.Ticks(8 + 14);
          }, true},
         {"a computer's turn counting down to its roll",
@@ -195,7 +195,7 @@ TEST(TickLoop, TheGameSaysWhenTheNextTickChangesNothing) {
         {"the game stopped while a die spun", [=](ScriptedGame& g) {
              spinning(g);
              g.QueueRoll(4);  // a stop stops the die first
-             g.game.ClickMenu1S(GameMenu::Stop);
+             g.game.ChooseGameMenu(GameMenu::Stop);
          }, true},
     };
     for (const Row& row : rows) {

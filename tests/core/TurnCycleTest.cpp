@@ -9,13 +9,13 @@ namespace {
 
 const std::string kBreak = kLineBreak;
 
-bool ShowsOk(const Game& game) { return game.screen().Command1.caption == "OK"; }
+bool ShowsOk(const Game& game) { return game.screen().dieButton.caption == "OK"; }
 
 // Rolls for a human seat: starts the die and stops it on the queued draws.
 void HumanRoll(ScriptedGame& g, double r1, double r2 = kPlainRoll) {
     g.random.Push({r1, r2});
-    g.game.ClickCommand1();
-    g.game.ClickCommand1();
+    g.game.ClickDieButton();
+    g.game.ClickDieButton();
 }
 
 // --- The die button's states ---------------------------------------------
@@ -34,12 +34,12 @@ void ReadyHuman(ScriptedGame& g) { g.StartDealt(Seats({false, false}), Event::Bl
 void ReadyComputer(ScriptedGame& g) { g.StartDealt(Seats({true, false}), Event::Blank); }
 void SpinningHuman(ScriptedGame& g) {
     ReadyHuman(g);
-    g.game.ClickCommand1();
+    g.game.ClickDieButton();
 }
 void Walking(ScriptedGame& g) {
     SpinningHuman(g);
     g.QueueRoll(3);
-    g.game.ClickCommand1();
+    g.game.ClickDieButton();
     g.game.Tick();
 }
 
@@ -80,7 +80,7 @@ const ButtonRow kButtonRows[] = {
      [](ScriptedGame& g) {
          SpinningHuman(g);
          g.QueueRoll(2);
-         g.game.ClickMenu1S(GameMenu::Stop);
+         g.game.ChooseGameMenu(GameMenu::Stop);
      },
      "さいころ", false, false, 0, 0},
 };
@@ -92,8 +92,8 @@ TEST_P(DieButton, ShowsTheCaptionEnabledStateAndPendingPressOfItsState) {
     ScriptedGame g;
     row.reach(g);
     ASSERT_TRUE(RulesHold(g.game));
-    EXPECT_EQ(g.game.screen().Command1.caption, row.caption);
-    EXPECT_EQ(g.game.screen().Command1.enabled, row.enabled);
+    EXPECT_EQ(g.game.screen().dieButton.caption, row.caption);
+    EXPECT_EQ(g.game.screen().dieButton.enabled, row.enabled);
     EXPECT_EQ(g.game.state().Rolling, row.rolling);
     EXPECT_EQ(g.game.state().AutoPressTicks, row.autoPress);
     EXPECT_EQ(g.game.state().AutoStopTicks, row.autoStop);
@@ -114,7 +114,7 @@ TEST(DieButton, ApplyingAnEventMovesThePieceAndThenAwaitsTheEndingOk) {
     EXPECT_FALSE(g.game.state().EventMoving);
     EXPECT_TRUE(ShowsOk(g.game));
     EXPECT_EQ(g.game.state().OkAction, AfterOk::EndTurn);
-    EXPECT_EQ(g.game.screen().Label3, "一マス進みました。");
+    EXPECT_EQ(g.game.screen().messageLine, "一マス進みました。");
 }
 
 // --- The roll and the walk ----------------------------------------------
@@ -158,18 +158,18 @@ TEST(Roll, FaceAndRareOutcomesComeFromTwoDrawsAndThePieceWalksThem) {
         HumanRoll(g, c.r1, c.r2);
         const GameState& s = g.probe.state();
         EXPECT_EQ(s.DieFace, c.face);
-        EXPECT_EQ(g.game.screen().Picture1.face, c.face);
+        EXPECT_EQ(g.game.screen().die.face, c.face);
         EXPECT_EQ(s.Backward, c.backward || c.from == 30);
         EXPECT_EQ(s.StepsLeft, c.face);
-        EXPECT_EQ(g.game.screen().Label5, c.counter);
+        EXPECT_EQ(g.game.screen().stepCounter, c.counter);
         if (c.face == 1) {
-            EXPECT_EQ(g.game.screen().Picture1.pipColor, (c.backward ? Color{0, 0, 255} : Color{255, 0, 0}));
+            EXPECT_EQ(g.game.screen().die.pipColor, (c.backward ? Color{0, 0, 255} : Color{255, 0, 0}));
         }
         const int steps = static_cast<int>(c.path.size());
         for (int step = 0; step < steps; ++step) {
             ASSERT_TRUE(TicksKeepRules(g, 8));
             EXPECT_EQ(s.Positions[0], c.path[step]) << "after step " << step + 1;
-            EXPECT_EQ(g.game.screen().Label5, std::to_string(steps - step - 1)) << "after step " << step + 1;
+            EXPECT_EQ(g.game.screen().stepCounter, std::to_string(steps - step - 1)) << "after step " << step + 1;
         }
         EXPECT_TRUE(ShowsOk(g.game));
         EXPECT_EQ(s.StepsLeft, 0);
@@ -187,12 +187,12 @@ TEST(Roll, StepBackFromSquareOneLandsOnTheStartAndTheOkEndsTheTurn) {
     EXPECT_EQ(ticks, 8);
     EXPECT_EQ(g.game.state().Positions[0], 0);
     EXPECT_EQ(g.shell.sounds, std::vector<int>{103});
-    EXPECT_EQ(g.game.screen().Label3, "\"スタート\"マスに止まりました。");
+    EXPECT_EQ(g.game.screen().messageLine, "\"スタート\"マスに止まりました。");
     EXPECT_EQ(g.game.state().OkAction, AfterOk::EndTurn);
     ASSERT_TRUE(TicksKeepRules(g, 14));
     EXPECT_EQ(g.game.state().CurrentPlayer, 1);
     EXPECT_EQ(g.game.state().TurnNumber, 1);
-    EXPECT_EQ(g.game.screen().Label3, "プレーヤー2さんの番です。" + kBreak + "サイコロをふって下さい。");
+    EXPECT_EQ(g.game.screen().messageLine, "プレーヤー2さんの番です。" + kBreak + "サイコロをふって下さい。");
 }
 
 TEST(Roll, LandingExactlyOnTheGoalWinsAfterOneOk) {
@@ -202,16 +202,16 @@ TEST(Roll, LandingExactlyOnTheGoalWinsAfterOneOk) {
     HumanRoll(g, FaceDraw(2));
     ASSERT_TRUE(TicksKeepRules(g, 16));
     EXPECT_EQ(g.game.state().Positions[0], 30);
-    EXPECT_EQ(g.game.screen().Label3, "プレーヤー1さんがゴールに到着しました!!");
+    EXPECT_EQ(g.game.screen().messageLine, "プレーヤー1さんがゴールに到着しました!!");
     EXPECT_EQ(g.game.state().OkAction, AfterOk::ApplyEvent);
     EXPECT_TRUE(g.shell.sounds.empty()) << "arriving at the goal plays no sound";
     ASSERT_TRUE(TicksKeepRules(g, 14));
     EXPECT_FALSE(g.game.Playing());
-    EXPECT_EQ(g.game.screen().Label3, "プレーヤー1さんの優勝です!!");
+    EXPECT_EQ(g.game.screen().messageLine, "プレーヤー1さんの優勝です!!");
     EXPECT_EQ(g.game.screen().windowBack, PlayerColor(0, false));
-    EXPECT_EQ(g.game.screen().Label2[0].back, PlayerColor(0, true));
+    EXPECT_EQ(g.game.screen().panels[0].back, PlayerColor(0, true));
     EXPECT_EQ(g.shell.sounds, std::vector<int>{101});
-    EXPECT_TRUE(g.game.screen().Image1[0].visible) << "the finished board stays on screen";
+    EXPECT_TRUE(g.game.screen().pieces[0].visible) << "the finished board stays on screen";
     EXPECT_EQ(g.game.state().Positions[0], 30);
 }
 
@@ -246,10 +246,10 @@ TEST(Landing, EachKindOfSquareHasItsSoundEffectOkAndMessage) {
         if (c.event == Event::Surprise) g.random.Push(IndexDraw(2, 10));  // the surprise: event 26
         ASSERT_TRUE(TicksKeepRules(g, 24));
         EXPECT_TRUE(ShowsOk(g.game));
-        EXPECT_FALSE(g.game.screen().Command1.enabled);
+        EXPECT_FALSE(g.game.screen().dieButton.enabled);
         EXPECT_EQ(g.shell.sounds, c.sounds);
         EXPECT_EQ(g.game.state().OkAction, c.okAction);
-        EXPECT_EQ(g.game.screen().Label3, c.message);
+        EXPECT_EQ(g.game.screen().messageLine, c.message);
         EXPECT_EQ(g.game.state().ExtraTurn, c.event == Event::RollAgain);
         EXPECT_EQ(g.game.state().Rests[0], c.event == Event::RestOnce ? 1 : c.event == Event::RestTwice ? 2 : 0);
         EXPECT_EQ(g.game.state().SurprisePending, c.event == Event::Surprise);
@@ -265,12 +265,12 @@ TEST(Landing, TheGoalIsTheLastSquareWhateverItsCaptionReads) {
     g.StartDealt(Seats({false, false}, "15"), Event::Blank);
     PutPiece(g.game, 0, 12);
     g.probe.ShowSeats();
-    g.probe.screen().Label1[kShortestTrack].caption = "スタート";
-    g.probe.screen().Label1[0].caption = kGoalCaption;
+    g.probe.screen().squares[kShortestTrack].caption = "スタート";
+    g.probe.screen().squares[0].caption = kGoalCaption;
     HumanRoll(g, FaceDraw(3));
     ASSERT_TRUE(TicksKeepRules(g, 24));
     EXPECT_EQ(g.game.state().OkAction, AfterOk::ApplyEvent);
-    EXPECT_EQ(g.game.screen().Label3, "プレーヤー1さんがゴールに到着しました!!");
+    EXPECT_EQ(g.game.screen().messageLine, "プレーヤー1さんがゴールに到着しました!!");
 }
 
 TEST(Landing, TheSurpriseIsAppliedAtTheOkAndTheSquareKeepsItsEvent) {
@@ -282,10 +282,10 @@ TEST(Landing, TheSurpriseIsAppliedAtTheOkAndTheSquareKeepsItsEvent) {
     g.random.Push(IndexDraw(0, 2));   // that someone is seat 0
     ASSERT_TRUE(TicksKeepRules(g, 24 + 14 + 8));
     EXPECT_FALSE(g.game.state().SurprisePending);
-    EXPECT_EQ(g.game.screen().Label3, "プレーヤー1さんがふりだしに戻りました。");
+    EXPECT_EQ(g.game.screen().messageLine, "プレーヤー1さんがふりだしに戻りました。");
     EXPECT_EQ(g.game.state().Positions[0], 0);
-    EXPECT_EQ(g.game.screen().Label1[3].caption, "何かが起こる");
-    EXPECT_EQ(g.game.screen().Label1[3].tag, "34");
+    EXPECT_EQ(g.game.screen().squares[3].caption, "何かが起こる");
+    EXPECT_EQ(g.game.screen().squares[3].tag, "34");
     EXPECT_EQ(g.random.Remaining(), 0u);
 }
 
@@ -305,7 +305,7 @@ TEST(AutoPress, ComputerStartsTheDieFiveTicksAfterItsTurnBeginsAndStopsItFifteen
     EXPECT_FALSE(g.game.state().Rolling);
     EXPECT_EQ(g.game.state().StepsLeft, 2);
     EXPECT_EQ(g.game.state().FramesLeft, 7) << "the first frame is drawn in the tick that stops the die";
-    EXPECT_EQ(g.game.screen().Image1[0].left, 8 + g.game.state().StepDX[0]);
+    EXPECT_EQ(g.game.screen().pieces[0].left, 8 + g.game.state().StepDX[0]);
 }
 
 TEST(AutoPress, OkComesFourteenTicksAfterALandingAndFifteenAfterAClickOrAPressingTick) {
@@ -327,8 +327,8 @@ TEST(AutoPress, OkComesFourteenTicksAfterALandingAndFifteenAfterAClickOrAPressin
     ASSERT_TRUE(TicksKeepRules(g, 1));
     ASSERT_EQ(g.game.state().CurrentPlayer, 0) << "15th tick after the pressing tick";
     // The person presses the rest's OK; the computer's next rest began in that click.
-    ASSERT_TRUE(g.game.screen().Command1.enabled);
-    g.game.ClickCommand1();
+    ASSERT_TRUE(g.game.screen().dieButton.enabled);
+    g.game.ClickDieButton();
     ASSERT_EQ(g.game.state().CurrentPlayer, 1);
     ASSERT_TRUE(TicksKeepRules(g, 14));
     EXPECT_EQ(g.game.state().CurrentPlayer, 1);
@@ -362,49 +362,49 @@ TEST(Rests, MarkersShowOnLandingAndHideAtTheEndOfTheLastRestTurn) {
 
     HumanRoll(g, FaceDraw(2));
     ASSERT_TRUE(TicksKeepRules(g, 16));
-    EXPECT_EQ(screen.Label3, "\"一回休み\"マスに止まりました。");
+    EXPECT_EQ(screen.messageLine, "\"一回休み\"マスに止まりました。");
     EXPECT_EQ(g.shell.sounds, std::vector<int>{102});
     EXPECT_EQ(s.Rests[0], 1);
-    EXPECT_TRUE(screen.Label6[0].visible) << "shown at once on landing";
-    EXPECT_EQ(screen.Label6[0].left, screen.Image1[0].left);
-    EXPECT_EQ(screen.Label6[0].top, screen.Image1[0].top);
+    EXPECT_TRUE(screen.restMarkers[0].visible) << "shown at once on landing";
+    EXPECT_EQ(screen.restMarkers[0].left, screen.pieces[0].left);
+    EXPECT_EQ(screen.restMarkers[0].top, screen.pieces[0].top);
     ASSERT_TRUE(TicksKeepRules(g, 14));
     ASSERT_EQ(s.CurrentPlayer, 1);
-    EXPECT_TRUE(screen.Label6[0].visible) << "a rest is still due";
+    EXPECT_TRUE(screen.restMarkers[0].visible) << "a rest is still due";
 
     HumanRoll(g, FaceDraw(3));
     ASSERT_TRUE(TicksKeepRules(g, 24));
     EXPECT_EQ(s.Rests[1], 2);
-    EXPECT_TRUE(screen.Label6[1].visible);
+    EXPECT_TRUE(screen.restMarkers[1].visible);
     ASSERT_TRUE(TicksKeepRules(g, 14));
 
     // Turn 2: both sit out; a resting person presses OK by hand.
     ASSERT_EQ(s.CurrentPlayer, 0);
     EXPECT_EQ(s.TurnNumber, 2);
-    EXPECT_EQ(screen.Label3, "プレーヤー1さんはお休みです。" + kBreak + "OKボタンを押して下さい。");
-    EXPECT_EQ(screen.Label2[0].caption, "MAN プレーヤー1" + kBreak + "位置: 2  休: 1");
+    EXPECT_EQ(screen.messageLine, "プレーヤー1さんはお休みです。" + kBreak + "OKボタンを押して下さい。");
+    EXPECT_EQ(screen.panels[0].caption, "MAN プレーヤー1" + kBreak + "位置: 2  休: 1");
     EXPECT_EQ(s.Rests[0], 0);
     EXPECT_TRUE(ShowsOk(g.game));
-    EXPECT_TRUE(screen.Command1.enabled);
+    EXPECT_TRUE(screen.dieButton.enabled);
     ASSERT_TRUE(TicksKeepRules(g, 200));
     ASSERT_EQ(s.CurrentPlayer, 0) << "nobody presses a resting person's OK";
-    g.game.ClickCommand1();
-    EXPECT_FALSE(screen.Label6[0].visible) << "hidden at the end of the last rest turn";
+    g.game.ClickDieButton();
+    EXPECT_FALSE(screen.restMarkers[0].visible) << "hidden at the end of the last rest turn";
     ASSERT_EQ(s.CurrentPlayer, 1);
     EXPECT_EQ(s.Rests[1], 1);
-    g.game.ClickCommand1();
-    EXPECT_TRUE(screen.Label6[1].visible) << "one more rest is due";
+    g.game.ClickDieButton();
+    EXPECT_TRUE(screen.restMarkers[1].visible) << "one more rest is due";
 
     // Turn 3: seat 0 plays, seat 1 sits out its second rest.
     ASSERT_EQ(s.CurrentPlayer, 0);
-    EXPECT_EQ(screen.Label3, "プレーヤー1さんの番です。" + kBreak + "サイコロをふって下さい。");
+    EXPECT_EQ(screen.messageLine, "プレーヤー1さんの番です。" + kBreak + "サイコロをふって下さい。");
     HumanRoll(g, FaceDraw(2));
     ASSERT_TRUE(TicksKeepRules(g, 16 + 14));
     ASSERT_EQ(s.CurrentPlayer, 1);
     EXPECT_EQ(s.Rests[1], 0);
-    EXPECT_TRUE(screen.Label6[1].visible);
-    g.game.ClickCommand1();
-    EXPECT_FALSE(screen.Label6[1].visible);
+    EXPECT_TRUE(screen.restMarkers[1].visible);
+    g.game.ClickDieButton();
+    EXPECT_FALSE(screen.restMarkers[1].visible);
     EXPECT_EQ(s.CurrentPlayer, 0);
     EXPECT_EQ(s.TurnNumber, 4);
 }
@@ -417,13 +417,13 @@ TEST(Rests, AComputersRestIsConfirmedAfterFifteenTicks) {
     // The stopping tick draws the first of the step's eight frames.
     ASSERT_TRUE(TicksKeepRules(g, 5 + 15 + 7 + 14));
     ASSERT_EQ(g.game.state().CurrentPlayer, 1);
-    EXPECT_EQ(g.game.screen().Label3, "プレーヤー2さんはお休みです。");
-    EXPECT_FALSE(g.game.screen().Command1.enabled);
+    EXPECT_EQ(g.game.screen().messageLine, "プレーヤー2さんはお休みです。");
+    EXPECT_FALSE(g.game.screen().dieButton.enabled);
     ASSERT_TRUE(TicksKeepRules(g, 14));
     EXPECT_EQ(g.game.state().CurrentPlayer, 1);
     ASSERT_TRUE(TicksKeepRules(g, 1));
     EXPECT_EQ(g.game.state().CurrentPlayer, 0);
-    EXPECT_FALSE(g.game.screen().Label6[1].visible);
+    EXPECT_FALSE(g.game.screen().restMarkers[1].visible);
 }
 
 TEST(Rests, TheMarkerRidesOnItsPieceDuringAnEventMove) {
@@ -438,15 +438,15 @@ TEST(Rests, TheMarkerRidesOnItsPieceDuringAnEventMove) {
     ASSERT_TRUE(TicksKeepRules(g, 40 + 14));
     ASSERT_TRUE(g.game.state().EventMoving);
     const Screen& screen = g.probe.screen();
-    const float startLeft = screen.Image1[0].left;
+    const float startLeft = screen.pieces[0].left;
     for (int frame = 1; frame <= 8; ++frame) {
         ASSERT_TRUE(TicksKeepRules(g, 1));
-        EXPECT_EQ(screen.Label6[0].left, screen.Image1[0].left) << "frame " << frame;
-        EXPECT_EQ(screen.Label6[0].top, screen.Image1[0].top) << "frame " << frame;
+        EXPECT_EQ(screen.restMarkers[0].left, screen.pieces[0].left) << "frame " << frame;
+        EXPECT_EQ(screen.restMarkers[0].top, screen.pieces[0].top) << "frame " << frame;
     }
-    EXPECT_NE(screen.Image1[0].left, startLeft);
+    EXPECT_NE(screen.pieces[0].left, startLeft);
     EXPECT_EQ(g.game.state().Positions[0], 5);
-    EXPECT_EQ(screen.Label3, "プレーヤー1さんを呼び寄せました。");
+    EXPECT_EQ(screen.messageLine, "プレーヤー1さんを呼び寄せました。");
 }
 
 // --- Extra turns and the turn counter --------------------------------------
@@ -457,16 +457,16 @@ TEST(ExtraTurn, RollAgainGivesTheSamePlayerANewTurnInTheSameTurnNumber) {
     LayEvent(g.game, 2, Event::RollAgain);
     HumanRoll(g, FaceDraw(2));
     ASSERT_TRUE(TicksKeepRules(g, 16));
-    EXPECT_EQ(g.game.screen().Label3, "\"もう一度サイコロをふる\"マスに止まりました。");
+    EXPECT_EQ(g.game.screen().messageLine, "\"もう一度サイコロをふる\"マスに止まりました。");
     EXPECT_EQ(g.shell.sounds, std::vector<int>{101});
     EXPECT_EQ(g.game.state().OkAction, AfterOk::EndTurn);
     ASSERT_TRUE(TicksKeepRules(g, 14));
     EXPECT_EQ(g.game.state().CurrentPlayer, 0);
     EXPECT_EQ(g.game.state().TurnNumber, 1);
     EXPECT_FALSE(g.game.state().ExtraTurn);
-    EXPECT_EQ(g.game.screen().Label3, "プレーヤー1さんの番です。" + kBreak + "サイコロをふって下さい。");
-    EXPECT_TRUE(g.game.screen().Command1.enabled);
-    EXPECT_EQ(g.game.screen().Label1[2].back, PlayerColor(0, false)) << "the person's square is lit";
+    EXPECT_EQ(g.game.screen().messageLine, "プレーヤー1さんの番です。" + kBreak + "サイコロをふって下さい。");
+    EXPECT_TRUE(g.game.screen().dieButton.enabled);
+    EXPECT_EQ(g.game.screen().squares[2].back, PlayerColor(0, false)) << "the person's square is lit";
 }
 
 struct OrderRecorder : GameObserver {
@@ -493,7 +493,7 @@ TEST(TurnCounter, CountsAfterTheLastSeat) {
         ASSERT_TRUE(TickUntil(g, [&] { return recorder.turns.size() == c.turns.size(); }));
         EXPECT_EQ(recorder.turns, c.turns);
         EXPECT_EQ(g.game.state().TurnNumber, c.turns.back().first);
-        EXPECT_EQ(g.game.screen().Label4, "難易度: 普通" + kBreak + std::to_string(c.turns.back().first) + "ターン目" + kBreak);
+        EXPECT_EQ(g.game.screen().infoBox, "難易度: 普通" + kBreak + std::to_string(c.turns.back().first) + "ターン目" + kBreak);
     }
 }
 

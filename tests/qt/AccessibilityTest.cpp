@@ -318,7 +318,7 @@ TEST(Replay, AGameWhoseDrawsRunOutStopsAndTheWindowGoesOn) {
     QTest::keyClick(&w.window, Qt::Key_Return);  // the roll finds none
     const Game& game = w.window.game();
     EXPECT_FALSE(game.Playing());
-    EXPECT_EQ(game.screen().Label3, "ゲームは中止されました。");
+    EXPECT_EQ(game.screen().messageLine, "ゲームは中止されました。");
     EXPECT_TRUE(w.window.gameAction(0)->isEnabled());
     EXPECT_FALSE(w.window.dieButton()->isEnabled());
     EXPECT_EQ(err.text.str(),

@@ -43,7 +43,7 @@ TEST_F(Board, DrawsEachDieFace) {
     };
     for (const Face& f : faces) {
         SCOPED_TRACE(f.face);
-        screen().Picture1 = {true, f.face, {static_cast<std::uint8_t>(f.pipColor.red()), 0,
+        screen().die = {true, f.face, {static_cast<std::uint8_t>(f.pipColor.red()), 0,
                                             static_cast<std::uint8_t>(f.pipColor.blue())}};
         const QImage board = Paint();
         const QPoint die(520, 376);
@@ -61,8 +61,8 @@ TEST_F(Board, DrawsEachDieFace) {
 }
 
 TEST_F(Board, HigherSeatsPieceInFrontAndSquaresBehindPieces) {
-    for (int i = 0; i < kMaxPlayers; ++i) screen().Image1[i] = {81.0f, 17.0f, true};
-    screen().Label1[1].caption = "ああああああああああああああああ";
+    for (int i = 0; i < kMaxPlayers; ++i) screen().pieces[i] = {81.0f, 17.0f, true};
+    screen().squares[1].caption = "ああああああああああああああああ";
     const QImage board = Paint();
     EXPECT_TRUE(qttest::PieceShownAt(board, 3, {81, 17}));
     EXPECT_FALSE(qttest::PieceShownAt(board, 0, {81, 17}));
@@ -72,18 +72,18 @@ TEST_F(Board, LineBreakIsOneBreakAndTextIsCutAtItsSquare) {
     const QRect panel(8, 304, 137, 65);
     const QRect secondLine = panel.adjusted(0, 14, 0, -36);
     const QColor light = qttest::ToQColor(PlayerColor(0, false));
-    screen().Label2[0].caption = "MAN a";
+    screen().panels[0].caption = "MAN a";
     EXPECT_EQ(qttest::InkPixels(Paint(), secondLine, light), 0);
-    screen().Label2[0].caption = "MAN a\n\r位置: 0";
+    screen().panels[0].caption = "MAN a\n\r位置: 0";
     const QImage twoLines = Paint();
     EXPECT_GT(qttest::InkPixels(twoLines, secondLine, light), 20);
-    screen().Label2[0].caption = "MAN a\n位置: 0";
+    screen().panels[0].caption = "MAN a\n位置: 0";
     EXPECT_EQ(Paint(), twoLines);  // the CR shows nothing
 
     // A caption longer than its square ends at the square's edge.
     std::string tall;
     for (int i = 0; i < 12; ++i) tall += "行" + std::string(kLineBreak);
-    screen().Label1[1].caption = tall;
+    screen().squares[1].caption = tall;
     const QImage board = Paint();
     EXPECT_EQ(qttest::InkPixels(board, QRect(80, 16 + 49, 49, 7), QColor(128, 128, 128)), 0);
 }
@@ -92,7 +92,7 @@ TEST_F(Board, StepCounterShowsLargeCentredFigures) {
     const QRect band(192, 184, 201, 40);  // only window background under the counter here
     const QColor grey(128, 128, 128);
     EXPECT_EQ(qttest::InkPixels(Paint(), band, grey), 0);
-    screen().Label5 = "4";
+    screen().stepCounter = "4";
     const QImage board = Paint();
     EXPECT_GT(qttest::InkPixels(board, band, grey), 200);
     // The figure stands in the middle of the counter's width.
@@ -115,7 +115,7 @@ TEST_F(Board, StepCounterIsBold) {
         }
         return widest;
     };
-    screen().Label5 = "1";
+    screen().stepCounter = "1";
     const QRect counter(192, 128, 201, 193);
     const int bold = stem(Paint(), counter, grey);
     QImage regular(counter.size(), QImage::Format_RGB32);
@@ -132,22 +132,22 @@ TEST_F(Board, StepCounterIsBold) {
 
 TEST_F(Board, RepaintsOnlyTheRectanglesThatChanged) {
     Flush();
-    screen().Image1[0] = {8.0f, 8.0f, true};
-    screen().Image1[1] = {40.0f, 8.0f, true};
+    screen().pieces[0] = {8.0f, 8.0f, true};
+    screen().pieces[1] = {40.0f, 8.0f, true};
     w.window.board()->Sync();
     EXPECT_EQ(w.window.board()->PendingRegion(), QRegion(8, 8, 64, 32));
     Flush();
 
     // Pieces move by a few pixels: their old and new places, nothing else.
-    screen().Image1[0].left += 7;
-    screen().Image1[1].top += 2;
+    screen().pieces[0].left += 7;
+    screen().pieces[1].top += 2;
     w.window.board()->Sync();
     EXPECT_EQ(w.window.board()->PendingRegion(),
               QRegion(8, 8, 39, 32) + QRegion(40, 8, 32, 34));
     Flush();
 
-    screen().Label1[5].caption = "一回休み";
-    screen().Label1[6].back = PlayerColor(1, false);
+    screen().squares[5].caption = "一回休み";
+    screen().squares[6].back = PlayerColor(1, false);
     w.window.board()->Sync();
     EXPECT_EQ(w.window.board()->PendingRegion(), QRegion(304, 16, 49, 49) + QRegion(360, 16, 49, 49));
     Flush();
@@ -166,7 +166,7 @@ TEST_F(Board, ShowsEveryTickAtOnceAtEverySpeed) {
         SCOPED_TRACE(interval);
         screen().timerInterval = interval;
         for (const float left : {81.0f, 137.0f, 193.0f}) {
-            screen().Image1[0] = {left, 17.0f, true};
+            screen().pieces[0] = {left, 17.0f, true};
             w.window.Tick();
             EXPECT_TRUE(pieceShown({static_cast<int>(left), 17}));
         }
@@ -186,30 +186,30 @@ TEST_F(Board, KeptFacesPaintAsANewBoardWould) {
     };
     std::vector<std::string>& names = screen().names;
     names = {"あい", "\u05D0\u05D1c", "x", "y"};
-    screen().Label2[0].caption = "MAN あい";
-    screen().Label3 = "\u05D0\u05D1cさんの番です。";
-    screen().Label5 = "5";
+    screen().panels[0].caption = "MAN あい";
+    screen().messageLine = "\u05D0\u05D1cさんの番です。";
+    screen().stepCounter = "5";
     expectLikeANewBoard("first looks");
 
-    screen().Label1[3].caption = screen().Label1[4].caption;  // another square's face
-    screen().Label2[0].back = PlayerColor(0, true);              // the turn's strong colour
-    screen().Label3 = "一マス進みました。";
-    screen().Label5 = "4";
-    screen().Label6[2] = {80.0f, 16.0f, true};
+    screen().squares[3].caption = screen().squares[4].caption;  // another square's face
+    screen().panels[0].back = PlayerColor(0, true);              // the turn's strong colour
+    screen().messageLine = "一マス進みました。";
+    screen().stepCounter = "4";
+    screen().restMarkers[2] = {80.0f, 16.0f, true};
     expectLikeANewBoard("changed");
 
-    screen().Label2[0].back = PlayerColor(0, false);  // back to looks shown before
-    screen().Label3 = "\u05D0\u05D1cさんの番です。";
-    screen().Label5 = "5";
-    screen().Label6[2].visible = false;
+    screen().panels[0].back = PlayerColor(0, false);  // back to looks shown before
+    screen().messageLine = "\u05D0\u05D1cさんの番です。";
+    screen().stepCounter = "5";
+    screen().restMarkers[2].visible = false;
     expectLikeANewBoard("back again");
 
     // The same caption, now that the name in it is no player's: laid out
     // anew, not taken from before.
     names[1] = "z";
     expectLikeANewBoard("other names");
-    screen().Label3 = "一マス進みました。";
-    screen().Label6[2].visible = true;
+    screen().messageLine = "一マス進みました。";
+    screen().restMarkers[2].visible = true;
     expectLikeANewBoard("shown again");
 }
 

@@ -73,7 +73,7 @@ struct TwoPeople : testing::Test {
 TEST_F(TwoPeople, ATurnRunsFromTheRollToTheNextSeat) {
     const Game& game = w.window.game();
     // A blank square where the roll ends.
-    GameProbe(w.window).screen().Label1[4].tag = std::to_string(Number(Event::Blank));
+    GameProbe(w.window).screen().squares[4].tag = std::to_string(Number(Event::Blank));
     roll.Push({0.5, 0.5});             // a four, no rare roll
     QPushButton* die = w.window.dieButton();
 
@@ -84,7 +84,7 @@ TEST_F(TwoPeople, ATurnRunsFromTheRollToTheNextSeat) {
     QTest::mouseClick(die, Qt::LeftButton);
     EXPECT_EQ(die->text(), QStringLiteral("さいころ"));
     EXPECT_FALSE(die->isEnabled());
-    EXPECT_EQ(screen().Label5, "4");
+    EXPECT_EQ(screen().stepCounter, "4");
     EXPECT_EQ(roll.Remaining(), 0u);
 
     for (int i = 0; i < 8; ++i) w.window.Tick();  // one square
@@ -92,16 +92,16 @@ TEST_F(TwoPeople, ATurnRunsFromTheRollToTheNextSeat) {
     EXPECT_TRUE(qttest::PieceShownAt(board, 0, {80, 16}));
     EXPECT_EQ(PixelAt(board, 80 + 45, 16 + 45), qttest::ToQColor(PlayerColor(0, false)));
     EXPECT_EQ(PixelAt(board, 8 + 60, 8 + 60), QColor(Qt::white));  // the start is lit no more
-    EXPECT_EQ(screen().Label5, "3");
+    EXPECT_EQ(screen().stepCounter, "3");
 
     ASSERT_TRUE(qttest::TickUntil(w.window, [&] { return die->text() == QStringLiteral("OK"); }));
     EXPECT_FALSE(die->isEnabled());  // the landing is confirmed by itself
-    EXPECT_EQ(screen().Label3, "空白マスに止まりました。");
+    EXPECT_EQ(screen().messageLine, "空白マスに止まりました。");
     board = qttest::Painted(*w.window.board());
     EXPECT_TRUE(qttest::PieceShownAt(board, 0, {248, 16}));
 
     ASSERT_TRUE(qttest::TickUntil(w.window, [&] { return game.state().CurrentPlayer == 1; }, 20));
-    EXPECT_EQ(screen().Label3, "プレーヤー2さんの番です。\n\rサイコロをふって下さい。");
+    EXPECT_EQ(screen().messageLine, "プレーヤー2さんの番です。\n\rサイコロをふって下さい。");
     EXPECT_TRUE(die->isEnabled());
     EXPECT_EQ(die->text(), QStringLiteral("さいころ"));
     board = qttest::Painted(*w.window.board());
@@ -118,7 +118,7 @@ TEST_F(TwoPeople, F5StopsTheGameAndLeavesTheBoard) {
     QTest::keyClick(&w.window, Qt::Key_F5);
 
     EXPECT_FALSE(w.window.game().Playing());
-    EXPECT_EQ(screen().Label3, "ゲームは中止されました。");
+    EXPECT_EQ(screen().messageLine, "ゲームは中止されました。");
     EXPECT_EQ(w.window.dieButton()->text(), QStringLiteral("さいころ"));
     EXPECT_FALSE(w.window.dieButton()->isEnabled());
     EXPECT_TRUE(w.window.gameAction(0)->isEnabled());
@@ -131,7 +131,7 @@ TEST_F(TwoPeople, F5StopsTheGameAndLeavesTheBoard) {
     // Neither the die button nor the stop item answers any more.
     QTest::keyClick(&w.window, Qt::Key_Return);
     QTest::keyClick(&w.window, Qt::Key_F5);
-    EXPECT_EQ(screen().Label3, "ゲームは中止されました。");
+    EXPECT_EQ(screen().messageLine, "ゲームは中止されました。");
     // F3 offers the same conditions again.
     QTest::keyClick(&w.window, Qt::Key_F3);
     EXPECT_EQ(w.shell.dialogsShown.size(), 2u);
@@ -161,8 +161,8 @@ TEST(HostileName, IsShownAsTyped) {
     QTest::keyClick(&w.window, Qt::Key_F2);
     const Screen& screen = w.window.game().screen();
     ASSERT_TRUE(w.window.game().Playing());
-    EXPECT_EQ(screen.Label2[0].caption.substr(0, 13), "MAN <b>x</b>\n");
-    EXPECT_EQ(screen.Label3.substr(0, 8), "<b>x</b>");
+    EXPECT_EQ(screen.panels[0].caption.substr(0, 13), "MAN <b>x</b>\n");
+    EXPECT_EQ(screen.messageLine.substr(0, 8), "<b>x</b>");
     // Read as markup the first panel would show a lone bold "x", as much ink
     // as the second panel's plain "x".
     const QImage board = qttest::Painted(*w.window.board());

@@ -131,7 +131,7 @@ TEST_F(Loop, PaintedFramesShowEveryDieFaceAtTheFastSpeed) {
     for (int frame = 0; frame < 60; ++frame) {
         WakeWhenAsked();
         const QImage board = qttest::Painted(*w.window.board());
-        ++shown[w.window.game().screen().Picture1.face];
+        ++shown[w.window.game().screen().die.face];
         const QImage picture = board.copy(die);
         pictures.insert(qHashBits(picture.constBits(), static_cast<size_t>(picture.sizeInBytes())));
     }

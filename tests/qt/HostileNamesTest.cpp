@@ -125,7 +125,7 @@ const std::pair<const char*, const char*> kSameLook[] = {
 // The message line of a board that shows text and knows no names.
 QImage PaintedMessage(const std::string& text) {
     Screen screen;
-    screen.Label3 = text;
+    screen.messageLine = text;
     ui::BoardWidget board(screen);
     board.resize(kBoardWidth, kBoardHeight);
     board.Sync();
@@ -224,8 +224,8 @@ struct HostileNames : testing::Test {
         QApplication::processEvents();
         const QImage board = qttest::Painted(*window.board());
         const Screen& screen = window.game().screen();
-        for (std::size_t i = 0; i < screen.Label2.size(); ++i)
-            EXPECT_TRUE(PlainInk(board, PanelRect(int(i)), qttest::ToQColor(screen.Label2[i].back), Qt::black))
+        for (std::size_t i = 0; i < screen.panels.size(); ++i)
+            EXPECT_TRUE(PlainInk(board, PanelRect(int(i)), qttest::ToQColor(screen.panels[i].back), Qt::black))
                 << "panel " << i;
         EXPECT_TRUE(PlainInk(board, kMessage, qttest::ToQColor(kMessageBack), Qt::white));
         // Nothing spills out of the labels: the gaps between the panels and
@@ -257,13 +257,13 @@ struct HostileNames : testing::Test {
                 continue;
             }
             window.Tick();
-            for (std::size_t i = 0; i < screen.Label2.size(); ++i) {
-                if (screen.Label2[i].caption == panels[i]) continue;
-                panels[i] = screen.Label2[i].caption;
+            for (std::size_t i = 0; i < screen.panels.size(); ++i) {
+                if (screen.panels[i].caption == panels[i]) continue;
+                panels[i] = screen.panels[i].caption;
                 EXPECT_EQ(panels[i].rfind("COM " + names[i] + "\n\r位置: ", 0), 0u) << "panel " << i;
             }
-            if (screen.Label3 == message) continue;
-            message = screen.Label3;
+            if (screen.messageLine == message) continue;
+            message = screen.messageLine;
             // The winner is the player who reached the goal; the game has
             // stopped by the time its message shows.
             const std::string& current = game.Playing() ? names[game.state().CurrentPlayer] : lander;
@@ -329,11 +329,11 @@ TEST(HostileNameInAPanel, LeavesThePositionLineShown) {
     qttest::ScriptedWindow w;
     Screen& screen = GameProbe(w.window).screen();
     const QRect panel = PanelRect(0);
-    const QRgb back = qttest::ToQColor(screen.Label2[0].back).rgb();
+    const QRgb back = qttest::ToQColor(screen.panels[0].back).rgb();
     const std::string position = "位置: 7  休: 2";
     const auto paintPanel = [&](const std::string& name, const std::string& caption) {
         screen.names = {name};
-        screen.Label2[0].caption = caption;
+        screen.panels[0].caption = caption;
         w.window.board()->Sync();
         return qttest::Painted(*w.window.board()).copy(panel);
     };

@@ -89,14 +89,14 @@ struct BoardAtScale : testing::Test {
     // A board with a bit of everything: pieces, a rest marker, the step
     // counter, the die, texts in the panels and the message line.
     void ShowAPosition() {
-        screen().Image1[0] = {81.0f, 17.0f, true};
-        screen().Image1[1] = {139.0f, 21.0f, true};
-        screen().Image1[2] = {301.0f, 133.0f, true};
-        screen().Label6[1] = {193.0f, 16.0f, true};
-        screen().Label5 = "4";
-        screen().Label3 = "赤さんの番です。";
-        screen().Label2[0].caption = "MAN 赤\n\r位置: 3";
-        screen().Picture1 = {true, 5, {0, 0, 0}};
+        screen().pieces[0] = {81.0f, 17.0f, true};
+        screen().pieces[1] = {139.0f, 21.0f, true};
+        screen().pieces[2] = {301.0f, 133.0f, true};
+        screen().restMarkers[1] = {193.0f, 16.0f, true};
+        screen().stepCounter = "4";
+        screen().messageLine = "赤さんの番です。";
+        screen().panels[0].caption = "MAN 赤\n\r位置: 3";
+        screen().die = {true, 5, {0, 0, 0}};
     }
     // The same position painted at 1x, by this program run again without a
     // scale.
@@ -178,7 +178,7 @@ TEST_F(BoardAtScale, IsTheOneTimesPictureMadeBigger) {
 // its fill, edges where their 1x edges fall, so squares that touch at 1x
 // touch here with no background between them.
 TEST_F(BoardAtScale, RectanglesAreWholeWithSolidBorders) {
-    std::vector<SquareLabel>& squares = screen().Label1;
+    std::vector<SquareLabel>& squares = screen().squares;
     for (SquareLabel& square : squares) square.caption.clear();
     // A row of squares that touch, on every fraction of a device pixel,
     // and one under them, touching too.
@@ -192,9 +192,9 @@ TEST_F(BoardAtScale, RectanglesAreWholeWithSolidBorders) {
     // The sizes of a square made at run time and of the goal.
     squares[6] = {"", "", kWhite, kSquareFontPt, false, 233, 67, 48, 48, true};
     squares[7] = {"", "", kWhite, kSquareFontPt, false, 330, 64, 64, 64, true};
-    for (PanelLabel& panel : screen().Label2) panel.caption.clear();
-    screen().Label3.clear();
-    screen().Picture1 = {true, 0, {0, 0, 0}};  // a face with no pips
+    for (PanelLabel& panel : screen().panels) panel.caption.clear();
+    screen().messageLine.clear();
+    screen().die = {true, 0, {0, 0, 0}};  // a face with no pips
     const QImage board = Paint();
     const int line = BorderWidth(ratio());
     struct Box {
@@ -207,8 +207,8 @@ TEST_F(BoardAtScale, RectanglesAreWholeWithSolidBorders) {
     for (std::size_t i = 0; i < squares.size(); ++i)
         boxes.push_back({QRect(squares[i].left, squares[i].top, squares[i].width, squares[i].height), line,
                          qttest::ToQColor(squares[i].back), "square " + std::to_string(i)});
-    for (std::size_t i = 0; i < screen().Label2.size(); ++i) {
-        const PanelLabel& panel = screen().Label2[i];
+    for (std::size_t i = 0; i < screen().panels.size(); ++i) {
+        const PanelLabel& panel = screen().panels[i];
         boxes.push_back({QRect(panel.left, panel.top, panel.width, panel.height), 0,
                          qttest::ToQColor(panel.back), "panel " + std::to_string(i)});
     }
@@ -248,7 +248,7 @@ TEST_F(BoardAtScale, CaptionsAreWhatDrawTextDraws) {
     const int line = BorderWidth(ratio());
     for (const char* caption : captions) {
         SCOPED_TRACE(caption);
-        screen().Label1[1] = {caption, "", kWhite, kSquareFontPt, false, square.left(), square.top(),
+        screen().squares[1] = {caption, "", kWhite, kSquareFontPt, false, square.left(), square.top(),
                               square.width(), square.height(), true};
         const QImage board = Paint().copy(device);
         QImage expected(device.size(), board.format());
@@ -280,7 +280,7 @@ TEST_F(BoardAtScale, PiecesAreDrawnAtTheDeviceResolution) {
                                    .convertToFormat(QImage::Format_ARGB32);
         ASSERT_EQ(picture.width(), qRound(PieceImage::size * ratio()));
         const QPoint place(193 + 41 * player, 201);  // on the window's background, nothing under it
-        screen().Image1[player] = {static_cast<float>(place.x()), static_cast<float>(place.y()), true};
+        screen().pieces[player] = {static_cast<float>(place.x()), static_cast<float>(place.y()), true};
         const QImage board = Paint();
         const QPoint at = DeviceRect(QRect(place, QSize(1, 1)), ratio()).topLeft();
         int opaque = 0, wrong = 0;
@@ -326,16 +326,16 @@ TEST_F(BoardAtScale, RepaintsOfWhatChangedLeaveNoSeams) {
         QPainter(&whole).drawImage(button, shown, button);
         return whole;
     };
-    screen().Label5 = "4";
+    screen().stepCounter = "4";
     board.Sync();
     onScreen();
     int steps = 0;
     for (float left = 75.0f; left < 95.0f; left += 0.8f, ++steps) {
         SCOPED_TRACE(left);
-        screen().Image1[0] = {left, 17.0f, true};
-        screen().Image1[1] = {left + 31.0f, 21.0f, true};
-        screen().Label6[1] = {left + 56.0f, 16.0f, true};
-        screen().Label1[2].back = PlayerColor(steps % kMaxPlayers, steps % 2 == 0);
+        screen().pieces[0] = {left, 17.0f, true};
+        screen().pieces[1] = {left + 31.0f, 21.0f, true};
+        screen().restMarkers[1] = {left + 56.0f, 16.0f, true};
+        screen().squares[2].back = PlayerColor(steps % kMaxPlayers, steps % 2 == 0);
         board.Sync();
         const QImage shown = onScreen();
         ASSERT_TRUE(qttest::SameImage(shown, asWhole(shown), "step-" + std::to_string(steps)));
@@ -366,7 +366,7 @@ TEST_F(BoardAtScale, StrokesOfOneTwoAndThreeAreBlack) {
     const int em = qRound(ui::BoardFont(ui::kMincho, kSquareFontPt).pixelSize() * ratio());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.caption);
-        screen().Label1[1] = {c.caption, "", kWhite, kSquareFontPt, false, square.left(), square.top(),
+        screen().squares[1] = {c.caption, "", kWhite, kSquareFontPt, false, square.left(), square.top(),
                               square.width(), square.height(), true};
         const QImage glyph = Paint().copy(DeviceRect(square, ratio()).topLeft().x() + line,
                                           DeviceRect(square, ratio()).topLeft().y() + line, em, em);
@@ -385,10 +385,10 @@ TEST_F(BoardAtScale, MostCaptionInkIsDarkOnADealtBoard) {
     const QImage board = Paint();
     long ink = 0, dark = 0;
     int captions = 0;
-    for (const SquareLabel& square : screen().Label1) {
+    for (const SquareLabel& square : screen().squares) {
         const QRect place(square.left, square.top, square.width, square.height);
         // Pieces on a square are not its caption's ink.
-        const bool underPiece = std::any_of(std::begin(screen().Image1), std::end(screen().Image1), [&](const PieceImage& p) {
+        const bool underPiece = std::any_of(std::begin(screen().pieces), std::end(screen().pieces), [&](const PieceImage& p) {
             return p.visible && place.intersects(QRect(qRound(p.left), qRound(p.top), PieceImage::size, PieceImage::size));
         });
         if (!square.visible || square.caption.empty() || underPiece) continue;

@@ -27,17 +27,17 @@ QScreen* ScreenOfScale(qreal ratio) {
 // panels, the message, the step counter, a rest marker and all four pieces.
 void ShowFirstLooks(Screen& screen) {
     screen.names = {"あい", "うえ", "x", "y"};
-    screen.Label2[0].caption = "MAN あい";
-    screen.Label3 = "あいさんの番です。";
-    screen.Label5 = "5";
-    screen.Label6[2] = {80.0f, 16.0f, true};
-    for (int i = 0; i < kMaxPlayers; ++i) screen.Image1[i] = {81.0f + 40 * i, 17.0f, true};
+    screen.panels[0].caption = "MAN あい";
+    screen.messageLine = "あいさんの番です。";
+    screen.stepCounter = "5";
+    screen.restMarkers[2] = {80.0f, 16.0f, true};
+    for (int i = 0; i < kMaxPlayers; ++i) screen.pieces[i] = {81.0f + 40 * i, 17.0f, true};
 }
 
 void ShowOtherLooks(Screen& screen) {
-    screen.Label3 = "一マス進みました。";
-    screen.Label5 = "4";
-    screen.Label6[2].visible = false;
+    screen.messageLine = "一マス進みました。";
+    screen.stepCounter = "4";
+    screen.restMarkers[2].visible = false;
 }
 
 TEST(ScreenScale, BoardMovedToAnotherScalePaintsAsOneMadeThere) {

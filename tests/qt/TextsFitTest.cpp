@@ -171,14 +171,14 @@ Board MeasureBoard() {
         return labelBox(QRect(0, 0, s.width, s.height), ui::BoardFont(ui::kMincho, pt, bold), true);
     };
     // The inner squares of the longest track; the smallest is the box.
-    const SquareLabel* smallest = &screen.Label1[1];
-    for (std::size_t i = 1; i + 1 < screen.Label1.size(); ++i)
-        if (screen.Label1[i].width * screen.Label1[i].height < smallest->width * smallest->height)
-            smallest = &screen.Label1[i];
-    const SquareLabel& start = screen.Label1.front();
+    const SquareLabel* smallest = &screen.squares[1];
+    for (std::size_t i = 1; i + 1 < screen.squares.size(); ++i)
+        if (screen.squares[i].width * screen.squares[i].height < smallest->width * smallest->height)
+            smallest = &screen.squares[i];
+    const SquareLabel& start = screen.squares.front();
     board.inner = squareBox(*smallest, smallest->fontSize, smallest->bold);
     board.start = squareBox(start, start.fontSize, start.bold);
-    board.goal = squareBox(screen.Label1.back(), start.fontSize, start.bold);  // dealt in the start's look
+    board.goal = squareBox(screen.squares.back(), start.fontSize, start.bold);  // dealt in the start's look
     const auto place = [](const Rect& r) { return QRect(0, 0, r.width, r.height); };
     board.message = labelBox(place(kMessageRect), statusFont, false);
     board.info = labelBox(place(kInfoRect), statusFont, false);

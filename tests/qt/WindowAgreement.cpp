@@ -33,11 +33,11 @@ const QRect kCounter(kCounterRect.left, kCounterRect.top, kCounterRect.width, kC
 // number, the step counter.
 std::vector<QRect> Covers(const Screen& screen) {
     std::vector<QRect> covers;
-    for (const PieceImage& piece : screen.Image1)
+    for (const PieceImage& piece : screen.pieces)
         if (piece.visible) covers.push_back(PieceRect(piece));
-    for (const RestMarker& marker : screen.Label6)
+    for (const RestMarker& marker : screen.restMarkers)
         if (marker.visible) covers.push_back(MarkerRect(marker));
-    if (!screen.Label5.empty()) covers.push_back(kCounter);
+    if (!screen.stepCounter.empty()) covers.push_back(kCounter);
     return covers;
 }
 
@@ -72,9 +72,9 @@ std::vector<std::string> Disagreements(ui::MainWindow& window) {
     const Screen& screen = window.game().screen();
 
     const QPushButton* die = window.dieButton();
-    if (die->text() != QString::fromStdString(screen.Command1.caption))
-        fail("die button reads '" + die->text().toStdString() + "', model '" + screen.Command1.caption + "'");
-    if (die->isEnabled() != screen.Command1.enabled) fail("die button enabled differs from the model");
+    if (die->text() != QString::fromStdString(screen.dieButton.caption))
+        fail("die button reads '" + die->text().toStdString() + "', model '" + screen.dieButton.caption + "'");
+    if (die->isEnabled() != screen.dieButton.enabled) fail("die button enabled differs from the model");
     for (int i = 0; i < 5; ++i)
         if (i != 3 && window.gameAction(i)->isEnabled() != screen.menus.game[i])
             fail("Game menu item " + std::to_string(i) + " enabled differs from the model");
@@ -93,13 +93,13 @@ std::vector<std::string> Disagreements(ui::MainWindow& window) {
         fail("window background " + Text(PixelAt(board, 3, 200)) + ", model " + Text(windowBack));
 
     const std::vector<QRect> covers = Covers(screen);
-    for (std::size_t i = 0; i < screen.Label1.size(); ++i) {
-        const SquareLabel& square = screen.Label1[i];
+    for (std::size_t i = 0; i < screen.squares.size(); ++i) {
+        const SquareLabel& square = screen.squares[i];
         if (square.visible && !SquareShows(board, square, ToQColor(square.back), covers))
             fail("square " + std::to_string(i) + " is not painted in " + Text(ToQColor(square.back)));
     }
-    for (std::size_t i = 0; i < screen.Label2.size(); ++i) {
-        const PanelLabel& panel = screen.Label2[i];
+    for (std::size_t i = 0; i < screen.panels.size(); ++i) {
+        const PanelLabel& panel = screen.panels[i];
         const QColor shown = PixelAt(board, panel.left + panel.width - 2, panel.top + panel.height - 2);
         if (shown != ToQColor(panel.back))
             fail("panel " + std::to_string(i) + " painted " + Text(shown) + ", model " +
@@ -109,14 +109,14 @@ std::vector<std::string> Disagreements(ui::MainWindow& window) {
     // A piece shows whole where nothing lies over it: no piece of a higher
     // seat, no rest marker of its own seat or above, no step counter.
     for (int i = 0; i < kMaxPlayers; ++i) {
-        const PieceImage& piece = screen.Image1[i];
+        const PieceImage& piece = screen.pieces[i];
         if (!piece.visible) continue;
         const QRect place = PieceRect(piece);
-        bool hidden = !screen.Label5.empty() && place.intersects(kCounter);
+        bool hidden = !screen.stepCounter.empty() && place.intersects(kCounter);
         for (int j = i; j < kMaxPlayers; ++j) {
-            const RestMarker& marker = screen.Label6[j];
+            const RestMarker& marker = screen.restMarkers[j];
             if (marker.visible && place.intersects(MarkerRect(marker))) hidden = true;
-            if (j > i && screen.Image1[j].visible && place.intersects(PieceRect(screen.Image1[j])))
+            if (j > i && screen.pieces[j].visible && place.intersects(PieceRect(screen.pieces[j])))
                 hidden = true;
         }
         if (!hidden && !PieceShownAt(board, i, place.topLeft()))
@@ -125,7 +125,7 @@ std::vector<std::string> Disagreements(ui::MainWindow& window) {
     }
 
     const QColor dieCorner = PixelAt(board, kDieRect.left, kDieRect.top);
-    const QColor expectedCorner = screen.Picture1.drawn ? QColor(Qt::black) : ToQColor(kGrey);
+    const QColor expectedCorner = screen.die.drawn ? QColor(Qt::black) : ToQColor(kGrey);
     if (dieCorner != expectedCorner) fail("die corner " + Text(dieCorner) + ", expected " + Text(expectedCorner));
     return found;
 }

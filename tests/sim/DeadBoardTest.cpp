@@ -25,13 +25,13 @@ public:
     explicit HandDealtGame(int squares, std::uint64_t seed = 1)
         : random_(seed), shell_(GameSetup{2, squares, 1, false}), game(random_, shell_, silence_) {
         game.Load();
-        game.ClickMenu1S(GameMenu::New);
+        game.ChooseGameMenu(GameMenu::New);
     }
     // Square k gets events[k], every other inner square `elsewhere`.
     void Deal(const std::map<int, int>& events, int elsewhere) {
         for (int k = 1; k < game.state().SquareCount; ++k) {
             const auto found = events.find(k);
-            GameProbe(game).screen().Label1[k].tag = std::to_string(found != events.end() ? found->second : elsewhere);
+            GameProbe(game).screen().squares[k].tag = std::to_string(found != events.end() ? found->second : elsewhere);
         }
     }
 
@@ -153,7 +153,7 @@ TEST(DeadBoard, GamesOnDeadBoardsAreGivenUpAtTheFirstCheck) {
     Silence silence;
     Game slow(random, shell, silence);
     slow.Load();
-    slow.ClickMenu1S(GameMenu::New);
+    slow.ChooseGameMenu(GameMenu::New);
     EXPECT_TRUE(GoalReachable(slow));
 }
 

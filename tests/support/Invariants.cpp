@@ -21,7 +21,7 @@ std::vector<std::string> CheckInvariants(const Game& game) {
     for (int i = 0; i < kMaxPlayers; ++i) {
         if (s.Rests[i] < 0) fail("rests of seat " + std::to_string(i) + " are negative");
     }
-    const ButtonState& button = screen.Command1;
+    const ButtonState& button = screen.dieButton;
     if (!IsButtonCaption(button.caption)) fail("die button caption '" + button.caption + "'");
     if ((button.caption == kStopCaption) != s.Rolling) fail("caption 停止 without a spinning die, or the reverse");
     if ((button.caption == kOkCaption) != s.OkPending) fail("caption OK without a waiting OK, or the reverse");
@@ -51,23 +51,23 @@ std::vector<std::string> CheckInvariants(const Game& game) {
         fail("square count " + std::to_string(s.SquareCount) + " outside " + std::to_string(kShortestTrack) + ".." +
              std::to_string(s.ChosenSquareCount));
     }
-    if (static_cast<int>(screen.Label1.size()) != s.SquareCount + 1) fail("track has the wrong number of squares");
+    if (static_cast<int>(screen.squares.size()) != s.SquareCount + 1) fail("track has the wrong number of squares");
     for (int i = 0; i < players; ++i) {
         if (s.Positions[i] < 0 || s.Positions[i] > s.SquareCount) {
             fail("seat " + std::to_string(i) + " stands on square " + std::to_string(s.Positions[i]));
         }
     }
-    if (static_cast<int>(screen.Label2.size()) != players) fail("panel count does not match the player count");
+    if (static_cast<int>(screen.panels.size()) != players) fail("panel count does not match the player count");
     if (screen.names != s.PlayerNames) fail("the board is told other names than the seats'");
     for (int i = 0; i < kMaxPlayers; ++i) {
-        if (screen.Image1[i].square != (i < players ? s.Positions[i] : -1)) {
+        if (screen.pieces[i].square != (i < players ? s.Positions[i] : -1)) {
             fail("the board is told piece " + std::to_string(i) + " stands on square " +
-                 std::to_string(screen.Image1[i].square));
+                 std::to_string(screen.pieces[i].square));
         }
     }
     int strongPanels = 0;
-    for (int i = 0; i < static_cast<int>(screen.Label2.size()); ++i) {
-        if (screen.Label2[i].back == PlayerColor(i, true)) ++strongPanels;
+    for (int i = 0; i < static_cast<int>(screen.panels.size()); ++i) {
+        if (screen.panels[i].back == PlayerColor(i, true)) ++strongPanels;
     }
     // Event 18 takes the highlight off until the drawn player's turn begins.
     const bool handingOver = s.ExtraTurn && s.OkPending;

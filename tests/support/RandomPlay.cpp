@@ -101,7 +101,7 @@ public:
 };
 
 bool Won(const Game& game) {
-    const std::string& message = game.screen().Label3;
+    const std::string& message = game.screen().messageLine;
     static const std::string kWin = "さんの優勝です!!";
     return message.size() >= kWin.size() && message.compare(message.size() - kWin.size(), kWin.size(), kWin) == 0;
 }
@@ -178,21 +178,21 @@ PlayReport RunActions(const std::vector<PlayAction>& actions, std::uint64_t draw
         }
         case PlayAction::kClickDie:
             // Players can only press the button while it is enabled.
-            if (game.screen().Command1.enabled) game.ClickCommand1();
+            if (game.screen().dieButton.enabled) game.ClickDieButton();
             break;
         case PlayAction::kMenuGame:
             shell.answer = &action;
-            game.ClickMenu1S(static_cast<GameMenu>(action.arg));
+            game.ChooseGameMenu(static_cast<GameMenu>(action.arg));
             shell.answer = nullptr;
             break;
         case PlayAction::kMenuSound:
-            game.ClickMenu2S(static_cast<OptionsMenu>(action.arg));
+            game.ChooseOptionsMenu(static_cast<OptionsMenu>(action.arg));
             break;
         case PlayAction::kMenuSpeed:
-            game.ClickMenu2SS(static_cast<SpeedMenu>(action.arg));
+            game.ChooseSpeed(static_cast<SpeedMenu>(action.arg));
             break;
         case PlayAction::kMenuAbout:
-            game.ClickMenu3S(static_cast<HelpMenu>(action.arg));
+            game.ChooseHelpMenu(static_cast<HelpMenu>(action.arg));
             break;
         }
         if (!check(i)) return report;

@@ -31,7 +31,7 @@ void ScriptedShell::ShowMessageBox(const std::string& text, const std::string& t
 void ScriptedGame::Start(std::function<void(SetupForm&)> edit, std::initializer_list<double> draws) {
     random.Push(draws);
     shell.QueueDialog({true, std::move(edit)});
-    game.ClickMenu1S(GameMenu::New);
+    game.ChooseGameMenu(GameMenu::New);
 }
 
 void ScriptedGame::Ticks(int count) {
@@ -78,16 +78,16 @@ double DealDraw(Event event, int difficulty) {
 
 void LayEvent(Game& game, int square, Event event) {
     const GameProbe probe(game);
-    probe.screen().Label1[square].caption = game.state().EventNames[Number(event)];
-    probe.screen().Label1[square].tag = std::to_string(Number(event));
+    probe.screen().squares[square].caption = game.state().EventNames[Number(event)];
+    probe.screen().squares[square].tag = std::to_string(Number(event));
 }
 
 void PutPiece(Game& game, int player, int square) {
     const GameProbe probe(game);
     probe.state().Positions[player] = square;
     probe.AimAt(player, square);
-    probe.screen().Image1[player].left = static_cast<float>(game.state().TargetX);
-    probe.screen().Image1[player].top = static_cast<float>(game.state().TargetY);
+    probe.screen().pieces[player].left = static_cast<float>(game.state().TargetX);
+    probe.screen().pieces[player].top = static_cast<float>(game.state().TargetY);
 }
 
 void ScriptedGame::Check(const std::string& step) {
@@ -105,19 +105,19 @@ void ScriptedGame::CheckedTicks(int count) {
 
 void ScriptedGame::PressOk() {
     if (!game.state().OkPending) {
-        if (broken.empty()) broken = "no OK to press, the button reads '" + game.screen().Command1.caption + "'";
+        if (broken.empty()) broken = "no OK to press, the button reads '" + game.screen().dieButton.caption + "'";
         return;
     }
     probe.state().AutoPressTicks = 0;
-    game.ClickCommand1();
+    game.ClickDieButton();
     Check("OK");
 }
 
 void ScriptedGame::Walk(int face, double rare) {
-    game.ClickCommand1();
+    game.ClickDieButton();
     Check("die started");
     QueueRoll(face, rare);
-    game.ClickCommand1();
+    game.ClickDieButton();
     Check("die stopped");
     while (broken.empty() && game.state().StepsLeft > 0) {
         game.Tick();
@@ -128,7 +128,7 @@ void ScriptedGame::Walk(int face, double rare) {
 void ScriptedGame::Seat(int current, const std::vector<int>& positions) {
     for (int i = 0; i < static_cast<int>(positions.size()); ++i) PutPiece(game, i, positions[i]);
     const int before = game.state().CurrentPlayer;
-    probe.screen().Label2[before].back = PlayerColor(before, false);
+    probe.screen().panels[before].back = PlayerColor(before, false);
     probe.state().CurrentPlayer = current;
     probe.BeginTurn();
     probe.ShowSeats();
@@ -136,8 +136,8 @@ void ScriptedGame::Seat(int current, const std::vector<int>& positions) {
 }
 
 void ScriptedGame::ArmApply() {
-    const auto& square = game.screen().Label1[game.state().Positions[game.state().CurrentPlayer]];
-    probe.screen().Label3 = "\"" + square.caption + "\"マスに止まりました。";
+    const auto& square = game.screen().squares[game.state().Positions[game.state().CurrentPlayer]];
+    probe.screen().messageLine = "\"" + square.caption + "\"マスに止まりました。";
     probe.AwaitOk(AfterOk::ApplyEvent);
     Check("landed");
 }

@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     int waited = 0;
     for (int tick = 0; tick < 20000; ++tick) {
         if (game.state().TurnNumber > turns && window.dieButton()->isEnabled() &&
-            game.screen().Command1.face == masu::ButtonFace::Roll)
+            game.screen().dieButton.face == masu::ButtonFace::Roll)
             break;
         if (window.dieButton()->isEnabled() && ++waited == 12) {
             window.dieButton()->click();
