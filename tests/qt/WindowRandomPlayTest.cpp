@@ -300,7 +300,7 @@ private:
     }
 
     // Opens a menu of the menu bar by clicking its title, then clicks items.
-    void ClickMenu(int title, std::initializer_list<QAction*> path) {
+    void ClickThroughMenus(int title, std::initializer_list<QAction*> path) {
         QMenuBar* bar = window_.menuBar();
         QAction* titleAction = bar->actions().at(title);
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(titleAction).center());
@@ -366,7 +366,7 @@ private:
         } else if (roll < 85) {
             const int item = Below(3);
             Note("click the Game menu, item " + std::to_string(item));
-            MayOpenModal(item != 1 && menus.game[item], [&] { ClickMenu(0, {window_.gameAction(item)}); });
+            MayOpenModal(item != 1 && menus.game[item], [&] { ClickThroughMenus(0, {window_.gameAction(item)}); });
         } else if (roll < 89) {
             const int speed = Below(3);
             const Qt::Key keys[] = {Qt::Key_F, Qt::Key_N, Qt::Key_S};
@@ -376,7 +376,7 @@ private:
             const int speed = Below(3);
             Note("click the speed menu, item " + std::to_string(speed));
             QAction* speedMenu = window_.menuBar()->actions().at(1)->menu()->actions().at(0);
-            ClickMenu(1, {speedMenu, window_.speedAction(speed)});
+            ClickThroughMenus(1, {speedMenu, window_.speedAction(speed)});
         } else if (roll < 93) {
             Note("Alt+O W");
             ChooseFromMenu({Qt::Key_O, Qt::Key_W});
