@@ -106,8 +106,16 @@ def no_compiled_in_paths(root, program, module, source, build):
     for path in (program, module):
         with open(path, "rb") as binary:
             data = binary.read()
-        # As C strings and as Qt's literals (UTF-16).
-        found = sorted(f for f in folders if f.encode() in data or f.encode("utf-16-le") in data)
+        # As C strings and as Qt's literals (UTF-16), each starting a string
+        # of its own: a folder named like the game may end a relative path
+        # (../lib/masumeguri) where the checkout is /masumeguri.
+        def compiled_in(folder):
+            for text, nul in ((folder.encode(), b"\0"), (folder.encode("utf-16-le"), b"\0\0")):
+                if re.search(b"(?:^|" + re.escape(nul) + b")" + re.escape(text) + b"(?:/|" + re.escape(nul) + b")",
+                             data):
+                    return True
+            return False
+        found = sorted(f for f in folders if compiled_in(f))
         check(not found, "%s names no folder of the build or install: %r" % (os.path.relpath(path, root), found))
 
 
