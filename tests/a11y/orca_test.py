@@ -40,6 +40,7 @@ from helpers import in_own_session, program_argument  # noqa: E402
 
 SESSION_MARK = "MASU_ORCA_OWN_SESSION"
 ESPEAK_MODULE = "/usr/lib/speech-dispatcher-modules/sd_espeak-ng"
+RAN_OUT = "記録された乱数を使い切りました。ゲームを中止します。"
 STOPPED = "ゲームは中止されました。"
 # Generous bounds: the test must pass on a loaded machine.
 START_SECONDS = 60
@@ -186,12 +187,14 @@ def replayed_game(s):
     wait_for(lambda: told(STOPPED) in s.heard()[start:], GAME_SECONDS, "the stop to be heard")
     heard = s.heard()[start:]
     equal(from_game(heard), [told(t) for t in log + [STOPPED]], "what Orca said of the replayed game")
-    # A box says why the game stopped and waits for OK.
-    box = wait_for(lambda: next((w for w in s.desktop.windows_of(s.game) if w != s.window), None), START_SECONDS,
-                   "the box that says why the game stopped")
-    s.desktop.activate(box)
+    # A box says why the game stopped and waits for OK: Orca reads it out,
+    # Enter closes it, and Orca is back on the window. (Qt keeps a closed
+    # box's window, so it is followed by what Orca says.)
+    wait_for(lambda: any(RAN_OUT in u for u in s.heard()[start:]), START_SECONDS, "the box that says why to be heard")
+    closing = len(s.heard())
     s.keys("Return")
-    wait_for(lambda: box not in s.desktop.windows_of(s.game), START_SECONDS, "the box to close")
+    wait_for(lambda: any(u.startswith("マスめぐり frame") for u in s.heard()[closing:]), START_SECONDS,
+             "the window to be heard again once the box is closed")
     return log, heard
 
 
