@@ -188,8 +188,7 @@ def replayed_game(s):
     heard = s.heard()[start:]
     equal(from_game(heard), [told(t) for t in log + [STOPPED]], "what Orca said of the replayed game")
     # A box says why the game stopped and waits for OK: Orca reads it out,
-    # Enter closes it, and Orca is back on the window. (Qt keeps a closed
-    # box's window, so it is followed by what Orca says.)
+    # Enter closes it, and Orca is back on the window.
     wait_for(lambda: any(RAN_OUT in u for u in s.heard()[start:]), START_SECONDS, "the box that says why to be heard")
     closing = len(s.heard())
     s.keys("Return")
