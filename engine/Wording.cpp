@@ -19,8 +19,12 @@ std::string Fill(std::string_view pattern, Fields fields, std::size_t& searched)
         searched += (found == std::string_view::npos ? pattern.size() : found + 1) - from;
         return found;
     };
+    // Room for the text with every value once, so that most texts are
+    // written without growing.
+    std::size_t room = pattern.size();
+    for (const auto& field : fields) room += field.second.size();
     std::string out;
-    out.reserve(pattern.size());
+    out.reserve(room);
     std::size_t at = 0;
     // The first '}' after the last '{' looked at: it is the first one after
     // every later '{' before it too, so no byte is read twice.
