@@ -27,7 +27,9 @@ RealWindow::RealWindow() {
 void AnswerModal(std::function<void(QWidget*)> answer) {
     // Polls from inside the event loop the modal window runs; gives up after
     // a while so a missing window fails the test instead of hanging it.
-    auto* poll = new QTimer;
+    // Owned by the application, so that a poll whose deletion is still
+    // pending when a test ends goes with it.
+    auto* poll = new QTimer(QCoreApplication::instance());
     auto tries = std::make_shared<int>(0);
     QObject::connect(poll, &QTimer::timeout, [poll, tries, answer] {
         QWidget* modal = QApplication::activeModalWidget();
