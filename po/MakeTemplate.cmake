@@ -10,7 +10,7 @@ list(SORT sources)
 file(READ ${ROOT}/CMakeLists.txt top)
 string(REGEX MATCH "project\\(masumeguri VERSION ([0-9.]+)" _ "${top}")
 execute_process(
-  COMMAND xgettext --from-code=UTF-8 --language=C++ --keyword --keyword=Translate:1c,2 --keyword=Listed:1c,2
+  COMMAND xgettext --from-code=UTF-8 --language=C++ --keyword --keyword=Translate:1c,2 --keyword=TranslatePlural:1c,2,2 --keyword=Listed:1c,2
           --add-location=file --package-name=masumeguri --package-version=${CMAKE_MATCH_1}
           --copyright-holder= --msgid-bugs-address=https://masumeguri.github.io/ --output=${OUTPUT} ${sources}
   WORKING_DIRECTORY ${ROOT}
