@@ -1,6 +1,8 @@
 // The player panels and the texts of the status lines.
 #include "engine/Board.h"
 
+#include <algorithm>
+
 namespace masu {
 
 std::string PlayerKindName(bool isCom, const Texts& texts) {
@@ -13,11 +15,13 @@ std::string DifficultyName(int difficulty, const Texts& texts) {
 }
 
 void RefreshPanels(Screen& screen, const GameState& state, const Texts& texts) {
-    // Every turn starts with this: each text is translated once for all
-    // panels, and each caption is written into the one it replaces.
+    // Every turn starts with this: the kinds are translated once for all
+    // panels, and each caption is written into the one it replaces. The
+    // rests are a count of turns, in the form the language gives it.
     const std::string kinds[2] = {PlayerKindName(false, texts), PlayerKindName(true, texts)};
-    const std::string line = texts.Translate("panel", "位置: {position}  休: {rests}");
     for (int i = 0; i < state.PlayerCount; ++i) {
+        const auto rests = static_cast<unsigned long>(std::max(state.Rests[i], 0));
+        const std::string line = texts.TranslatePlural("panel", "位置: {position}  休: {rests}", rests);
         std::string& caption = screen.panels[i].caption;
         caption.assign(kinds[state.IsCom[i] ? 1 : 0]);
         caption.append(" ").append(state.PlayerNames[i]).append(kLineBreak);

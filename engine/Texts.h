@@ -17,6 +17,14 @@ public:
     // The text for `source` shown in `context`, or `source` itself when
     // there is no translation.
     virtual std::string Translate(std::string_view context, std::string_view source) const = 0;
+    // The text for `source` shown in `context` that tells a count of `n`
+    // (turns, squares ...), in the form the language gives that number: a
+    // language with one form for every number, as the game's own Japanese,
+    // gives what Translate does.
+    virtual std::string TranslatePlural(std::string_view context, std::string_view source, unsigned long n) const {
+        static_cast<void>(n);
+        return Translate(context, source);
+    }
 };
 
 // The game's own texts, unchanged: the simulation, the game log and the

@@ -61,7 +61,7 @@ bool NamesUtf8(std::string charset) {
 
 }  // namespace
 
-const std::string* Catalogue::Find(std::string_view context, std::string_view source) const {
+const std::vector<std::string>* Catalogue::FindForms(std::string_view context, std::string_view source) const {
     std::string key;
     key.reserve(context.size() + 1 + source.size());
     if (!context.empty()) key.append(context).push_back('\x04');
@@ -70,10 +70,24 @@ const std::string* Catalogue::Find(std::string_view context, std::string_view so
     return found == translations_.end() ? nullptr : &texts_[found->second];
 }
 
+const std::string* Catalogue::Find(std::string_view context, std::string_view source) const {
+    const std::vector<std::string>* forms = FindForms(context, source);
+    return forms == nullptr ? nullptr : &forms->front();
+}
+
+const std::string* Catalogue::FindPlural(std::string_view context, std::string_view source, unsigned long n) const {
+    const std::vector<std::string>* forms = FindForms(context, source);
+    if (forms == nullptr) return nullptr;
+    const std::size_t form = plural_.FormFor(n);
+    return form < forms->size() && !(*forms)[form].empty() ? &(*forms)[form] : &forms->front();
+}
+
 std::size_t Catalogue::KeptBytes() const {
     std::size_t kept = 0;
     for (const auto& [key, text] : translations_) kept += key.size();
-    for (const std::string& text : texts_) kept += text.size();
+    for (const std::vector<std::string>& forms : texts_) {
+        for (const std::string& form : forms) kept += form.size();
+    }
     return kept;
 }
 
@@ -132,6 +146,9 @@ public:
                     error = "it is written in " + cli::Printable(charset) + ", not UTF-8";
                     return;
                 }
+                // A rule that cannot be read takes the first form of every
+                // entry: the catalogue is still read.
+                catalogue.plural_ = PluralRuleOfHeader(translation->text).rule;
                 continue;
             }
             // An empty translation is none, and one that holds the context
@@ -139,7 +156,7 @@ public:
             if (translation->text.empty() || translation->separator || !keys.insert(sourcePlace).second) continue;
             if (translation->kept == kNotKept) {
                 translation->kept = catalogue.texts_.size();
-                catalogue.texts_.emplace_back(translation->text);
+                catalogue.texts_.push_back(Forms(translation->whole));
             }
             catalogue.translations_.emplace(std::string(source->text), translation->kept);
         }
@@ -148,9 +165,23 @@ public:
 private:
     static constexpr std::size_t kNotKept = static_cast<std::size_t>(-1);
 
+    // The forms of a plural entry's translation, which the file separates by
+    // NULs: no more than a plural rule can choose, however many NULs follow.
+    static std::vector<std::string> Forms(std::string_view whole) {
+        std::vector<std::string> forms;
+        for (std::size_t start = 0; forms.size() < kMostPluralForms;) {
+            const std::size_t end = whole.find('\0', start);
+            forms.emplace_back(whole.substr(start, end == std::string_view::npos ? end : end - start));
+            if (end == std::string_view::npos) break;
+            start = end + 1;
+        }
+        return forms;
+    }
+
     // One string of the file, checked.
     struct Text {
-        std::string_view text;  // without its NUL and, for a plural entry, only its first form
+        std::string_view whole;  // without its NUL: for a plural entry, every form
+        std::string_view text;  // for a plural entry, only its first form
         bool utf8 = false;
         bool separator = false;  // holds the context separator
         bool header = false;  // read as the header entry already
@@ -182,10 +213,10 @@ private:
             return nullptr;
         }
         Text& text = found->second;
-        text.text = bytes_.substr(at, length);
-        text.text = text.text.substr(0, text.text.find('\0'));
-        text.utf8 = cli::IsUtf8(text.text);
-        text.separator = text.text.find('\x04') != std::string_view::npos;
+        text.whole = bytes_.substr(at, length);
+        text.text = text.whole.substr(0, text.whole.find('\0'));
+        text.utf8 = cli::IsUtf8(text.whole);
+        text.separator = text.whole.find('\x04') != std::string_view::npos;
         return &text;
     }
 

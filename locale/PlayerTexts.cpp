@@ -12,6 +12,11 @@ std::string CatalogueTexts::Translate(std::string_view context, std::string_view
     return translation != nullptr ? *translation : std::string(source);
 }
 
+std::string CatalogueTexts::TranslatePlural(std::string_view context, std::string_view source, unsigned long n) const {
+    const std::string* translation = catalogue_.FindPlural(context, source, n);
+    return translation != nullptr ? *translation : std::string(source);
+}
+
 std::filesystem::path CataloguePath(const std::filesystem::path& folder, const std::string& language) {
     return folder / language / "LC_MESSAGES" / (std::string(kDomain) + ".mo");
 }

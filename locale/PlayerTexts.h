@@ -21,6 +21,7 @@ class CatalogueTexts final : public masu::Texts {
 public:
     explicit CatalogueTexts(Catalogue catalogue) : catalogue_(std::move(catalogue)) {}
     std::string Translate(std::string_view context, std::string_view source) const override;
+    std::string TranslatePlural(std::string_view context, std::string_view source, unsigned long n) const override;
 
 private:
     Catalogue catalogue_;

@@ -1,6 +1,7 @@
 // libFuzzer over catalogues: the bytes are a .mo file, read from memory and
 // from a file the player's language chooses; every key the file names is
-// looked up, its translation filled and written for a terminal. A broken
+// looked up, as one text and as the plural form of a few numbers, its
+// translation filled and written for a terminal. A broken
 // promise of the reader (an error that is not one line, a translation
 // that is not UTF-8 or holds the context separator, more kept than the
 // file holds, the two ways of reading disagreeing) aborts the run.
@@ -129,6 +130,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string* translation = read.catalogue.Find(context, source);
         if (translation != nullptr && !translations.insert(translation).second) return;
         const std::string shown = chosen.texts->Translate(context, source);
+        for (const unsigned long n : {0ul, 1ul, 2ul, 5ul, 11ul, 22ul, 111ul}) {
+            const std::string* form = read.catalogue.FindPlural(context, source, n);
+            Check((form == nullptr) == (translation == nullptr), "a text has a form for a number when it has one");
+            const std::string plural = chosen.texts->TranslatePlural(context, source, n);
+            if (form == nullptr) {
+                Check(plural == source, "an untranslated text stays the game's own for every number");
+                continue;
+            }
+            Check(!form->empty() && cli::IsUtf8(*form), "a form is UTF-8 and never empty");
+            Check(form->find('\x04') == std::string::npos, "a form never shows the context separator");
+            Check(form->find('\0') == std::string::npos, "a form is one form");
+            Check(plural == *form, "the texts show the catalogue's form");
+            Check(SafeOnATerminal(cli::TerminalText(Fill(*form, {{"rests", "2"}}))), "a form is shown safely");
+        }
         if (translation == nullptr) {
             Check(shown == source, "an untranslated text stays the game's own");
             return;

@@ -110,6 +110,116 @@ TEST(ReadCatalogue, TakesTheFirstFormOfAPluralEntry) {
     EXPECT_EQ(*read.catalogue.Find("message", "{count}マス"), "{count} square");
 }
 
+// A catalogue of one language with one plural entry: form i reads "form
+// i: {rests}", beside a text with one form.
+std::string PluralPo(const std::string& language, const std::string& pluralForms, int forms) {
+    std::string po = "msgid \"\"\nmsgstr \"\"\n\"Language: " + language +
+                     "\\n\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\"Plural-Forms: " + pluralForms +
+                     "\\n\"\n\n#, python-brace-format\nmsgctxt \"panel\"\nmsgid \"休: {rests}\"\n"
+                     "msgid_plural \"休: {rests}\"\n";
+    for (int i = 0; i < forms; ++i) po += "msgstr[" + std::to_string(i) + "] \"form " + std::to_string(i) + ": {rests}\"\n";
+    return po + "\nmsgctxt \"square\"\nmsgid \"ゴール\"\nmsgstr \"" + language + " goal\"\n";
+}
+
+struct PluralLanguage {
+    std::string language;
+    std::string pluralForms;
+    int forms;
+    std::vector<int> chosen;  // the form for 1, 2, 5, 11, 21, 22
+};
+
+TEST(ReadCatalogue, ChoosesThePluralFormTheCataloguesRuleGives) {
+    const std::vector<PluralLanguage> languages = {
+        {"ru", "nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);",
+         3, {0, 1, 2, 2, 0, 1}},
+        {"pl", "nplurals=3; plural=(n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);", 3,
+         {0, 1, 2, 2, 2, 1}},
+        {"ar", "nplurals=6; plural=(n==0 ? 0 : n==1 ? 1 : n==2 ? 2 : n%100>=3 && n%100<=10 ? 3 : n%100>=11 ? 4 : 5);",
+         6, {1, 2, 3, 4, 4, 4}},
+    };
+    const unsigned long counts[] = {1, 2, 5, 11, 21, 22};
+    for (const PluralLanguage& language : languages) {
+        SCOPED_TRACE(language.language);
+        const CatalogueRead read = ReadCatalogue(test::Msgfmt(PluralPo(language.language, language.pluralForms, language.forms)));
+        ASSERT_EQ(read.error, "");
+        EXPECT_EQ(read.catalogue.Plural().Forms(), static_cast<std::size_t>(language.forms));
+        for (std::size_t i = 0; i < std::size(counts); ++i) {
+            const std::string* form = read.catalogue.FindPlural("panel", "休: {rests}", counts[i]);
+            ASSERT_NE(form, nullptr);
+            EXPECT_EQ(*form, "form " + std::to_string(language.chosen[i]) + ": {rests}") << "n = " << counts[i];
+        }
+        // The first form where one text is asked for; one form whatever the number.
+        ASSERT_NE(read.catalogue.Find("panel", "休: {rests}"), nullptr);
+        EXPECT_EQ(*read.catalogue.Find("panel", "休: {rests}"), "form 0: {rests}");
+        ASSERT_NE(read.catalogue.FindPlural("square", "ゴール", 5), nullptr);
+        EXPECT_EQ(*read.catalogue.FindPlural("square", "ゴール", 5), language.language + " goal");
+        EXPECT_EQ(read.catalogue.FindPlural("square", "スタート", 5), nullptr);
+        EXPECT_EQ(read.catalogue.FindPlural("panel", "休: {rests} ", 5), nullptr);
+    }
+}
+
+struct PluralFallback {
+    std::string what;
+    std::string header;
+    std::string forms;  // as the file holds them, NUL between two
+    std::vector<std::string> chosen;  // for 0, 1, 2, 5
+};
+
+TEST(ReadCatalogue, TakesTheFirstFormWhereTheRuleOrTheEntryCannotSay) {
+    const std::vector<PluralFallback> cases = {
+        {"no rule: gettext's own", "", "one\0other"s, {"other", "one", "other", "other"}},
+        {"a rule that divides by zero", "Plural-Forms: nplurals=2; plural=n/0;\n", "one\0other"s,
+         {"one", "one", "one", "one"}},
+        {"a rule that cannot be read", "Plural-Forms: nplurals=2; plural=(n != 1;\n", "one\0other"s,
+         {"one", "one", "one", "one"}},
+        {"a rule nested too deep", "Plural-Forms: nplurals=2; plural=" + std::string(1000, '(') + "n != 1" +
+                                       std::string(1000, ')') + ";\n", "one\0other"s, {"one", "one", "one", "one"}},
+        {"a rule of 1000 forms", "Plural-Forms: nplurals=1000; plural=n;\n", "one\0other"s,
+         {"one", "one", "one", "one"}},
+        {"fewer forms than the rule", "Plural-Forms: nplurals=3; plural=n>2 ? 2 : n;\n", "zero\0one"s,
+         {"zero", "one", "zero", "zero"}},
+        {"an empty form", "Plural-Forms: nplurals=3; plural=n>2 ? 2 : n;\n", "zero\0\0many"s,
+         {"zero", "zero", "many", "many"}},
+        {"one form, as a text of one", "Plural-Forms: nplurals=2; plural=n != 1;\n", "only", {"only", "only", "only", "only"}},
+    };
+    for (const PluralFallback& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CatalogueRead read = ReadCatalogue(test::WriteMo(
+            {{"", "Content-Type: text/plain; charset=UTF-8\n" + c.header}, {"panel\x04休\0休"s, c.forms}}));
+        ASSERT_EQ(read.error, "");
+        const unsigned long counts[] = {0, 1, 2, 5};
+        for (std::size_t i = 0; i < std::size(counts); ++i) {
+            const std::string* form = read.catalogue.FindPlural("panel", "休", counts[i]);
+            ASSERT_NE(form, nullptr);
+            EXPECT_EQ(*form, c.chosen[i]) << "n = " << counts[i];
+        }
+    }
+}
+
+TEST(ReadCatalogue, RefusesAPluralEntryWithAFormNotInUtf8) {
+    const CatalogueRead read = ReadCatalogue(test::WriteMo({{"panel\x04休\0休"s, "one\0\xff"s}}));
+    EXPECT_EQ(read.error, "its translation 0 is not UTF-8");
+    EXPECT_EQ(read.catalogue.Size(), 0u);
+}
+
+TEST(ReadCatalogue, KeepsEveryFormARuleCanChooseBehindAMillionMore) {
+    // A translation of the 16 forms a rule may have, then a million empty
+    // ones and one more, as a crafted file may have: each of the 16 is
+    // found, and what follows is kept as no more than one of them.
+    std::string forms = "form 0";
+    for (int i = 1; i < 16; ++i) forms += "\0form "s + std::to_string(i);
+    forms += std::string(1000000, '\0') + "last";
+    const CatalogueRead read = ReadCatalogue(test::WriteMo(
+        {{"", "Plural-Forms: nplurals=16; plural=n;\n"}, {"panel\x04休\0休"s, forms}}));
+    ASSERT_EQ(read.error, "");
+    for (unsigned long n = 0; n <= 16; ++n) {
+        const std::string* form = read.catalogue.FindPlural("panel", "休", n);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(*form, "form " + std::to_string(n == 16 ? 0 : n));
+    }
+    EXPECT_LE(read.catalogue.KeptBytes(), forms.size() - 1000000);
+}
+
 struct Damage {
     std::string what;
     std::function<void(std::string&)> damage;

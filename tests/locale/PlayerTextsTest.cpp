@@ -3,6 +3,7 @@
 #include "locale/PlayerTexts.h"
 #include "cli/GameOptions.h"
 #include "cli/Text.h"
+#include "engine/Board.h"
 #include "tests/locale/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +141,43 @@ TEST(LocaleFolder, OfTheGameInTheBuildTreeHoldsTheBuiltCatalogues) {
         EXPECT_TRUE(std::filesystem::is_regular_file(CataloguePath(folder, language))) << folder << " " << language;
     }
     EXPECT_GT(found, 0);
+}
+
+// Each panel tells its player's rests, a count of turns, in the form the
+// player's language gives that number; the game's own texts have one.
+TEST(PlayerTexts, PanelsTellTheRestsInTheFormOfTheirNumber) {
+    const std::string po = R"(msgid ""
+msgstr ""
+"Language: ru\n"
+"Content-Type: text/plain; charset=UTF-8\n"
+"Plural-Forms: nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);\n"
+
+#, python-brace-format
+msgctxt "panel"
+msgid "位置: {position}  休: {rests}"
+msgid_plural "位置: {position}  休: {rests}"
+msgstr[0] "Клетка {position}, пропуск {rests} ход"
+msgstr[1] "Клетка {position}, пропуск {rests} хода"
+msgstr[2] "Клетка {position}, пропуск {rests} ходов"
+)";
+    const std::filesystem::path folder = test::TestFolder();
+    test::WriteFile(CataloguePath(folder, "ru"), test::Msgfmt(po));
+    const ChosenTexts russian = PlayerTexts(folder, Given({{"LANG", "ru_RU.UTF-8"}}));
+    ASSERT_EQ(russian.problem, "");
+    GameState state;
+    state.PlayerCount = 4;
+    state.IsCom = {false, true, false, true};
+    state.PlayerNames = {"A", "B", "C", "D"};
+    state.Positions = {3, 0, 21, 7};
+    state.Rests = {1, 2, 5, 21};
+    Screen screen;
+    screen.panels.resize(4);
+    RefreshPanels(screen, state, *russian.texts);
+    const std::string shown[] = {"Клетка 3, пропуск 1 ход", "Клетка 0, пропуск 2 хода", "Клетка 21, пропуск 5 ходов",
+                                 "Клетка 7, пропуск 21 ход"};
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(screen.panels[i].caption.ends_with(shown[i])) << screen.panels[i].caption;
+    RefreshPanels(screen, state, masu::SourceTexts());
+    EXPECT_TRUE(screen.panels[2].caption.ends_with("位置: 21  休: 5")) << screen.panels[2].caption;
 }
 
 TEST(PlayerTexts, WithoutALocaleFolderKeepTheGamesOwnTexts) {
