@@ -7,7 +7,10 @@ the first-run wizard), started as `orca -u FOLDER --debug-file FILE`, with an
 orca-customizations.py that only copies its speech to a transcript. The test
 gives it a speech server of its own on Orca's socket (speech-dispatcher with
 espeak-ng) and a sound server with a null sink for espeak-ng to play into,
-all in a D-Bus session, X server and accessibility bus of its own.
+all in a D-Bus session, X server and accessibility bus of its own. Orca
+runs in a PID namespace of its own, where it cannot see the person's own
+Orca nor that of another run of this test (a decoy named orca shows it each
+run); where the machine gives no namespace, runs take turns.
 
 It plays the recorded game of replay.draws as the screen reader test does
 (the dialog set up by keys) and checks that Orca spoke every message of the
@@ -41,6 +44,7 @@ from helpers import in_own_session, program_argument  # noqa: E402
 SESSION_MARK = "MASU_ORCA_OWN_SESSION"
 ESPEAK_MODULE = "/usr/lib/speech-dispatcher-modules/sd_espeak-ng"
 STOPPED = "ゲームは中止されました。"
+TITLE = "マスめぐり"
 # Generous bounds: the test must pass on a loaded machine.
 START_SECONDS = 60
 GAME_SECONDS = 120
@@ -82,7 +86,7 @@ class Session:
             self._start_speech(home)
             self._start_orca()
             self.game = self.desktop.start([program, "--draws", DRAWS])
-            self.window = self.desktop.wait_window("マスめぐり", START_SECONDS)
+            self.window = self.desktop.wait_window(TITLE, START_SECONDS)
         except BaseException:
             self.close()
             raise
@@ -103,12 +107,23 @@ class Session:
         wait_for(lambda: os.path.exists(socket), START_SECONDS, "the speech server")
 
     def _start_orca(self):
-        # Orca runs once per user: it refuses to start while another runs,
-        # in any session. Runs of this test (from other builds) take turns.
-        self.lock = open(os.path.join(tempfile.gettempdir(), "masu-orca-test-%d.lock" % os.getuid()), "w")
-        wait_for(lambda: _try_lock(self.lock), LOCK_SECONDS, "another run of this test to end")
-        if subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], capture_output=True).returncode == 0:
-            raise Failed("Orca already runs for this user, and Orca runs only once per user")
+        # Orca runs once per user: it refuses to start while another Orca of
+        # this user runs anywhere on the machine (the person's own, or that of
+        # another run of this test). In a PID namespace of its own it sees
+        # only itself; it still talks to the test's buses through their
+        # sockets. A decoy process named orca, started first, proves it on
+        # every run.
+        isolate = _own_pid_namespace()
+        if isolate:
+            decoy = self._start_decoy()
+        else:
+            # No namespace here: runs of this test (from other builds) take
+            # turns, and another Orca of this user stops the test.
+            self.lock = open(os.path.join(tempfile.gettempdir(), "masu-orca-test-%d.lock" % os.getuid()), "w")
+            wait_for(lambda: _try_lock(self.lock), LOCK_SECONDS, "another run of this test to end")
+            if _orcas():
+                raise Failed("Orca already runs for this user, Orca runs only once per user, and this machine "
+                             "gives no PID namespace to run the test's own apart (unshare %s)" % " ".join(_UNSHARE))
         os.makedirs(self.prefs)
         with open(os.path.join(self.prefs, "user-settings.conf"), "w") as out:
             json.dump({"general": {}, "pronunciations": {}, "keybindings": {},
@@ -116,8 +131,24 @@ class Session:
                                                 "pronunciations": {}, "keybindings": {}}}}, out)
         shutil.copy(os.path.join(HERE, "orca_customizations.py"),
                     os.path.join(self.prefs, "orca-customizations.py"))
-        self.orca = self.desktop.start(["orca", "-u", self.prefs, "--debug-file", self.debug_log])
-        wait_for(lambda: self.heard(), START_SECONDS, "Orca's first words")
+        self.orca = self.desktop.start(isolate + ["orca", "-u", self.prefs, "--debug-file", self.debug_log])
+        wait_for(lambda: self.heard() or self.orca.poll() is not None, START_SECONDS, "Orca's first words")
+        if self.orca.poll() is not None:
+            said = Desktop.output(self.orca).strip().splitlines()
+            raise Failed("Orca ended at its start, with status %d: %s" % (self.orca.returncode,
+                                                                          " ".join(said[-2:]) or "it said nothing"))
+        if isolate:
+            self.desktop.end(decoy)
+
+    def _start_decoy(self):
+        """A process this user owns whose name is orca, as Orca's own check
+        for another Orca finds it (by the name of the program file)."""
+        link = os.path.join(self.desktop.home, "decoy", "orca")
+        os.makedirs(os.path.dirname(link))
+        os.symlink(shutil.which("sleep"), link)
+        decoy = self.desktop.start([link, str(LOCK_SECONDS)])
+        wait_for(lambda: decoy.pid in _orcas(), START_SECONDS, "the decoy named orca to start")
+        return decoy
 
     def heard(self):
         try:
@@ -136,6 +167,33 @@ class Session:
 
     def focus_window(self):
         self.desktop.activate(self.window)
+
+
+# Orca's only way of telling that its user runs another Orca.
+_ORCA_CHECK = ["pgrep", "-u", str(os.getuid()), "-x", "orca"]
+# A PID namespace with its own /proc, which needs a user namespace of its
+# own unless root makes it; the user keeps their own user id in it, as the
+# session bus checks it.
+_UNSHARE = (["--user", "--map-current-user"] if os.getuid() != 0 else []) + [
+    "--pid", "--fork", "--mount-proc", "--kill-child"]
+
+
+def _orcas():
+    """The process ids of this user's processes named orca."""
+    found = subprocess.run(_ORCA_CHECK, capture_output=True, text=True).stdout
+    return [int(pid) for pid in found.split()]
+
+
+def _own_pid_namespace():
+    """The command prefix that runs a program in a PID namespace of its own,
+    where it sees no other process; [] where this machine gives none (as a
+    container or a kernel without user namespaces may not)."""
+    command = ["unshare"] + _UNSHARE + ["--"]
+    try:
+        works = subprocess.run(command + _ORCA_CHECK, capture_output=True).returncode == 1
+    except OSError:
+        works = False
+    return command if works else []
 
 
 def _try_lock(lock):
@@ -186,12 +244,16 @@ def replayed_game(s):
     wait_for(lambda: told(STOPPED) in s.heard()[start:], GAME_SECONDS, "the stop to be heard")
     heard = s.heard()[start:]
     equal(from_game(heard), [told(t) for t in log + [STOPPED]], "what Orca said of the replayed game")
-    # A box says why the game stopped and waits for OK.
-    box = wait_for(lambda: next((w for w in s.desktop.windows_of(s.game) if w != s.window), None), START_SECONDS,
-                   "the box that says why the game stopped")
+    # A box says why the game stopped and waits for OK: a window of its own
+    # with the game's title (the game has other windows, with no title,
+    # which no window manager handles).
+    try:
+        box = s.desktop.wait_window(TITLE, START_SECONDS, besides=[s.window])
+    except TimeoutError as timeout:
+        raise Failed(str(timeout)) from None
     s.desktop.activate(box)
     s.keys("Return")
-    wait_for(lambda: box not in s.desktop.windows_of(s.game), START_SECONDS, "the box to close")
+    wait_for(lambda: box not in s.desktop.windows(TITLE), START_SECONDS, "the box to close")
     return log, heard
 
 
@@ -211,8 +273,11 @@ def keyboard_turn(s):
     s.focus_window()
     s.keys("F2")
     hear("the setup dialog", lambda u: u == "ゲーム開始 dialog.")
-    # Each list by its access key; the dialog opens with the first one.
-    for key, label in (("alt+p", "人数(P):"), ("alt+d", "難易度(D):"), ("alt+w", "マス数(W):")):
+    # Each list by its access key, each a move of the focus that Orca tells:
+    # the dialog opens on the first list, which Orca may tell before or
+    # after the dialog itself (on a busy machine, or not at all), so that
+    # list comes last.
+    for key, label in (("alt+d", "難易度(D):"), ("alt+w", "マス数(W):"), ("alt+p", "人数(P):")):
         s.keys(key)
         hear("the list " + label, lambda u: u == label + " combo box.")
     s.keys("Return")  # OK: a game of people
