@@ -4,7 +4,8 @@
 Debian's own screen reader runs against the game as a user has it: its own
 settings (a private preferences folder whose user-settings.conf only skips
 the first-run wizard), started as `orca -u FOLDER --debug-file FILE`, with an
-orca-customizations.py that only copies its speech to a transcript. The test
+orca-customizations.py that only copies its speech to a transcript, and to
+a timeline when each message reached Orca and was said aloud. The test
 gives it a speech server of its own on Orca's socket (speech-dispatcher with
 espeak-ng) and a sound server with a null sink for espeak-ng to play into,
 all in a D-Bus session, X server and accessibility bus of its own. Orca
@@ -17,6 +18,11 @@ It plays the recorded game of replay.draws as the screen reader test does
 log of the same draws, in order and once each, and then the stop, whose
 box Enter closes. Then a person's turn by keyboard alone: F2, the dialog's
 lists by their access keys, Enter for OK and for the die, each step heard.
+
+Besides its checks it prints figures (no check is made on a time): for each
+message, when it reached Orca, when Orca handed it to the speech server and
+when the speech server began and ended saying it aloud, or threw it away;
+and those of the person's die button, once the turn's speech is over.
 
 Skipped (exit status 77) when a tool is missing: those of the screen reader
 test, orca, speech-dispatcher with its espeak-ng module, pulseaudio.
@@ -45,16 +51,18 @@ SESSION_MARK = "MASU_ORCA_OWN_SESSION"
 ESPEAK_MODULE = "/usr/lib/speech-dispatcher-modules/sd_espeak-ng"
 STOPPED = "ゲームは中止されました。"
 TITLE = "マスめぐり"
+ROLL = "さいころ"  # the die button, when Enter rolls the die
 # Generous bounds: the test must pass on a loaded machine.
 START_SECONDS = 60
 GAME_SECONDS = 120
 LOCK_SECONDS = 240
+HEAR_SECONDS = 120
 
 
 def missing():
     gone = missing_for_the_bus()
     for tool, package in (("orca", "orca"), ("speech-dispatcher", "speech-dispatcher"),
-                          ("pulseaudio", "pulseaudio"), ("pactl", "pulseaudio-utils")):
+                          ("pulseaudio", "pulseaudio"), ("pactl", "pulseaudio-utils"), ("pgrep", "procps")):
         if shutil.which(tool) is None:
             gone.append(package)
     if not os.path.exists(ESPEAK_MODULE):
@@ -153,6 +161,13 @@ class Session:
     def heard(self):
         try:
             with open(self.transcript, encoding="utf-8") as lines:
+                return [json.loads(line) for line in lines]
+        except FileNotFoundError:
+            return []
+
+    def timeline(self):
+        try:
+            with open(os.path.join(self.prefs, "timeline"), encoding="utf-8") as lines:
                 return [json.loads(line) for line in lines]
         except FileNotFoundError:
             return []
@@ -283,13 +298,70 @@ def keyboard_turn(s):
     s.keys("Return")  # OK: a game of people
     turn = hear("a person's turn", lambda u: u.startswith("notification ") and u.endswith("サイコロをふって下さい。"))
     # What Enter does now, then what it does once the die spins.
-    roll = hear("the die button", lambda u: u == told("さいころ"))
+    roll = hear("the die button", lambda u: u == told(ROLL))
     s.keys("Return")
     stop = hear("the die button that stops the die", lambda u: u == told("停止"))
     s.keys("Return")
     face = hear("the die's result", lambda u: u in [told(str(f)) for f in range(1, 8)])
     landing = hear("the landing", lambda u: u.startswith("notification ") and u.endswith("止まりました。"))
     return turn, roll, stop, face, landing
+
+
+class Heard:
+    """One notification of the game as a listener hears it: when it reached
+    Orca (shown), when Orca handed it to the speech server (said), when the
+    speech server began and ended saying it aloud (begin, end; None if it
+    never did) and whether its speech was thrown away (cancelled)."""
+
+    def __init__(self, text, shown, said):
+        self.text, self.shown, self.said = text, shown, said
+        self.begin = self.end = None
+        self.cancelled = False
+
+    def row(self):
+        if self.begin is None:
+            heard = "thrown away unheard" if self.cancelled else "not heard yet"
+        else:
+            heard = "heard %6.2f s after, for %s" % (
+                self.begin - self.shown, "%.2f s" % (self.end - self.begin) if self.end else "(cut off)")
+        return "Orca %5.2f s, %s  %s" % (self.said - self.shown, heard, json.dumps(self.text, ensure_ascii=False))
+
+
+def as_heard(timeline):
+    """Heard for each notification of the game in the timeline, in order."""
+    shown, found, waiting = {}, [], []
+    for entry in timeline:
+        if "shown" in entry:
+            shown.setdefault(entry["shown"], entry["t"])
+        elif "said" in entry:
+            key = next((k for k in shown if told(k) == entry["said"]), None)
+            if key is not None:
+                found.append(Heard(key, shown.pop(key), entry["t"]))
+                waiting.append(found[-1])
+        else:
+            kind, text = next((k, v) for k, v in entry.items() if k != "t")
+            # a begin for one not begun, an end for one begun, a cancel for either
+            item = next((h for h in waiting if told(h.text) == text
+                         and (kind == "cancel" or (kind == "begin") == (h.begin is None))), None)
+            if item is None:
+                continue
+            if kind == "begin":
+                item.begin = entry["t"]
+                continue
+            item.end, item.cancelled = (entry["t"], False) if kind == "end" else (item.end, item.begin is None)
+            waiting.remove(item)
+    return found
+
+
+def print_heard(title, found):
+    """Figures, not checks: what each message waited for to be heard."""
+    print(title)
+    for item in found:
+        print("  " + item.row())
+    begun = sorted(h.begin - h.shown for h in found if h.begin is not None)
+    if begun:
+        print("  heard after: median %.2f s, most %.2f s; %d of %d heard" % (
+            begun[len(begun) // 2], begun[-1], len(begun), len(found)))
 
 
 def main():
@@ -304,8 +376,22 @@ def main():
         spoken = iter(from_game(heard))
         for text in log + [STOPPED]:
             print("  %-40s | %s" % (json.dumps(text, ensure_ascii=False), next(spoken)))
+        turn_from = len(s.timeline())
         print("a person's turn by keys:", *[json.dumps(u, ensure_ascii=False) for u in keyboard_turn(s)],
               sep="\n  ")
+        print_heard("the replayed game, each message from reaching Orca to being heard:",
+                    as_heard(s.timeline()[:turn_from]))
+        # The figures of the person's turn once its speech has been said or
+        # thrown away: no check, so a bound only keeps the test from waiting
+        # on speech that never comes.
+        settled = lambda: all(h.end or h.cancelled for h in as_heard(s.timeline()[turn_from:]))
+        try:
+            Desktop.wait_for(settled, HEAR_SECONDS, "the person's turn to be heard")
+        except TimeoutError as timeout:
+            print(timeout)
+        turn = as_heard(s.timeline()[turn_from:])
+        print_heard("the person's turn by keys, the same:", turn)
+        print("the person's die button announced:", *[h.row() for h in turn if h.text == ROLL], sep="\n  ")
         return 0
     except Failed as failure:
         print("FAILED: %s" % failure)
