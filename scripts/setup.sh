@@ -39,8 +39,9 @@ MASU_TEST_PACKAGES=(
   fontconfig
   # the window read on the accessibility bus, as a screen reader reads it
   dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
-  # the game heard through Debian's screen reader and its speech server
-  orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
+  # the game heard through Debian's screen reader and its speech server, and
+  # the check (pgrep) Orca makes for another Orca
+  orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng procps
   # memcheck runs, instruction counts and peak memory
   valgrind time
 )

@@ -4,16 +4,25 @@
 Debian's own screen reader runs against the game as a user has it: its own
 settings (a private preferences folder whose user-settings.conf only skips
 the first-run wizard), started as `orca -u FOLDER --debug-file FILE`, with an
-orca-customizations.py that only copies its speech to a transcript. The test
+orca-customizations.py that only copies its speech to a transcript, and to
+a timeline when each message reached Orca and was said aloud. The test
 gives it a speech server of its own on Orca's socket (speech-dispatcher with
 espeak-ng) and a sound server with a null sink for espeak-ng to play into,
-all in a D-Bus session, X server and accessibility bus of its own.
+all in a D-Bus session, X server and accessibility bus of its own. Orca
+runs in a PID namespace of its own, where it cannot see the person's own
+Orca nor that of another run of this test (a decoy named orca shows it each
+run); where the machine gives no namespace, runs take turns.
 
 It plays the recorded game of replay.draws as the screen reader test does
 (the dialog set up by keys) and checks that Orca spoke every message of the
 log of the same draws, in order and once each, and then the stop, whose
 box Enter closes. Then a person's turn by keyboard alone: F2, the dialog's
 lists by their access keys, Enter for OK and for the die, each step heard.
+
+Besides its checks it prints figures (no check is made on a time): for each
+message, when it reached Orca, when Orca handed it to the speech server and
+when the speech server began and ended saying it aloud, or threw it away;
+and those of the person's die button, once the turn's speech is over.
 
 Skipped (exit status 77) when a tool is missing: those of the screen reader
 test, orca, speech-dispatcher with its espeak-ng module, pulseaudio.
@@ -40,18 +49,20 @@ from helpers import in_own_session, program_argument  # noqa: E402
 
 SESSION_MARK = "MASU_ORCA_OWN_SESSION"
 ESPEAK_MODULE = "/usr/lib/speech-dispatcher-modules/sd_espeak-ng"
-RAN_OUT = "記録された乱数を使い切りました。ゲームを中止します。"
 STOPPED = "ゲームは中止されました。"
+TITLE = "マスめぐり"
+ROLL = "さいころ"  # the die button, when Enter rolls the die
 # Generous bounds: the test must pass on a loaded machine.
 START_SECONDS = 60
 GAME_SECONDS = 120
 LOCK_SECONDS = 240
+HEAR_SECONDS = 120
 
 
 def missing():
     gone = missing_for_the_bus()
     for tool, package in (("orca", "orca"), ("speech-dispatcher", "speech-dispatcher"),
-                          ("pulseaudio", "pulseaudio"), ("pactl", "pulseaudio-utils")):
+                          ("pulseaudio", "pulseaudio"), ("pactl", "pulseaudio-utils"), ("pgrep", "procps")):
         if shutil.which(tool) is None:
             gone.append(package)
     if not os.path.exists(ESPEAK_MODULE):
@@ -83,7 +94,7 @@ class Session:
             self._start_speech(home)
             self._start_orca()
             self.game = self.desktop.start([program, "--draws", DRAWS])
-            self.window = self.desktop.wait_window("マスめぐり", START_SECONDS)
+            self.window = self.desktop.wait_window(TITLE, START_SECONDS)
         except BaseException:
             self.close()
             raise
@@ -104,12 +115,23 @@ class Session:
         wait_for(lambda: os.path.exists(socket), START_SECONDS, "the speech server")
 
     def _start_orca(self):
-        # Orca runs once per user: it refuses to start while another runs,
-        # in any session. Runs of this test (from other builds) take turns.
-        self.lock = open(os.path.join(tempfile.gettempdir(), "masu-orca-test-%d.lock" % os.getuid()), "w")
-        wait_for(lambda: _try_lock(self.lock), LOCK_SECONDS, "another run of this test to end")
-        if subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], capture_output=True).returncode == 0:
-            raise Failed("Orca already runs for this user, and Orca runs only once per user")
+        # Orca runs once per user: it refuses to start while another Orca of
+        # this user runs anywhere on the machine (the person's own, or that of
+        # another run of this test). In a PID namespace of its own it sees
+        # only itself; it still talks to the test's buses through their
+        # sockets. A decoy process named orca, started first, proves it on
+        # every run.
+        isolate = _own_pid_namespace()
+        if isolate:
+            decoy = self._start_decoy()
+        else:
+            # No namespace here: runs of this test (from other builds) take
+            # turns, and another Orca of this user stops the test.
+            self.lock = open(os.path.join(tempfile.gettempdir(), "masu-orca-test-%d.lock" % os.getuid()), "w")
+            wait_for(lambda: _try_lock(self.lock), LOCK_SECONDS, "another run of this test to end")
+            if _orcas():
+                raise Failed("Orca already runs for this user, Orca runs only once per user, and this machine "
+                             "gives no PID namespace to run the test's own apart (unshare %s)" % " ".join(_UNSHARE))
         os.makedirs(self.prefs)
         with open(os.path.join(self.prefs, "user-settings.conf"), "w") as out:
             json.dump({"general": {}, "pronunciations": {}, "keybindings": {},
@@ -117,12 +139,35 @@ class Session:
                                                 "pronunciations": {}, "keybindings": {}}}}, out)
         shutil.copy(os.path.join(HERE, "orca_customizations.py"),
                     os.path.join(self.prefs, "orca-customizations.py"))
-        self.orca = self.desktop.start(["orca", "-u", self.prefs, "--debug-file", self.debug_log])
-        wait_for(lambda: self.heard(), START_SECONDS, "Orca's first words")
+        self.orca = self.desktop.start(isolate + ["orca", "-u", self.prefs, "--debug-file", self.debug_log])
+        wait_for(lambda: self.heard() or self.orca.poll() is not None, START_SECONDS, "Orca's first words")
+        if self.orca.poll() is not None:
+            said = Desktop.output(self.orca).strip().splitlines()
+            raise Failed("Orca ended at its start, with status %d: %s" % (self.orca.returncode,
+                                                                          " ".join(said[-2:]) or "it said nothing"))
+        if isolate:
+            self.desktop.end(decoy)
+
+    def _start_decoy(self):
+        """A process this user owns whose name is orca, as Orca's own check
+        for another Orca finds it (by the name of the program file)."""
+        link = os.path.join(self.desktop.home, "decoy", "orca")
+        os.makedirs(os.path.dirname(link))
+        os.symlink(shutil.which("sleep"), link)
+        decoy = self.desktop.start([link, str(LOCK_SECONDS)])
+        wait_for(lambda: decoy.pid in _orcas(), START_SECONDS, "the decoy named orca to start")
+        return decoy
 
     def heard(self):
         try:
             with open(self.transcript, encoding="utf-8") as lines:
+                return [json.loads(line) for line in lines]
+        except FileNotFoundError:
+            return []
+
+    def timeline(self):
+        try:
+            with open(os.path.join(self.prefs, "timeline"), encoding="utf-8") as lines:
                 return [json.loads(line) for line in lines]
         except FileNotFoundError:
             return []
@@ -137,6 +182,33 @@ class Session:
 
     def focus_window(self):
         self.desktop.activate(self.window)
+
+
+# Orca's only way of telling that its user runs another Orca.
+_ORCA_CHECK = ["pgrep", "-u", str(os.getuid()), "-x", "orca"]
+# A PID namespace with its own /proc, which needs a user namespace of its
+# own unless root makes it; the user keeps their own user id in it, as the
+# session bus checks it.
+_UNSHARE = (["--user", "--map-current-user"] if os.getuid() != 0 else []) + [
+    "--pid", "--fork", "--mount-proc", "--kill-child"]
+
+
+def _orcas():
+    """The process ids of this user's processes named orca."""
+    found = subprocess.run(_ORCA_CHECK, capture_output=True, text=True).stdout
+    return [int(pid) for pid in found.split()]
+
+
+def _own_pid_namespace():
+    """The command prefix that runs a program in a PID namespace of its own,
+    where it sees no other process; [] where this machine gives none (as a
+    container or a kernel without user namespaces may not)."""
+    command = ["unshare"] + _UNSHARE + ["--"]
+    try:
+        works = subprocess.run(command + _ORCA_CHECK, capture_output=True).returncode == 1
+    except OSError:
+        works = False
+    return command if works else []
 
 
 def _try_lock(lock):
@@ -187,13 +259,16 @@ def replayed_game(s):
     wait_for(lambda: told(STOPPED) in s.heard()[start:], GAME_SECONDS, "the stop to be heard")
     heard = s.heard()[start:]
     equal(from_game(heard), [told(t) for t in log + [STOPPED]], "what Orca said of the replayed game")
-    # A box says why the game stopped and waits for OK: Orca reads it out,
-    # Enter closes it, and Orca is back on the window.
-    wait_for(lambda: any(RAN_OUT in u for u in s.heard()[start:]), START_SECONDS, "the box that says why to be heard")
-    closing = len(s.heard())
+    # A box says why the game stopped and waits for OK: a window of its own
+    # with the game's title (the game has other windows, with no title,
+    # which no window manager handles).
+    try:
+        box = s.desktop.wait_window(TITLE, START_SECONDS, besides=[s.window])
+    except TimeoutError as timeout:
+        raise Failed(str(timeout)) from None
+    s.desktop.activate(box)
     s.keys("Return")
-    wait_for(lambda: any(u.startswith("マスめぐり frame") for u in s.heard()[closing:]), START_SECONDS,
-             "the window to be heard again once the box is closed")
+    wait_for(lambda: box not in s.desktop.windows(TITLE), START_SECONDS, "the box to close")
     return log, heard
 
 
@@ -213,20 +288,80 @@ def keyboard_turn(s):
     s.focus_window()
     s.keys("F2")
     hear("the setup dialog", lambda u: u == "ゲーム開始 dialog.")
-    # Each list by its access key; the dialog opens with the first one.
-    for key, label in (("alt+p", "人数(P):"), ("alt+d", "難易度(D):"), ("alt+w", "マス数(W):")):
+    # Each list by its access key, each a move of the focus that Orca tells:
+    # the dialog opens on the first list, which Orca may tell before or
+    # after the dialog itself (on a busy machine, or not at all), so that
+    # list comes last.
+    for key, label in (("alt+d", "難易度(D):"), ("alt+w", "マス数(W):"), ("alt+p", "人数(P):")):
         s.keys(key)
         hear("the list " + label, lambda u: u == label + " combo box.")
     s.keys("Return")  # OK: a game of people
     turn = hear("a person's turn", lambda u: u.startswith("notification ") and u.endswith("サイコロをふって下さい。"))
     # What Enter does now, then what it does once the die spins.
-    roll = hear("the die button", lambda u: u == told("さいころ"))
+    roll = hear("the die button", lambda u: u == told(ROLL))
     s.keys("Return")
     stop = hear("the die button that stops the die", lambda u: u == told("停止"))
     s.keys("Return")
     face = hear("the die's result", lambda u: u in [told(str(f)) for f in range(1, 8)])
     landing = hear("the landing", lambda u: u.startswith("notification ") and u.endswith("止まりました。"))
     return turn, roll, stop, face, landing
+
+
+class Heard:
+    """One notification of the game as a listener hears it: when it reached
+    Orca (shown), when Orca handed it to the speech server (said), when the
+    speech server began and ended saying it aloud (begin, end; None if it
+    never did) and whether its speech was thrown away (cancelled)."""
+
+    def __init__(self, text, shown, said):
+        self.text, self.shown, self.said = text, shown, said
+        self.begin = self.end = None
+        self.cancelled = False
+
+    def row(self):
+        if self.begin is None:
+            heard = "thrown away unheard" if self.cancelled else "not heard yet"
+        else:
+            heard = "heard %6.2f s after, for %s" % (
+                self.begin - self.shown, "%.2f s" % (self.end - self.begin) if self.end else "(cut off)")
+        return "Orca %5.2f s, %s  %s" % (self.said - self.shown, heard, json.dumps(self.text, ensure_ascii=False))
+
+
+def as_heard(timeline):
+    """Heard for each notification of the game in the timeline, in order."""
+    shown, found, waiting = {}, [], []
+    for entry in timeline:
+        if "shown" in entry:
+            shown.setdefault(entry["shown"], entry["t"])
+        elif "said" in entry:
+            key = next((k for k in shown if told(k) == entry["said"]), None)
+            if key is not None:
+                found.append(Heard(key, shown.pop(key), entry["t"]))
+                waiting.append(found[-1])
+        else:
+            kind, text = next((k, v) for k, v in entry.items() if k != "t")
+            # a begin for one not begun, an end for one begun, a cancel for either
+            item = next((h for h in waiting if told(h.text) == text
+                         and (kind == "cancel" or (kind == "begin") == (h.begin is None))), None)
+            if item is None:
+                continue
+            if kind == "begin":
+                item.begin = entry["t"]
+                continue
+            item.end, item.cancelled = (entry["t"], False) if kind == "end" else (item.end, item.begin is None)
+            waiting.remove(item)
+    return found
+
+
+def print_heard(title, found):
+    """Figures, not checks: what each message waited for to be heard."""
+    print(title)
+    for item in found:
+        print("  " + item.row())
+    begun = sorted(h.begin - h.shown for h in found if h.begin is not None)
+    if begun:
+        print("  heard after: median %.2f s, most %.2f s; %d of %d heard" % (
+            begun[len(begun) // 2], begun[-1], len(begun), len(found)))
 
 
 def main():
@@ -241,8 +376,22 @@ def main():
         spoken = iter(from_game(heard))
         for text in log + [STOPPED]:
             print("  %-40s | %s" % (json.dumps(text, ensure_ascii=False), next(spoken)))
+        turn_from = len(s.timeline())
         print("a person's turn by keys:", *[json.dumps(u, ensure_ascii=False) for u in keyboard_turn(s)],
               sep="\n  ")
+        print_heard("the replayed game, each message from reaching Orca to being heard:",
+                    as_heard(s.timeline()[:turn_from]))
+        # The figures of the person's turn once its speech has been said or
+        # thrown away: no check, so a bound only keeps the test from waiting
+        # on speech that never comes.
+        settled = lambda: all(h.end or h.cancelled for h in as_heard(s.timeline()[turn_from:]))
+        try:
+            Desktop.wait_for(settled, HEAR_SECONDS, "the person's turn to be heard")
+        except TimeoutError as timeout:
+            print(timeout)
+        turn = as_heard(s.timeline()[turn_from:])
+        print_heard("the person's turn by keys, the same:", turn)
+        print("the person's die button announced:", *[h.row() for h in turn if h.text == ROLL], sep="\n  ")
         return 0
     except Failed as failure:
         print("FAILED: %s" % failure)

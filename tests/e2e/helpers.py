@@ -67,16 +67,25 @@ class Children:
         with open(process.log_path, errors="replace") as log:
             return log.read()
 
+    @staticmethod
+    def _stop(process):
+        if process.poll() is None:
+            process.terminate()
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+        os.unlink(process.log_path)
+
+    def end(self, process):
+        """Ends one program started here before the others."""
+        self._stop(process)
+        self.processes.remove(process)
+
     def close(self):
         for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
-            os.unlink(process.log_path)
+            self._stop(process)
         self.processes = []
         shutil.rmtree(self.home, ignore_errors=True)
 
