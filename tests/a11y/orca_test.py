@@ -204,8 +204,13 @@ def _own_pid_namespace():
     where it sees no other process; [] where this machine gives none (as a
     container or a kernel without user namespaces may not)."""
     command = ["unshare"] + _UNSHARE + ["--"]
+    # unshare fails with status 1, as pgrep finding nothing does, so the
+    # probe passes only when it runs as the namespace's first process and
+    # sees no Orca. In a chroot, whose root is no mount point, unshare
+    # cannot make the mounts private and fails.
+    probe = ["sh", "-c", '[ "$$" = 1 ] && ! "$@"', "sh"] + _ORCA_CHECK
     try:
-        works = subprocess.run(command + _ORCA_CHECK, capture_output=True).returncode == 1
+        works = subprocess.run(command + probe, capture_output=True).returncode == 0
     except OSError:
         works = False
     return command if works else []
