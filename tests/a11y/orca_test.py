@@ -224,6 +224,13 @@ def _try_lock(lock):
         return False
 
 
+def pause_aside(utterance):
+    """An utterance without the full stop Orca ends it with as a pause, which
+    it leaves out when another utterance follows at once (as the dialog's
+    first list follows the dialog on a busy machine)."""
+    return utterance[:-1] if utterance.endswith(".") else utterance
+
+
 def told(text):
     """What Orca says of a notification of the game (its role name in the
     test's C locale first; a text that ends in a letter or digit gets a
@@ -292,14 +299,14 @@ def keyboard_turn(s):
         return wait_for(found, START_SECONDS, what)
     s.focus_window()
     s.keys("F2")
-    hear("the setup dialog", lambda u: u == "ゲーム開始 dialog.")
+    hear("the setup dialog", lambda u: pause_aside(u) == "ゲーム開始 dialog")
     # Each list by its access key, each a move of the focus that Orca tells:
     # the dialog opens on the first list, which Orca may tell before or
     # after the dialog itself (on a busy machine, or not at all), so that
     # list comes last.
     for key, label in (("alt+d", "難易度(D):"), ("alt+w", "マス数(W):"), ("alt+p", "人数(P):")):
         s.keys(key)
-        hear("the list " + label, lambda u: u == label + " combo box.")
+        hear("the list " + label, lambda u: pause_aside(u) == label + " combo box")
     s.keys("Return")  # OK: a game of people
     turn = hear("a person's turn", lambda u: u.startswith("notification ") and u.endswith("サイコロをふって下さい。"))
     # What Enter does now, then what it does once the die spins.
