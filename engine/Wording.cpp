@@ -57,7 +57,7 @@ std::string Fill(std::string_view pattern, Fields fields, std::size_t& searched)
 std::string Translated(const Texts& texts, std::string_view context, std::string_view source, Fields fields) {
     if (source.empty()) return {};
     const std::string text = texts.Translate(context, source);
-    return fields.size() == 0 ? text : Fill(text, fields);
+    return fields.size() == 0 || text.empty() ? text : Fill(text, fields);
 }
 
 }  // namespace masu

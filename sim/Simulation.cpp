@@ -36,11 +36,25 @@ void SimulatedDialogs::RunSetupDialog(GameState& state) {
     form.Accept(state);
 }
 
+namespace {
+
+// The words of a game nobody reads: every text empty. Only the rules' own
+// values (tags, positions, rests) decide what happens, so the game plays
+// the same, and saves writing sentences into captions no one looks at.
+class NoTexts final : public Texts {
+public:
+    std::string Translate(std::string_view, std::string_view) const override { return {}; }
+};
+
+}  // namespace
+
 GameOutcome PlayGame(const GameSetup& setup, RandomSource& random, GameObserver* observer,
                      CallWatcher* watcher, long long tickLimit, const std::atomic<int>* stop) {
     SimulatedDialogs dialogs(setup);
     Silence silence;
-    Game game(random, dialogs, silence);
+    // Only a watcher sees the screen; the observer is told values alone.
+    static const NoTexts unread;
+    Game game(random, dialogs, silence, watcher ? OwnTexts() : unread);
     game.Load();
     game.SetObserver(observer);
     GameOutcome outcome;

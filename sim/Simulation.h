@@ -78,7 +78,8 @@ struct GameOutcome {
 
 // Plays one game from its start through the Game menu to its winner, or
 // until its board is found dead, it reaches the tick limit or `stop` (when
-// given) is no longer 0.
+// given) is no longer 0. The game shows its own texts when a watcher looks
+// at it; without one it writes no words, which nobody could read.
 GameOutcome PlayGame(const GameSetup& setup, RandomSource& random, GameObserver* observer,
                      CallWatcher* watcher = nullptr, long long tickLimit = kTickLimit,
                      const std::atomic<int>* stop = nullptr);
@@ -106,6 +107,7 @@ struct Counts {
     long long blankTurns = 0;
 
     void Add(const Counts& other);
+    bool operator==(const Counts&) const = default;
 };
 
 // Counts every event of the games it watches.

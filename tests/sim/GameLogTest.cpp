@@ -344,6 +344,34 @@ TEST(PlayGame, GameWithoutWinnerIsGivenUpAtTheTickLimit) {
     EXPECT_LT(outcome.ticks, 100 + kSettleTicks);
 }
 
+TEST(PlayGame, GameNobodyWatchesIsPlayedAsAWatchedOne) {
+    // A game without a watcher writes no words; the same draws must give
+    // the same game, and a watched game its messages.
+    class MessageWatch final : public CallWatcher {
+    public:
+        void BeginCall(long long) override {}
+        void EndCall(const Game& game) override { shown = shown || !game.screen().messageLine.empty(); }
+        bool shown = false;
+    };
+    for (const GameSetup& setup : {GameSetup{}, GameSetup{2, 15, 0, false}, GameSetup{3, 20, 2, true}}) {
+        for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+            SCOPED_TRACE(seed);
+            Counts watchedCounts, unwatchedCounts;
+            CountingObserver watchedCounter(watchedCounts), unwatchedCounter(unwatchedCounts);
+            MessageWatch watch;
+            SeededRandom watchedDraws(seed), unwatchedDraws(seed);
+            const GameOutcome watched = PlayGame(setup, watchedDraws, &watchedCounter, &watch);
+            const GameOutcome unwatched = PlayGame(setup, unwatchedDraws, &unwatchedCounter);
+            EXPECT_TRUE(watch.shown);
+            EXPECT_EQ(watched.end, unwatched.end);
+            EXPECT_EQ(watched.ticks, unwatched.ticks);
+            EXPECT_EQ(watched.turns, unwatched.turns);
+            EXPECT_EQ(watchedCounts, unwatchedCounts);
+            EXPECT_EQ(watchedDraws.Next(), unwatchedDraws.Next());
+        }
+    }
+}
+
 TEST(GameLog, DrawsPathThatIsNotUtf8KeepsTheResultsValid) {
     const std::filesystem::path path = std::filesystem::temp_directory_path() /
                                        ("masu-draws-\xFF\x1B]0;x\x07-" + std::to_string(getpid()));
