@@ -87,9 +87,10 @@ int Startup() {
 class BenchDialogs final : public Dialogs {
 public:
     explicit BenchDialogs(bool people) : people_(people) {}
-    void RunSetupDialog(GameState& state) override {
-        computers_.RunSetupDialog(state);
-        if (people_) state.IsCom.assign(state.IsCom.size(), false);
+    std::optional<SetupForm> RunSetupDialog(const SetupForm& last) override {
+        std::optional<SetupForm> setup = computers_.RunSetupDialog(last);
+        if (people_ && setup) setup->com.fill(false);
+        return setup;
     }
     void ShowMessageBox(const std::string&, const std::string&) override {}
     void CloseMainWindow() override {}

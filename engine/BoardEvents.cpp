@@ -1,34 +1,35 @@
-// Events that change the board itself: a square vanishes, and the blank turn
-// in which every square reads as blank. (The redeal is a plain new deal.)
-#include "engine/Game.h"
+// A square vanishes, and the blank turn comes and goes.
+#include "engine/BoardEvents.h"
 
 #include "engine/Board.h"
+#include "engine/Movement.h"
 
 #include <string>
 
 namespace masu {
 
-void Game::ApplyBoardRemoval(std::array<int, kMaxPlayers>& deltas, std::string& text) {
-    if (state_.SquareCount <= kShortestTrack) {
-        text = Translate("message", "マスを消滅させようとしましたがこれ以上減らせませんでした。");
+void ApplyBoardRemoval(Table& table, std::array<int, kMaxPlayers>& deltas, std::string& text) {
+    GameState& s = table.state;
+    if (s.SquareCount <= kShortestTrack) {
+        text = table.Translate("message", "マスを消滅させようとしましたがこれ以上減らせませんでした。");
         return;
     }
-    ClearSquareColors(screen_);
-    const int vanishing = DrawIndex(state_.SquareCount - 1) + 1;
-    if (observer_) observer_->OnRemoved(vanishing);
+    ClearSquareColors(table.screen);
+    const int vanishing = table.DrawIndex(s.SquareCount - 1) + 1;
+    if (table.observer) table.observer->OnRemoved(vanishing);
     // A piece on the vanishing square glides back one square; pieces beyond
     // it keep their place on screen and are numbered one lower.
-    for (int i = 0; i < state_.PlayerCount; ++i) {
-        if (state_.Positions[i] == vanishing) {
+    for (int i = 0; i < s.PlayerCount; ++i) {
+        if (s.Positions[i] == vanishing) {
             deltas[i] = -1;
-        } else if (state_.Positions[i] > vanishing) {
-            --state_.Positions[i];
+        } else if (s.Positions[i] > vanishing) {
+            --s.Positions[i];
         }
     }
     // Every square after the gap takes over from the next one, so the gap
     // stays on screen and the square before the old goal becomes the goal.
-    auto& squares = screen_.squares;
-    for (int k = vanishing; k < state_.SquareCount; ++k) {
+    auto& squares = table.screen.squares;
+    for (int k = vanishing; k < s.SquareCount; ++k) {
         SquareLabel& to = squares[k];
         const SquareLabel& from = squares[k + 1];
         to.fontSize = from.fontSize;
@@ -41,25 +42,27 @@ void Game::ApplyBoardRemoval(std::array<int, kMaxPlayers>& deltas, std::string& 
         to.tag = from.tag;
     }
     squares.pop_back();
-    --state_.SquareCount;
-    HighlightCurrentSquare();
-    text = Translate("message", "{square}マス目が消滅しました。", {{"square", std::to_string(vanishing)}});
+    --s.SquareCount;
+    HighlightCurrentSquare(table);
+    text = table.Translate("message", "{square}マス目が消滅しました。", {{"square", std::to_string(vanishing)}});
 }
 
-void Game::StartBlankTurn() {
-    for (int k = 1; k <= state_.SquareCount; ++k) screen_.squares[k].caption.clear();
-    state_.BlankTurnOwner = -1;
-    state_.BlankTurn = true;
-    if (observer_) observer_->OnBlankTurn();
+void StartBlankTurn(Table& table) {
+    GameState& s = table.state;
+    for (int k = 1; k <= s.SquareCount; ++k) table.screen.squares[k].caption.clear();
+    s.BlankTurnOwner = -1;
+    s.BlankTurn = true;
+    if (table.observer) table.observer->OnBlankTurn();
 }
 
-void Game::LiftBlankTurn() {
-    state_.BlankTurn = false;
-    for (int k = 1; k < state_.SquareCount; ++k) {
-        const int event = ParseEventTag(screen_.squares[k].tag);
-        if (event >= 0 && event < kEventCount) screen_.squares[k].caption = Translate("square", state_.EventNames[event]);
+void LiftBlankTurn(Table& table) {
+    GameState& s = table.state;
+    s.BlankTurn = false;
+    for (int k = 1; k < s.SquareCount; ++k) {
+        const int event = ParseEventTag(table.screen.squares[k].tag);
+        if (event >= 0 && event < kEventCount) table.screen.squares[k].caption = table.Translate("square", s.EventNames[event]);
     }
-    screen_.squares[state_.SquareCount].caption = Translate("square", kGoalCaption);
+    table.screen.squares[s.SquareCount].caption = table.Translate("square", kGoalCaption);
 }
 
 }  // namespace masu

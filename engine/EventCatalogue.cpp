@@ -1,11 +1,6 @@
 // The 35 square events with their captions, dealing weights, sounds and,
-// where an event only moves pieces, its move and message; the deal of events
-// to the squares, the surprise draw and the shuffle of the seats.
-#include "engine/Game.h"
-
+// where an event only moves pieces, its move and message.
 #include "engine/EventCatalogue.h"
-
-#include <utility>
 
 namespace masu {
 
@@ -83,52 +78,6 @@ Sound AppliedSound(int event) {
 
 EventMove PlainMove(int event) {
     return event >= 0 && event < kEventCount ? kCatalogue[event].move : EventMove{};
-}
-
-void Game::DealSquareEvents() {
-    auto& squares = screen_.squares;
-    squares[0].caption = Translate("square", kStartCaption);
-    SquareLabel& goal = squares.back();
-    goal.fontSize = kBigSquareFontPt;
-    goal.bold = true;
-    goal.caption = Translate("square", kGoalCaption);
-    const int total = BuildEventTable(state_);
-    const int last = static_cast<int>(squares.size()) - 1;
-    std::vector<int> dealt;
-    if (observer_) dealt.reserve(last);
-    for (int i = 1; i < last; ++i) {
-        // Walk the weights: event e comes up with weight(e) / total.
-        int r = DrawIndex(total) + 1;
-        int chosen = kEventCount - 1;
-        for (int e = 0; e < kEventCount; ++e) {
-            r -= state_.EventWeights[e];
-            if (r <= 0) {
-                chosen = e;
-                break;
-            }
-        }
-        squares[i].caption = Translate("square", state_.EventNames[chosen]);
-        squares[i].tag = std::to_string(chosen);
-        if (observer_) dealt.push_back(chosen);
-    }
-    if (observer_) observer_->OnDeal(dealt);
-}
-
-void Game::PickSurpriseEvent() {
-    state_.SurpriseEvent = Number(kSurpriseEvents[DrawIndex(static_cast<int>(kSurpriseEvents.size()))]);
-    state_.SurprisePending = true;
-    if (observer_) observer_->OnSurprise(state_.SurpriseEvent);
-}
-
-void Game::ShufflePlayers() {
-    for (int round = 0; round < 100; ++round) {
-        const int a = DrawIndex(state_.PlayerCount);
-        const int b = DrawIndex(state_.PlayerCount);
-        const bool com = state_.IsCom[a];
-        state_.IsCom[a] = state_.IsCom[b];
-        state_.IsCom[b] = com;
-        std::swap(state_.PlayerNames[a], state_.PlayerNames[b]);
-    }
 }
 
 }  // namespace masu

@@ -1,10 +1,11 @@
-// The main window as designed, its load, and the random draws of the rules.
+// The main window as designed, its load, and the entry points of the menus
+// and the die button.
 #include "engine/Game.h"
 
-#include "engine/EventCatalogue.h"
 #include "engine/Board.h"
-
-#include <charconv>
+#include "engine/EventCatalogue.h"
+#include "engine/Reset.h"
+#include "engine/Version.h"
 
 namespace masu {
 
@@ -16,8 +17,8 @@ constexpr float kPieceHome[kMaxPlayers][2] = {{8, 8}, {40, 8}, {8, 40}, {40, 40}
 }  // namespace
 
 Game::Game(RandomSource& random, Dialogs& dialogs, Speaker& speaker, const Texts& texts)
-    : random_(&random), dialogs_(&dialogs), speaker_(&speaker), texts_(&texts),
-      buttonCaptions_{Translate("die", kRollCaption), Translate("die", kStopCaption), Translate("die", kOkCaption)} {
+    : table_(random, dialogs, speaker, texts) {
+    Screen& screen = table_.screen;
     // The start square and squares 1 to 15 belong to the window's design.
     SquareLabel start;
     start.left = 8;
@@ -26,73 +27,75 @@ Game::Game(RandomSource& random, Dialogs& dialogs, Speaker& speaker, const Texts
     start.height = 65;
     start.fontSize = kBigSquareFontPt;
     start.bold = true;
-    screen_.squares.assign(kShortestTrack + 1, SquareLabel{});
-    screen_.squares[0] = start;
-    PlaceIdleSquares(screen_);
+    screen.squares.assign(kShortestTrack + 1, SquareLabel{});
+    screen.squares[0] = start;
+    PlaceIdleSquares(screen);
 
-    screen_.panels.resize(2);
+    screen.panels.resize(2);
     for (int i = 0; i < 2; ++i) {
-        screen_.panels[i].left = 8 + 144 * i;
-        screen_.panels[i].back = PlayerColor(i, false);
+        screen.panels[i].left = 8 + 144 * i;
+        screen.panels[i].back = PlayerColor(i, false);
     }
     for (int i = 0; i < kMaxPlayers; ++i) {
-        screen_.pieces[i].left = kPieceHome[i][0];
-        screen_.pieces[i].top = kPieceHome[i][1];
+        screen.pieces[i].left = kPieceHome[i][0];
+        screen.pieces[i].top = kPieceHome[i][1];
     }
-    ShowButtonFace(ButtonFace::Roll);
+    table_.ShowButtonFace(ButtonFace::Roll);
 }
 
 void Game::Load() {
-    SetSquareCount(screen_, kLongestTrack);
-    SetPanelCount(screen_, kMaxPlayers - 1);
-    BuildEventTable(state_);
-    state_.FramesPerStep = kFramesPerStep;
+    SetSquareCount(table_.screen, kLongestTrack);
+    SetPanelCount(table_.screen, kMaxPlayers - 1);
+    BuildEventTable(table_.state);
+    table_.state.FramesPerStep = kFramesPerStep;
 }
 
-int ParseEventTag(const std::string& tag) {
-    int number = -1;
-    const auto [end, error] = std::from_chars(tag.data(), tag.data() + tag.size(), number);
-    if (error != std::errc{} || end != tag.data() + tag.size()) return -1;
-    return number;
+void Game::ClickDieButton() {
+    PressDieButton(table_);
+    table_.ShowSeats();
 }
 
-int Game::DrawIndex(int n) {
-    // The integer part of draw x n, kept below n whatever the source hands out.
-    if (n <= 0) return 0;
-    const int index = static_cast<int>(random_->Next() * n);
-    return index < 0 ? 0 : (index >= n ? n - 1 : index);
+void Game::ChooseGameMenu(GameMenu item) {
+    // Disabled items cannot be chosen.
+    const int index = Index(item);
+    if (index < 0 || index >= kGameMenuItems || !table_.screen.menus.game[index]) return;
+    switch (item) {
+    case GameMenu::New:
+        StartGame(table_, Start::NewGame);
+        break;
+    case GameMenu::Stop:
+        table_.screen.messageLine = table_.Translate("message", "ゲームは中止されました。");
+        ResetGame(table_, ResetMode::StopGame);
+        break;
+    case GameMenu::SameConditions:
+        StartGame(table_, Start::SameConditions);
+        break;
+    case GameMenu::Quit:
+        table_.dialogs->CloseMainWindow();
+        break;
+    case GameMenu::Separator:
+        break;
+    }
+    table_.ShowSeats();
 }
 
-int Game::DrawAnyPlayer() { return DrawIndex(state_.PlayerCount); }
-
-int Game::DrawOtherPlayer() {
-    const int drawn = DrawIndex(state_.PlayerCount - 1);
-    return drawn >= state_.CurrentPlayer ? drawn + 1 : drawn;
+void Game::ChooseOptionsMenu(OptionsMenu item) {
+    MenuState& menus = table_.screen.menus;
+    if (item == OptionsMenu::Sound) menus.soundChecked = !menus.soundChecked;
 }
 
-int Game::DrawSquare() { return DrawIndex(state_.SquareCount + 1); }
-
-int Game::SquareEventNumber(int square) const {
-    const SquareLabel& label = screen_.squares[square];
-    if (!label.tag.empty()) return ParseEventTag(label.tag);
-    if (square == state_.SquareCount) return kGoalEvent;
-    if (square == 0) return kStartEvent;
-    return -1;
+void Game::ChooseSpeed(SpeedMenu item) {
+    static_assert(kSpeedIntervals.size() == kSpeedMenuItems);
+    const int index = Index(item);
+    if (index < 0 || index >= kSpeedMenuItems) return;
+    for (int i = 0; i < kSpeedMenuItems; ++i) table_.screen.menus.speedChecked[i] = i == index;
+    table_.screen.timerInterval = kSpeedIntervals[index];
 }
 
-void Game::ShowButtonFace(ButtonFace face) {
-    screen_.dieButton.face = face;
-    screen_.dieButton.caption = buttonCaptions_[static_cast<int>(face)];
-}
-
-void Game::ShowSeats() {
-    if (screen_.names != state_.PlayerNames) screen_.names = state_.PlayerNames;
-    ShowPieceSquares();
-}
-
-void Game::ShowPieceSquares() {
-    const int seated = static_cast<int>(state_.Positions.size());
-    for (int i = 0; i < kMaxPlayers; ++i) screen_.pieces[i].square = i < seated ? state_.Positions[i] : -1;
+void Game::ChooseHelpMenu(HelpMenu item) {
+    if (item == HelpMenu::About)
+        table_.dialogs->ShowMessageBox(table_.Translate("about", "マスめぐり Ver:{version}", {{"version", kVersion}}),
+                                       table_.Translate("about", "マスめぐり"));
 }
 
 }  // namespace masu

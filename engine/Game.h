@@ -1,20 +1,15 @@
-// The game: its state, the screen model it draws on, and every procedure of
-// the main window. The entry points are what the window forwards: its load,
-// clicks on the die button and the menus, and the timer's tick. Each runs to
-// its end; afterwards the window brings the screen up to date with screen().
+// The game: the one face of its rules. The entry points are what the window
+// forwards: its load, clicks on the die button and the menus, and the
+// timer's tick. Each runs to its end; afterwards the window brings the
+// screen up to date with screen(). The rules themselves are parts of their
+// own over the game's table (TurnCycle, Movement, Dealing, SquareEvents,
+// BoardEvents, Reset).
 #pragma once
 
-#include "engine/GameState.h"
-#include "engine/Ports.h"
-#include "engine/Screen.h"
-#include "engine/Wording.h"
+#include "engine/Table.h"
+#include "engine/TurnCycle.h"
 
 namespace masu {
-
-// The event number held in a square's tag, or -1 when it holds none.
-int ParseEventTag(const std::string& tag);
-
-class GameProbe;  // tests/support: the tests' look inside
 
 class Game {
 public:
@@ -25,95 +20,30 @@ public:
     // Entry points.
     void Load();  // once, when the main window is created
     void ClickDieButton();
-    void Tick();  // one tick of the game loop
+    void Tick() { RunTick(table_); }  // one tick of the game loop
     void ChooseGameMenu(GameMenu item);
     void ChooseOptionsMenu(OptionsMenu item);  // the sound switch
     void ChooseSpeed(SpeedMenu item);
     void ChooseHelpMenu(HelpMenu item);
 
-    void SetObserver(GameObserver* observer) { observer_ = observer; }
-    void SetRandom(RandomSource& random) { random_ = &random; }
+    void SetObserver(GameObserver* observer) { table_.observer = observer; }
+    void SetRandom(RandomSource& random) { table_.random = &random; }
 
     // True while a game runs (between its start and its stop or winner).
-    bool Playing() const { return state_.InGame; }
+    bool Playing() const { return table_.state.InGame; }
     // True when the next tick would change nothing: no game runs, or the
     // game waits for a person's click with nothing moving or counting down.
     // The window runs no ticks then.
-    bool TickIsIdle() const { return !state_.Rolling && !PiecesMoving() && state_.AutoPressTicks <= 0; }
+    bool TickIsIdle() const { return masu::TickIsIdle(table_.state); }
 
-    const GameState& state() const { return state_; }
-    const Screen& screen() const { return screen_; }
-    const Texts& texts() const { return *texts_; }
+    const GameState& state() const { return table_.state; }
+    const Screen& screen() const { return table_.screen; }
+    const Texts& texts() const { return *table_.texts; }
 
-private:
-    friend class GameProbe;   // the tests' look inside
-    friend class GoalSearch;  // plays the rules on copies of a game to tell a dead board
-
-    enum class ResetMode { StopGame = 0, ClearBoard = 1, ForgetSetup = 2 };
-    enum class Controls { Menus = 0, Pieces = 1 };
-
-    // Resets and the Game menu's states.
-    void ResetGame(ResetMode mode);
-    void SetGameControls(bool playing, Controls group);
-
-    // Turn cycle.
-    void PressDieButton();
-    void StartGame(int mode);
-    void BeginTurn();
-    void AwaitOk(AfterOk action);
-    void EndTurn();
-    void LandOnSquare();
-    void DeclareWinner();
-
-    // Movement.
-    bool PiecesMoving() const { return (state_.StepsLeft > 0 || state_.EventMoving) && state_.FramesLeft > 0; }
-    void StartStep(int player, int square);
-    void AimAt(int player, int square);  // the target of a move: the square's anchor
-    void SnapRestMarker(int player);
-
-    // Dealing.
-    void DealSquareEvents();
-    void PickSurpriseEvent();
-    void ShufflePlayers();
-
-    // Square events.
-    void ApplySquareEvent();
-    void MovePlayerBy(int player, int delta);
-    void AddRests(int player, int count);
-    void ApplyBoardRemoval(std::array<int, kMaxPlayers>& deltas, std::string& text);
-    void StartBlankTurn();
-    void LiftBlankTurn();
-
-    // A text of the game in the player's language, its placeholders filled.
-    std::string Translate(std::string_view context, std::string_view source, Fields fields = {}) const {
-        return Translated(*texts_, context, source, fields);
-    }
-    void ShowButtonFace(ButtonFace face);
-    void HighlightCurrentSquare();  // the light colour under a human's piece
-    void PlaySoundEffect(Sound sound);
-    // Writes what the board shows of the seats (names, each piece's square)
-    // into the screen model; every entry point ends with it. Names change
-    // only when a game is set up, from the Game menu, so a tick, the most
-    // frequent entry point by far, ends with the pieces' squares alone.
-    void ShowSeats();
-    void ShowPieceSquares();
-
-    int DrawIndex(int n);  // a random index below n
-    int DrawAnyPlayer();
-    int DrawOtherPlayer();
-    int DrawSquare();
-    int SquareEventNumber(int square) const;  // the tag, or goal/start
-
-    GameState state_;
-    Screen screen_;
-    RandomSource* random_;
-    Dialogs* dialogs_;
-    Speaker* speaker_;
-    const Texts* texts_;
-    GameObserver* observer_ = nullptr;
-    // The die button's captions by face, translated once: it changes face
-    // several times a turn.
-    std::array<std::string, 3> buttonCaptions_;
+protected:
+    // Protected rather than private only so that a subclass may reach the
+    // table to look inside; nothing here is made to be overridden.
+    Table table_;
 };
 
 }  // namespace masu

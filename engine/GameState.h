@@ -14,9 +14,6 @@ namespace masu {
 enum class AfterOk { Nothing = 0, ApplyEvent = 1, EndTurn = 2 };
 
 struct GameState {
-    // 0: dialog opened for a new game / closed with OK;
-    // 1: opened for the same conditions / closed any other way.
-    int DialogMode = 0;
     bool Backward = false;    // the current die move walks backwards
     int AutoStopTicks = 0;    // ticks until a computer's spinning die stops
     int AutoPressTicks = 0;   // ticks until the die button presses itself

@@ -3,7 +3,10 @@
 // real; tests and simulations script them.
 #pragma once
 
+#include "engine/SetupForm.h"
+
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -64,10 +67,10 @@ private:
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
-    // Shows the setup dialog modally. On entry DialogMode says how it was
-    // opened; on OK the dialog writes the new setup into the state and leaves
-    // DialogMode 0, any other close leaves it 1.
-    virtual void RunSetupDialog(GameState& state) = 0;
+    // Shows the setup dialog modally with `last` in its controls: a new
+    // game's defaults, or the setup of the game before. Returns the setup
+    // its OK chose, or nothing when it was closed any other way.
+    virtual std::optional<SetupForm> RunSetupDialog(const SetupForm& last) = 0;
     // A modal message box with one OK button and no icon.
     virtual void ShowMessageBox(const std::string& text, const std::string& title) = 0;
     // Closes the main window, which ends the program.

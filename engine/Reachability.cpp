@@ -13,6 +13,8 @@
 // rests and the order of turns are left out. So a board called dead is dead.
 #include "engine/Reachability.h"
 
+#include "engine/TurnCycle.h"
+
 #include <array>
 #include <bitset>
 #include <map>
@@ -67,7 +69,7 @@ private:
 
 class NoDialogs final : public Dialogs {
 public:
-    void RunSetupDialog(GameState&) override {}
+    std::optional<SetupForm> RunSetupDialog(const SetupForm&) override { return std::nullopt; }
     void ShowMessageBox(const std::string&, const std::string&) override {}
     void CloseMainWindow() override {}
 };
@@ -100,10 +102,10 @@ std::vector<std::string> Tags(const Screen& screen) {
 
 }  // namespace
 
-// Plays the rules on a copy of the game, with the game's insides at hand.
+// Plays the rules on a table of its own, set up as a copy of the game's.
 class GoalSearch {
 public:
-    GoalSearch() : game_(draws_, dialogs_, silence_) { game_.SetObserver(&watch_); }
+    GoalSearch() : table_(draws_, dialogs_, silence_, OwnTexts()) { table_.observer = &watch_; }
 
     bool CanWin(Board board);
 
@@ -118,7 +120,7 @@ private:
     NoDialogs dialogs_;
     Silence silence_;
     RollWatch watch_;
-    Game game_;
+    Table table_;
     int boards_ = 0;
 };
 
@@ -127,9 +129,9 @@ private:
 // every event moves the piece that landed, one other piece, or each piece
 // alike.
 void GoalSearch::Place(const Board& board, int square, int other, bool blank) {
-    game_.state_ = board.state;
-    game_.screen_ = board.screen;
-    GameState& s = game_.state_;
+    table_.state = board.state;
+    table_.screen = board.screen;
+    GameState& s = table_.state;
     s.PlayerCount = 2;
     s.Positions = {square, other};
     s.CurrentPlayer = 0;
@@ -150,11 +152,11 @@ void GoalSearch::Place(const Board& board, int square, int other, bool blank) {
 
 // Ticks on until the landing's event is done and the turn's last OK waits.
 GoalSearch::End GoalSearch::Settle() {
-    const GameState& s = game_.state_;
+    const GameState& s = table_.state;
     for (int tick = 0; tick < kProbeTicks; ++tick) {
         if (watch_.won || watch_.dealt) return End::Won;
         if (s.StepsLeft == 0 && !s.EventMoving && s.OkAction == AfterOk::EndTurn) return End::Settled;
-        game_.Tick();
+        RunTick(table_);
     }
     return End::Unknown;
 }
@@ -163,17 +165,17 @@ GoalSearch::End GoalSearch::Settle() {
 // made in a blank turn, so the landing draws nothing and moves no piece.
 int GoalSearch::Landing(const Board& board, int from, DieRoll move) {
     Place(board, from, from, true);
-    game_.state_.StepsLeft = move.steps;
-    game_.state_.Backward = move.backward;
-    game_.StartStep(0, 0);
-    return Settle() == End::Settled ? game_.state_.Positions[0] : -1;
+    table_.state.StepsLeft = move.steps;
+    table_.state.Backward = move.backward;
+    StartStep(table_, 0, 0);
+    return Settle() == End::Settled ? table_.state.Positions[0] : -1;
 }
 
 // Lands the piece on `square` with the other on `other`, and plays the
 // square's event for the draws' current combination.
 GoalSearch::End GoalSearch::Land(const Board& board, int square, int other) {
     Place(board, square, other, false);
-    game_.LandOnSquare();
+    LandOnSquare(table_);
     return Settle();
 }
 
@@ -208,12 +210,12 @@ bool GoalSearch::CanWin(Board board) {
                 do {
                     if (Land(board, square, other) != End::Settled) return true;
                     board.blankTurns = board.blankTurns || watch_.blankTurn;
-                    const std::vector<int>& p = game_.state_.Positions;
+                    const std::vector<int>& p = table_.state.Positions;
                     if (watch_.removed) {
-                        const auto [next, added] = afterRemoval.try_emplace(Tags(game_.screen_));
+                        const auto [next, added] = afterRemoval.try_emplace(Tags(table_.screen));
                         if (added) {
-                            next->second.state = game_.state_;
-                            next->second.screen = game_.screen_;
+                            next->second.state = table_.state;
+                            next->second.screen = table_.screen;
                         }
                         next->second.held.set(p[0]).set(p[1]);
                     } else {

@@ -1,107 +1,114 @@
 // Stopping a game, clearing the board, forgetting the setup, and the
 // playing/idle states of the Game menu and the pieces.
-#include "engine/Game.h"
+#include "engine/Reset.h"
 
 #include "engine/Board.h"
+#include "engine/Movement.h"
+
+#include <algorithm>
 
 namespace masu {
 
-void Game::ResetGame(ResetMode mode) {
+void ResetGame(Table& table, ResetMode mode) {
+    GameState& s = table.state;
+    Screen& screen = table.screen;
     switch (mode) {
     case ResetMode::StopGame: {  // the board and the setup stay for a rematch
-        SetGameControls(false, Controls::Menus);
+        SetGameControls(table, false, Controls::Menus);
         for (int i = 0; i < kMaxPlayers; ++i) {
-            screen_.restMarkers[i].visible = false;
-            state_.Rests[i] = 0;
+            screen.restMarkers[i].visible = false;
+            s.Rests[i] = 0;
         }
-        for (auto& square : screen_.squares) square.tag.clear();
-        ShowButtonFace(ButtonFace::Roll);
-        screen_.dieButton.enabled = false;
-        state_.OkPending = false;
+        for (auto& square : screen.squares) square.tag.clear();
+        table.ShowButtonFace(ButtonFace::Roll);
+        screen.dieButton.enabled = false;
+        s.OkPending = false;
         // A spinning die still lands on a face; the move it starts is
         // cancelled just below.
-        if (state_.Rolling) PressDieButton();
-        state_.StepDX.fill(0);
-        state_.StepDY.fill(0);
-        screen_.stepCounter.clear();
-        state_.Backward = false;
-        state_.AutoStopTicks = 0;
-        state_.AutoPressTicks = 0;
-        state_.DieFace = 0;
-        state_.SurprisePending = false;
-        state_.SurpriseEvent = 0;
-        state_.EventMoving = false;
-        state_.OkAction = AfterOk::Nothing;
-        state_.StepsLeft = 0;
-        state_.ExtraTurn = false;
-        state_.RestAck = false;
-        state_.TargetX = 0;
-        state_.TargetY = 0;
-        state_.FramesLeft = 0;
-        state_.CurrentPlayer = 0;
-        state_.BlankTurn = false;
-        state_.PendingMessage.clear();
+        if (s.Rolling && table.CurrentPlayerSeated()) StopDie(table);
+        s.StepDX.fill(0);
+        s.StepDY.fill(0);
+        screen.stepCounter.clear();
+        s.Backward = false;
+        s.AutoStopTicks = 0;
+        s.AutoPressTicks = 0;
+        s.DieFace = 0;
+        s.SurprisePending = false;
+        s.SurpriseEvent = 0;
+        s.EventMoving = false;
+        s.OkAction = AfterOk::Nothing;
+        s.StepsLeft = 0;
+        s.ExtraTurn = false;
+        s.RestAck = false;
+        s.TargetX = 0;
+        s.TargetY = 0;
+        s.FramesLeft = 0;
+        s.CurrentPlayer = 0;
+        s.BlankTurn = false;
+        s.PendingMessage.clear();
         break;
     }
     case ResetMode::ClearBoard: {  // for a new game
-        state_.Positions.clear();
-        screen_.windowBack = kGrey;
-        for (auto& square : screen_.squares) {
+        s.Positions.clear();
+        screen.windowBack = kGrey;
+        for (auto& square : screen.squares) {
             square.caption.clear();
             square.back = kWhite;
         }
-        if (screen_.squares.size() > kShortestTrack + 1) screen_.squares.resize(kShortestTrack + 1);
-        PlaceIdleSquares(screen_);
+        if (screen.squares.size() > kShortestTrack + 1) screen.squares.resize(kShortestTrack + 1);
+        PlaceIdleSquares(screen);
         // Square removals of the last game may have handed squares 1 to 14
         // the size of a later square; they get their designed size back.
         for (int k = 1; k < kShortestTrack; ++k) {
-            screen_.squares[k].width = SquareLabel{}.width;
-            screen_.squares[k].height = SquareLabel{}.height;
+            screen.squares[k].width = SquareLabel{}.width;
+            screen.squares[k].height = SquareLabel{}.height;
         }
-        screen_.messageLine.clear();
-        screen_.infoBox.clear();
-        SetGameControls(false, Controls::Pieces);
-        const int seats = std::min<int>(state_.PlayerCount, static_cast<int>(screen_.panels.size()));
+        screen.messageLine.clear();
+        screen.infoBox.clear();
+        SetGameControls(table, false, Controls::Pieces);
+        const int seats = std::min<int>(s.PlayerCount, static_cast<int>(screen.panels.size()));
         for (int i = 0; i < seats; ++i) {
-            screen_.panels[i].caption.clear();
-            screen_.panels[i].back = PlayerColor(i, false);
-            AimAt(i, 0);
-            screen_.pieces[i].left = static_cast<float>(state_.TargetX);
-            screen_.pieces[i].top = static_cast<float>(state_.TargetY);
+            screen.panels[i].caption.clear();
+            screen.panels[i].back = PlayerColor(i, false);
+            AimAt(table, i, 0);
+            screen.pieces[i].left = static_cast<float>(s.TargetX);
+            screen.pieces[i].top = static_cast<float>(s.TargetY);
         }
-        if (state_.SquareCount > 0) {
+        if (s.SquareCount > 0) {
             // Square 15 may have been the large goal of a short track.
-            screen_.squares[kShortestTrack].fontSize = screen_.squares[1].fontSize;
-            screen_.squares[kShortestTrack].bold = false;
-            state_.SquareCount = state_.ChosenSquareCount;
-            SetSquareCount(screen_, state_.SquareCount);
+            screen.squares[kShortestTrack].fontSize = screen.squares[1].fontSize;
+            screen.squares[kShortestTrack].bold = false;
+            s.SquareCount = s.ChosenSquareCount;
+            SetSquareCount(screen, s.SquareCount);
         }
         break;
     }
     case ResetMode::ForgetSetup: {
-        state_.PlayerNames.clear();
-        state_.IsCom.clear();
-        state_.PlayerCount = 0;
-        state_.SquareCount = 0;
-        state_.ChosenSquareCount = 0;
-        state_.Difficulty = 0;
-        SetPanelCount(screen_, kMaxPlayers - 1);
-        SetSquareCount(screen_, kLongestTrack);
-        screen_.menus.game[Index(GameMenu::SameConditions)] = false;
+        s.PlayerNames.clear();
+        s.IsCom.clear();
+        s.PlayerCount = 0;
+        s.SquareCount = 0;
+        s.ChosenSquareCount = 0;
+        s.Difficulty = 0;
+        SetPanelCount(screen, kMaxPlayers - 1);
+        SetSquareCount(screen, kLongestTrack);
+        screen.menus.game[Index(GameMenu::SameConditions)] = false;
         break;
     }
     }
 }
 
-void Game::SetGameControls(bool playing, Controls group) {
+void SetGameControls(Table& table, bool playing, Controls group) {
+    GameState& s = table.state;
+    Screen& screen = table.screen;
     if (group == Controls::Menus) {
-        state_.InGame = playing;
-        screen_.menus.game[Index(GameMenu::New)] = !playing;
-        screen_.menus.game[Index(GameMenu::Stop)] = playing;
-        screen_.menus.game[Index(GameMenu::SameConditions)] = !playing;
+        s.InGame = playing;
+        screen.menus.game[Index(GameMenu::New)] = !playing;
+        screen.menus.game[Index(GameMenu::Stop)] = playing;
+        screen.menus.game[Index(GameMenu::SameConditions)] = !playing;
     } else if (group == Controls::Pieces) {
         for (int i = 0; i < kMaxPlayers; ++i) {
-            screen_.pieces[i].visible = playing && i < state_.PlayerCount;
+            screen.pieces[i].visible = playing && i < s.PlayerCount;
         }
     }
 }

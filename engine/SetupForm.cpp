@@ -62,10 +62,14 @@ int IndexOr(const std::vector<std::string>& entries, const std::string& text, in
 
 }  // namespace
 
-SetupForm SetupForm::Load(const GameState& state, const Texts& texts) {
+SetupForm SetupForm::Defaults(const Texts& texts) {
     SetupForm form;
     form.names = DefaultNames(texts);
-    if (state.DialogMode == 0) return form;
+    return form;
+}
+
+SetupForm SetupForm::FromGame(const GameState& state, const Texts& texts) {
+    SetupForm form = Defaults(texts);
     const int wayIndex =
         static_cast<int>(std::nearbyint((state.SquareCount - kShortestTrack) / static_cast<double>(kTrackStep)));
     form.way = EntryOr(WayEntries(), wayIndex, form.way);
@@ -87,7 +91,6 @@ bool SetupForm::RowVisible(int row) const {
 }
 
 void SetupForm::Accept(GameState& state) const {
-    state.DialogMode = 0;
     // Every list always has one of its own entries selected; a text that is
     // not an entry falls back to the list's default rather than a broken game.
     state.SquareCount = kTrackLengths[IndexOr(WayEntries(), way, kTrackLengthCount - 1)];
@@ -103,7 +106,5 @@ void SetupForm::Accept(GameState& state) const {
         state.PlayerNames[i] = names[i];
     }
 }
-
-void SetupForm::Cancel(GameState& state) { state.DialogMode = 1; }
 
 }  // namespace masu

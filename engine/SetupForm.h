@@ -1,7 +1,9 @@
-// The setup dialog's controls as data: what it shows when it opens, which
-// rows and colour words are visible, and what its OK writes into the game.
-// The Qt dialog mirrors this; scripted setups in tests and simulations use it
-// directly, so both go through the same rules.
+// A game's setup as the setup dialog's controls hold it: what the dialog
+// shows when it opens, which rows and colour words are visible, and what a
+// setup its OK chose makes of the game. The game hands the dialog the last
+// setup and takes back the new one; the Qt dialog mirrors this, and scripted
+// setups in tests and simulations use it directly, so both go through the
+// same rules.
 #pragma once
 
 #include "engine/Rules.h"
@@ -29,21 +31,24 @@ struct SetupForm {
     std::string playerCount = std::to_string(kMaxPlayers);
     std::string difficulty = kDifficultyNames[1];
     bool shuffle = true;
-    std::array<bool, kMaxPlayers> com{};  // optCom(i) selected, else optMan(i)
+    std::array<bool, kMaxPlayers> com{};  // by seat: played by the computer, else by a person
     std::array<std::string, kMaxPlayers> names = DefaultNames();
 
-    // The dialog as it opens: defaults for a new game (DialogMode 0), their
-    // names in the language of `texts`, or filled in from the previous game
-    // for the same conditions.
-    static SetupForm Load(const GameState& state, const Texts& texts = OwnTexts());
+    // A new game's setup: the defaults, with the seats' names in the
+    // language of `texts`.
+    static SetupForm Defaults(const Texts& texts = OwnTexts());
+    // The setup of the game in `state`, for a game on the same conditions;
+    // seats it has no player for keep their default names.
+    static SetupForm FromGame(const GameState& state, const Texts& texts = OwnTexts());
 
     bool RowVisible(int row) const;  // the first n rows for n players
     bool ColorWordsVisible() const { return !shuffle; }
 
-    // The OK button: writes the setup into the state, DialogMode 0.
+    // Sets the game in `state` up as the form says: track, seats, names,
+    // difficulty and shuffle.
     void Accept(GameState& state) const;
-    // Cancel or the close box: only DialogMode changes, to 1.
-    static void Cancel(GameState& state);
+
+    bool operator==(const SetupForm&) const = default;
 };
 
 }  // namespace masu

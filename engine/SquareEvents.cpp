@@ -1,11 +1,13 @@
-// What a square does once its announcement is confirmed: the plain moves
-// the catalogue lists (of the player, a drawn one or everyone), and the
-// events that do more: warps, swaps, gatherings, rests, someone else's turn,
-// the board-changing events and the winner.
-#include "engine/Game.h"
+// The square events: the catalogue's plain moves as its rows say, and the
+// events that do more, case by case; the rests and the winner.
+#include "engine/SquareEvents.h"
 
-#include "engine/EventCatalogue.h"
 #include "engine/Board.h"
+#include "engine/BoardEvents.h"
+#include "engine/Dealing.h"
+#include "engine/EventCatalogue.h"
+#include "engine/Movement.h"
+#include "engine/Reset.h"
 
 #include <string>
 
@@ -17,31 +19,32 @@ constexpr const char* kNothingHere = Listed("message", "このマスはまだ作
 
 }  // namespace
 
-void Game::ApplySquareEvent() {
+void ApplySquareEvent(Table& table) {
+    GameState& state = table.state;
     int n = 0;
-    if (state_.SurprisePending) {
-        n = state_.SurpriseEvent;
-        state_.SurprisePending = false;
-        state_.SurpriseEvent = 0;
+    if (state.SurprisePending) {
+        n = state.SurpriseEvent;
+        state.SurprisePending = false;
+        state.SurpriseEvent = 0;
     } else {
-        n = SquareEventNumber(state_.Positions[state_.CurrentPlayer]);
+        n = table.SquareEventNumber(state.Positions[state.CurrentPlayer]);
     }
-    if (observer_) observer_->OnApply(n);
-    PlaySoundEffect(AppliedSound(n));
+    if (table.observer) table.observer->OnApply(n);
+    table.PlaySoundEffect(AppliedSound(n));
 
-    const int c = state_.CurrentPlayer;
-    const auto& P = state_.Positions;  // positions before the event
+    const int c = state.CurrentPlayer;
+    const auto& P = state.Positions;  // positions before the event
     // A message about player i, with the name in it.
-    const auto about = [this](int i, std::string_view source) {
-        return Translate("message", source, {{"name", state_.PlayerNames[i]}});
+    const auto about = [&table](int i, std::string_view source) {
+        return table.Translate("message", source, {{"name", table.state.PlayerNames[i]}});
     };
     std::array<int, kMaxPlayers> deltas{};
     std::string text;
 
     if (const EventMove move = PlainMove(n); *move.message != '\0') {
-        const int drawn = move.movers == Movers::Drawn ? DrawAnyPlayer() : -1;
-        text = drawn >= 0 ? about(drawn, move.message) : Translate("message", move.message);
-        for (int i = 0; i < state_.PlayerCount; ++i) {
+        const int drawn = move.movers == Movers::Drawn ? table.DrawAnyPlayer() : -1;
+        text = drawn >= 0 ? about(drawn, move.message) : table.Translate("message", move.message);
+        for (int i = 0; i < state.PlayerCount; ++i) {
             const bool moves = move.movers == Movers::Everyone || (move.movers == Movers::Mover && i == c) ||
                                (move.movers == Movers::Drawn && i == drawn);
             if (moves) deltas[i] = move.squares;
@@ -50,68 +53,68 @@ void Game::ApplySquareEvent() {
         int drawn = 0;
         switch (static_cast<Event>(n)) {
         case Event::GoToSomeone:
-            drawn = DrawOtherPlayer();
+            drawn = table.DrawOtherPlayer();
             deltas[c] = P[drawn] - P[c];
             text = about(drawn, Listed("message", "{name}さんのいる所へ行きました。"));
             break;
         case Event::SomeonesTurn:
             // Someone's turn: the drawn player (maybe the same one) begins next.
-            state_.ExtraTurn = true;
-            screen_.panels[c].back = PlayerColor(c, false);
-            state_.CurrentPlayer = DrawAnyPlayer();
-            text = about(state_.CurrentPlayer, Listed("message", "次は{name}さんの番になります。"));
+            state.ExtraTurn = true;
+            table.screen.panels[c].back = PlayerColor(c, false);
+            state.CurrentPlayer = table.DrawAnyPlayer();
+            text = about(state.CurrentPlayer, Listed("message", "次は{name}さんの番になります。"));
             break;
         case Event::CallSomeone:
-            drawn = DrawOtherPlayer();
+            drawn = table.DrawOtherPlayer();
             deltas[drawn] = P[c] - P[drawn];
             text = about(drawn, Listed("message", "{name}さんを呼び寄せました。"));
             break;
         case Event::SwapWithSomeone:
-            drawn = DrawOtherPlayer();
+            drawn = table.DrawOtherPlayer();
             deltas[c] = P[drawn] - P[c];
             deltas[drawn] = P[c] - P[drawn];
             text = about(drawn, Listed("message", "{name}さんと位置を入れ替えました。"));
             break;
         case Event::AllGatherHere:
-            for (int i = 0; i < state_.PlayerCount; ++i) deltas[i] = P[c] - P[i];
-            text = Translate("message", "全員{square}マス目に集合しました。", {{"square", std::to_string(P[c])}});
+            for (int i = 0; i < state.PlayerCount; ++i) deltas[i] = P[c] - P[i];
+            text = table.Translate("message", "全員{square}マス目に集合しました。", {{"square", std::to_string(P[c])}});
             break;
         case Event::Warp: {
-            const int square = DrawSquare();
+            const int square = table.DrawSquare();
             deltas[c] = square - P[c];
-            text = Translate("message", "{square}マス目にワープしました。", {{"square", std::to_string(square)}});
+            text = table.Translate("message", "{square}マス目にワープしました。", {{"square", std::to_string(square)}});
             break;
         }
         case Event::Redeal:
-            DealSquareEvents();
-            text = Translate("message", "マスが再配置されました。");
+            DealSquareEvents(table);
+            text = table.Translate("message", "マスが再配置されました。");
             break;
         case Event::SomeoneRests:
-            drawn = DrawAnyPlayer();
-            text = about(drawn, state_.Rests[drawn] == 0 ? Listed("message", "{name}さんが一回休みになりました。")
+            drawn = table.DrawAnyPlayer();
+            text = about(drawn, state.Rests[drawn] == 0 ? Listed("message", "{name}さんが一回休みになりました。")
                                                          : Listed("message", "{name}さんはさらに休みが一回増えました。"));
-            AddRests(drawn, 1);
+            AddRests(table, drawn, 1);
             break;
         case Event::AllWarp:
-            for (int i = 0; i < state_.PlayerCount; ++i) deltas[i] = DrawSquare() - P[i];
-            text = Translate("message", "全員どこかへワープしました。");
+            for (int i = 0; i < state.PlayerCount; ++i) deltas[i] = table.DrawSquare() - P[i];
+            text = table.Translate("message", "全員どこかへワープしました。");
             break;
         case Event::SquareVanishes:
-            ApplyBoardRemoval(deltas, text);
+            ApplyBoardRemoval(table, deltas, text);
             break;
         case Event::AllToGoal:
-            for (int i = 0; i < state_.PlayerCount; ++i) deltas[i] = state_.SquareCount - P[i];
-            text = Translate("message", "全員ゴール上に移動しました。");
+            for (int i = 0; i < state.PlayerCount; ++i) deltas[i] = state.SquareCount - P[i];
+            text = table.Translate("message", "全員ゴール上に移動しました。");
             break;
         case Event::BlankTurn:
-            StartBlankTurn();
-            text = Translate("message", "一ターンの間すべて空白マスになります。");
+            StartBlankTurn(table);
+            text = table.Translate("message", "一ターンの間すべて空白マスになります。");
             break;
         case Event::Goal:
-            DeclareWinner();
+            DeclareWinner(table);
             return;
         default:  // rolling again, rests and surprises are settled on landing
-            text = Translate("message", kNothingHere);
+            text = table.Translate("message", kNothingHere);
             break;
         }
     }
@@ -119,32 +122,31 @@ void Game::ApplySquareEvent() {
     // Deltas are known from the positions before the event; only now do the
     // pieces start to move, all together.
     bool moves = false;
-    for (int i = 0; i < state_.PlayerCount; ++i) moves = moves || deltas[i] != 0;
+    for (int i = 0; i < state.PlayerCount; ++i) moves = moves || deltas[i] != 0;
     if (moves) {
-        state_.PendingMessage = text;
-        for (int i = 0; i < state_.PlayerCount; ++i) {
-            if (deltas[i] != 0) MovePlayerBy(i, deltas[i]);
+        state.PendingMessage = text;
+        for (int i = 0; i < state.PlayerCount; ++i) {
+            if (deltas[i] != 0) MovePlayerBy(table, i, deltas[i]);
         }
     } else {
-        screen_.messageLine = text;
-        AwaitOk(AfterOk::EndTurn);
+        table.screen.messageLine = text;
+        table.AwaitOk(AfterOk::EndTurn);
     }
 }
 
-void Game::MovePlayerBy(int player, int delta) {
-    state_.EventMoving = true;
-    int target = state_.Positions[player] + delta;
-    // One reflection at the goal, and never behind the start.
-    if (target > state_.SquareCount) target = 2 * state_.SquareCount - target;
-    if (target < 0) target = 0;
-    state_.Positions[player] = target;
-    StartStep(player, target);
+void AddRests(Table& table, int player, int count) {
+    table.state.Rests[player] += count;
+    SnapRestMarker(table, player);
+    table.screen.restMarkers[player].visible = true;
 }
 
-void Game::AddRests(int player, int count) {
-    state_.Rests[player] += count;
-    SnapRestMarker(player);
-    screen_.restMarkers[player].visible = true;
+void DeclareWinner(Table& table) {
+    const int player = table.state.CurrentPlayer;
+    table.screen.messageLine =
+        table.Translate("message", "{name}さんの優勝です!!", {{"name", table.state.PlayerNames[player]}});
+    table.screen.windowBack = PlayerColor(player, false);
+    if (table.observer) table.observer->OnWin(player);
+    ResetGame(table, ResetMode::StopGame);
 }
 
 }  // namespace masu

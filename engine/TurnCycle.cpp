@@ -1,231 +1,201 @@
 // A game from its start to its winner: the start through the setup dialog,
-// every turn's beginning and end, the die button, the roll, the landing and
-// the Game menu.
-#include "engine/Game.h"
+// every turn's beginning and end, the die button, the landing, and the tick.
+#include "engine/TurnCycle.h"
 
 #include "engine/Board.h"
+#include "engine/BoardEvents.h"
+#include "engine/Dealing.h"
+#include "engine/Reset.h"
+#include "engine/SetupForm.h"
+#include "engine/SquareEvents.h"
 
+#include <optional>
 #include <string>
 
 namespace masu {
 
-void Game::StartGame(int mode) {
-    ResetGame(ResetMode::ClearBoard);
-    if (mode == 0) ResetGame(ResetMode::ForgetSetup);
-    state_.DialogMode = mode;
-    dialogs_->RunSetupDialog(state_);
-    if (state_.DialogMode != 0) return;
+void StartGame(Table& table, Start start) {
+    GameState& s = table.state;
+    Screen& screen = table.screen;
+    ResetGame(table, ResetMode::ClearBoard);
+    if (start == Start::NewGame) ResetGame(table, ResetMode::ForgetSetup);
+    const SetupForm last =
+        start == Start::NewGame ? SetupForm::Defaults(*table.texts) : SetupForm::FromGame(s, *table.texts);
+    const std::optional<SetupForm> chosen = table.dialogs->RunSetupDialog(last);
+    if (!chosen) return;
+    chosen->Accept(s);
 
-    if (state_.ShuffleOrder) ShufflePlayers();
-    if (observer_) observer_->OnSeats(state_);
-    SetPanelCount(screen_, state_.PlayerCount - 1);
-    for (int i = 0; i < state_.PlayerCount; ++i) {
-        screen_.panels[i].caption = PlayerKindName(state_.IsCom[i], *texts_) + " " + state_.PlayerNames[i];
+    if (s.ShuffleOrder) ShufflePlayers(table);
+    if (table.observer) table.observer->OnSeats(s);
+    SetPanelCount(screen, s.PlayerCount - 1);
+    for (int i = 0; i < s.PlayerCount; ++i) {
+        screen.panels[i].caption = PlayerKindName(s.IsCom[i], *table.texts) + " " + s.PlayerNames[i];
     }
-    SetSquareCount(screen_, state_.SquareCount);
-    DealSquareEvents();
-    state_.DieFace = DrawIndex(6) + 1;
-    DrawDie(screen_.die, state_.DieFace, state_.Backward);
-    SetGameControls(true, Controls::Menus);
-    SetGameControls(true, Controls::Pieces);
-    state_.CurrentPlayer = 0;
-    state_.TurnNumber = 1;
-    BeginTurn();
+    SetSquareCount(screen, s.SquareCount);
+    DealSquareEvents(table);
+    s.DieFace = table.DrawIndex(6) + 1;
+    DrawDie(screen.die, s.DieFace, s.Backward);
+    SetGameControls(table, true, Controls::Menus);
+    SetGameControls(table, true, Controls::Pieces);
+    s.CurrentPlayer = 0;
+    s.TurnNumber = 1;
+    BeginTurn(table);
 }
 
-void Game::BeginTurn() {
-    const int player = state_.CurrentPlayer;
-    if (observer_) observer_->OnTurn(state_.TurnNumber, player);
-    screen_.stepCounter.clear();
-    state_.Backward = false;
-    ClearSquareColors(screen_);
-    HighlightCurrentSquare();
-    screen_.panels[player].back = PlayerColor(player, true);
-    const std::string& name = state_.PlayerNames[player];
-    screen_.messageLine = Translate("message", "{name}さんの番です。", {{"name", name}});
-    screen_.infoBox = Translate("info", "難易度: {difficulty}", {{"difficulty", DifficultyName(state_.Difficulty, *texts_)}}) +
-                     kLineBreak +
-                     Translate("info", "{turn}ターン目", {{"turn", std::to_string(state_.TurnNumber)}}) + kLineBreak;
-    RefreshPanels(screen_, state_, *texts_);
+void BeginTurn(Table& table) {
+    GameState& s = table.state;
+    Screen& screen = table.screen;
+    const int player = s.CurrentPlayer;
+    if (table.observer) table.observer->OnTurn(s.TurnNumber, player);
+    screen.stepCounter.clear();
+    s.Backward = false;
+    ClearSquareColors(screen);
+    HighlightCurrentSquare(table);
+    screen.panels[player].back = PlayerColor(player, true);
+    const std::string& name = s.PlayerNames[player];
+    screen.messageLine = table.Translate("message", "{name}さんの番です。", {{"name", name}});
+    screen.infoBox =
+        table.Translate("info", "難易度: {difficulty}", {{"difficulty", DifficultyName(s.Difficulty, *table.texts)}}) +
+        kLineBreak + table.Translate("info", "{turn}ターン目", {{"turn", std::to_string(s.TurnNumber)}}) + kLineBreak;
+    RefreshPanels(screen, s, *table.texts);
 
-    if (state_.Rests[player] > 0) {
-        --state_.Rests[player];
-        screen_.messageLine = Translate("message", "{name}さんはお休みです。", {{"name", name}});
-        if (!state_.IsCom[player]) {
-            state_.RestAck = true;
-            screen_.messageLine += kLineBreak + Translate("message", "OKボタンを押して下さい。");
+    if (s.Rests[player] > 0) {
+        --s.Rests[player];
+        screen.messageLine = table.Translate("message", "{name}さんはお休みです。", {{"name", name}});
+        if (!s.IsCom[player]) {
+            s.RestAck = true;
+            screen.messageLine += kLineBreak + table.Translate("message", "OKボタンを押して下さい。");
         }
-        AwaitOk(AfterOk::EndTurn);
-    } else if (state_.IsCom[player]) {
-        screen_.dieButton.enabled = false;
-        state_.AutoPressTicks = kComputerStartTicks;
+        table.AwaitOk(AfterOk::EndTurn);
+    } else if (s.IsCom[player]) {
+        screen.dieButton.enabled = false;
+        s.AutoPressTicks = kComputerStartTicks;
     } else {
-        screen_.dieButton.enabled = true;
-        screen_.messageLine += kLineBreak + Translate("message", "サイコロをふって下さい。");
+        screen.dieButton.enabled = true;
+        screen.messageLine += kLineBreak + table.Translate("message", "サイコロをふって下さい。");
     }
 }
 
-void Game::ClickDieButton() {
-    PressDieButton();
-    ShowSeats();
-}
-
-void Game::PressDieButton() {
-    ButtonState& button = screen_.dieButton;
-    if (state_.OkPending) {
-        state_.OkPending = false;
-        ShowButtonFace(ButtonFace::Roll);
-        if (state_.OkAction == AfterOk::ApplyEvent) {
-            button.enabled = false;
-            ApplySquareEvent();
-        } else if (state_.OkAction == AfterOk::EndTurn) {
-            if (state_.ExtraTurn) {
-                state_.ExtraTurn = false;
-                BeginTurn();
+void PressDieButton(Table& table) {
+    GameState& s = table.state;
+    if (s.OkPending) {
+        s.OkPending = false;
+        table.ShowButtonFace(ButtonFace::Roll);
+        if (s.OkAction == AfterOk::ApplyEvent) {
+            table.screen.dieButton.enabled = false;
+            ApplySquareEvent(table);
+        } else if (s.OkAction == AfterOk::EndTurn) {
+            if (s.ExtraTurn) {
+                s.ExtraTurn = false;
+                BeginTurn(table);
             } else {
-                screen_.messageLine.clear();
-                EndTurn();
+                table.screen.messageLine.clear();
+                EndTurn(table);
             }
         }
         return;
     }
-    // Rolling and starting the die need a seated player.
-    const int player = state_.CurrentPlayer;
-    if (player < 0 || player >= state_.PlayerCount || player >= static_cast<int>(state_.Positions.size())) {
-        return;
-    }
-    if (state_.Rolling) {
-        state_.Rolling = false;
-        ShowButtonFace(ButtonFace::Roll);
-        button.enabled = false;
-        // r1 gives the face; r2 decides the rare seven and the step back.
-        const int face = DrawIndex(kDieFaces);
-        const DieRoll roll = RollOfDraws(face, DrawIndex(kRareRollOdds), state_.Positions[player] == 0);
-        state_.DieFace = roll.steps;
-        if (roll.backward) state_.Backward = true;
-        if (observer_) observer_->OnRoll(state_.DieFace, state_.Backward);
-        DrawDie(screen_.die, state_.DieFace, state_.Backward);
-        state_.StepsLeft = state_.DieFace;
-        screen_.stepCounter = state_.Backward ? "-1" : std::to_string(state_.StepsLeft);
-        StartStep(player, 0);
+    if (!table.CurrentPlayerSeated()) return;
+    if (s.Rolling) {
+        StopDie(table);
     } else {
-        state_.Rolling = true;
-        ShowButtonFace(ButtonFace::Stop);
-        if (state_.IsCom[player]) {
-            button.enabled = false;
-            state_.AutoStopTicks = kComputerStopTicks;
-        } else {
-            button.enabled = true;
-        }
+        StartDie(table);
     }
 }
 
-void Game::AwaitOk(AfterOk action) {
-    state_.OkAction = action;
-    state_.OkPending = true;
-    ShowButtonFace(ButtonFace::Ok);
-    if (state_.RestAck) {
-        state_.RestAck = false;
-        screen_.dieButton.enabled = true;
-    } else {
-        screen_.dieButton.enabled = false;
-        state_.AutoPressTicks = kAutoOkTicks;
-    }
-}
-
-void Game::LandOnSquare() {
-    const int player = state_.CurrentPlayer;
-    const int square = state_.Positions[player];
-    int n = SquareEventNumber(square);
-    if (state_.BlankTurn) n = Number(Event::Blank);
-    if (observer_) observer_->OnLand(square, n);
+void LandOnSquare(Table& table) {
+    GameState& s = table.state;
+    Screen& screen = table.screen;
+    const int player = s.CurrentPlayer;
+    const int square = s.Positions[player];
+    int n = table.SquareEventNumber(square);
+    if (s.BlankTurn) n = Number(Event::Blank);
+    if (table.observer) table.observer->OnLand(square, n);
     // The square's caption as the board shows it, in the player's language.
     const std::string landing =
-        Translate("message", "\"{caption}\"マスに止まりました。", {{"caption", screen_.squares[square].caption}});
+        table.Translate("message", "\"{caption}\"マスに止まりました。", {{"caption", screen.squares[square].caption}});
     switch (static_cast<Event>(n)) {
     case Event::Blank:
-        PlaySoundEffect(Sound::Plain);
-        AwaitOk(AfterOk::EndTurn);
-        screen_.messageLine = Translate("message", "空白マスに止まりました。");
+        table.PlaySoundEffect(Sound::Plain);
+        table.AwaitOk(AfterOk::EndTurn);
+        screen.messageLine = table.Translate("message", "空白マスに止まりました。");
         break;
     case Event::Goal:
-        AwaitOk(AfterOk::ApplyEvent);
-        screen_.messageLine = Translate("message", "{name}さんがゴールに到着しました!!", {{"name", state_.PlayerNames[player]}});
+        table.AwaitOk(AfterOk::ApplyEvent);
+        screen.messageLine =
+            table.Translate("message", "{name}さんがゴールに到着しました!!", {{"name", s.PlayerNames[player]}});
         break;
     case Event::RollAgain:
-        PlaySoundEffect(Sound::Good);
-        state_.ExtraTurn = true;
-        AwaitOk(AfterOk::EndTurn);
-        screen_.messageLine = landing;
+        table.PlaySoundEffect(Sound::Good);
+        s.ExtraTurn = true;
+        table.AwaitOk(AfterOk::EndTurn);
+        screen.messageLine = landing;
         break;
     case Event::RestOnce:
     case Event::RestTwice:
-        PlaySoundEffect(Sound::Bad);
-        AddRests(player, n == Number(Event::RestOnce) ? 1 : 2);
-        AwaitOk(AfterOk::EndTurn);
-        screen_.messageLine = landing;
+        table.PlaySoundEffect(Sound::Bad);
+        AddRests(table, player, n == Number(Event::RestOnce) ? 1 : 2);
+        table.AwaitOk(AfterOk::EndTurn);
+        screen.messageLine = landing;
         break;
     case Event::Surprise:
-        PickSurpriseEvent();
-        AwaitOk(AfterOk::ApplyEvent);
-        screen_.messageLine = landing;
+        PickSurpriseEvent(table);
+        table.AwaitOk(AfterOk::ApplyEvent);
+        screen.messageLine = landing;
         break;
     case Event::Start:
-        PlaySoundEffect(Sound::Plain);
-        AwaitOk(AfterOk::EndTurn);
-        screen_.messageLine = landing;
+        table.PlaySoundEffect(Sound::Plain);
+        table.AwaitOk(AfterOk::EndTurn);
+        screen.messageLine = landing;
         break;
     default:
-        AwaitOk(AfterOk::ApplyEvent);
-        screen_.messageLine = landing;
+        table.AwaitOk(AfterOk::ApplyEvent);
+        screen.messageLine = landing;
         break;
     }
 }
 
-void Game::EndTurn() {
-    const int player = state_.CurrentPlayer;
-    screen_.panels[player].back = PlayerColor(player, false);
-    if (state_.Rests[player] == 0) screen_.restMarkers[player].visible = false;
+void EndTurn(Table& table) {
+    GameState& s = table.state;
+    const int player = s.CurrentPlayer;
+    table.screen.panels[player].back = PlayerColor(player, false);
+    if (s.Rests[player] == 0) table.screen.restMarkers[player].visible = false;
     // A blank turn lasts until the end of its owner's next turn.
-    if (state_.BlankTurn && state_.BlankTurnOwner == player) LiftBlankTurn();
-    if (state_.BlankTurnOwner == -1) state_.BlankTurnOwner = player;
-    if (++state_.CurrentPlayer >= state_.PlayerCount) {
-        state_.CurrentPlayer = 0;
-        ++state_.TurnNumber;
+    if (s.BlankTurn && s.BlankTurnOwner == player) LiftBlankTurn(table);
+    if (s.BlankTurnOwner == -1) s.BlankTurnOwner = player;
+    if (++s.CurrentPlayer >= s.PlayerCount) {
+        s.CurrentPlayer = 0;
+        ++s.TurnNumber;
     }
-    BeginTurn();
+    BeginTurn(table);
 }
 
-void Game::DeclareWinner() {
-    const int player = state_.CurrentPlayer;
-    screen_.messageLine = Translate("message", "{name}さんの優勝です!!", {{"name", state_.PlayerNames[player]}});
-    screen_.windowBack = PlayerColor(player, false);
-    if (observer_) observer_->OnWin(player);
-    ResetGame(ResetMode::StopGame);
-}
+void RunTick(Table& table) {
+    GameState& s = table.state;
+    if (TickIsIdle(s)) return;  // nothing below would change
+    // Pieces change squares only when a step ends or the die button is
+    // pressed; most ticks only spin the die or move a piece one frame.
+    bool seatsChanged = false;
 
-void Game::ChooseGameMenu(GameMenu item) {
-    // Disabled items cannot be chosen.
-    const int index = Index(item);
-    if (index < 0 || index >= kGameMenuItems || !screen_.menus.game[index]) return;
-    switch (item) {
-    case GameMenu::New:
-        StartGame(0);
-        break;
-    case GameMenu::Stop:
-        screen_.messageLine = Translate("message", "ゲームは中止されました。");
-        ResetGame(ResetMode::StopGame);
-        break;
-    case GameMenu::SameConditions:
-        StartGame(1);
-        break;
-    case GameMenu::Quit:
-        dialogs_->CloseMainWindow();
-        break;
-    case GameMenu::Separator:
-        break;
+    if (s.Rolling) {
+        if (++s.DieFace >= 7) s.DieFace = 1;
+        DrawDie(table.screen.die, s.DieFace, s.Backward);
+        if (s.AutoStopTicks > 0 && --s.AutoStopTicks == 0) {
+            PressDieButton(table);
+            seatsChanged = true;
+        }
     }
-    ShowSeats();
+    if (PiecesMoving(s)) {
+        const Frame frame = MoveOneFrame(table);
+        if (frame != Frame::Moving) seatsChanged = true;
+        if (frame == Frame::Landed) LandOnSquare(table);
+    }
+    // Automatic press of the die button.
+    if (s.AutoPressTicks > 0 && --s.AutoPressTicks == 0) {
+        PressDieButton(table);
+        seatsChanged = true;
+    }
+    if (seatsChanged) table.ShowPieceSquares();
 }
 
 }  // namespace masu

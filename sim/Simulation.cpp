@@ -24,8 +24,8 @@
 
 namespace masu::sim {
 
-void SimulatedDialogs::RunSetupDialog(GameState& state) {
-    SetupForm form = SetupForm::Load(state);
+std::optional<SetupForm> SimulatedDialogs::RunSetupDialog(const SetupForm& last) {
+    SetupForm form = last;
     form.way = std::to_string(setup_.squares);
     form.playerCount = std::to_string(setup_.players);
     const auto& difficulties = SetupForm::DifficultyEntries();
@@ -33,7 +33,7 @@ void SimulatedDialogs::RunSetupDialog(GameState& state) {
     form.shuffle = setup_.shuffle;
     form.com.fill(true);
     for (int i = 0; i < kMaxPlayers; ++i) form.names[i] = "プレーヤー" + std::to_string(i + 1);
-    form.Accept(state);
+    return form;
 }
 
 namespace {

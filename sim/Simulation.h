@@ -49,7 +49,7 @@ static_assert((kStopCheckTicks & (kStopCheckTicks - 1)) == 0, "a power of two, c
 class SimulatedDialogs final : public Dialogs {
 public:
     explicit SimulatedDialogs(const GameSetup& setup) : setup_(setup) {}
-    void RunSetupDialog(GameState& state) override;
+    std::optional<SetupForm> RunSetupDialog(const SetupForm& last) override;
     void ShowMessageBox(const std::string&, const std::string&) override {}
     void CloseMainWindow() override {}
 

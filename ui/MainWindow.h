@@ -56,8 +56,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    friend class masu::GameProbe;  // tests reach the game's insides through it
-
     // Runs one entry point of the game, then mirrors the screen model and
     // lets the loop run again if the game now moves.
     template <class Entry>

@@ -114,10 +114,11 @@ void KeepModalShown(QWidget& dialog) {
     dialog.installEventFilter(new StaysShown(&dialog));
 }
 
-void QtDialogs::RunSetupDialog(GameState& state) {
-    SetupDialog dialog(state, *texts_, window_);
+std::optional<SetupForm> QtDialogs::RunSetupDialog(const SetupForm& last) {
+    SetupDialog dialog(last, *texts_, window_);
     KeepModalShown(dialog);
     dialog.exec();
+    return dialog.chosen();
 }
 
 int TitleBarWidth(const QString& title) {

@@ -25,7 +25,7 @@ public:
     // The main window: parent of the dialogs, and what CloseMainWindow closes.
     void SetMainWindow(QWidget* window) { window_ = window; }
 
-    void RunSetupDialog(GameState& state) override;
+    std::optional<SetupForm> RunSetupDialog(const SetupForm& last) override;
     void ShowMessageBox(const std::string& text, const std::string& title) override;
     void CloseMainWindow() override;
 

@@ -62,10 +62,9 @@ protected:
 
 }  // namespace
 
-SetupDialog::SetupDialog(GameState& state, const Texts& texts, QWidget* parent)
+SetupDialog::SetupDialog(const SetupForm& last, const Texts& texts, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      state_(state) {
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     setWindowTitle(ToQString(texts.Translate("dialog", "ゲーム開始")));
     const QIcon icon = GameIcon();
     if (!icon.isNull()) setWindowIcon(icon);
@@ -126,7 +125,7 @@ SetupDialog::SetupDialog(GameState& state, const Texts& texts, QWidget* parent)
     // reaches up to the dialog's edge so its caption shows whole.
     shuffle_->setGeometry(256, 168, 78, 17);
 
-    Show(SetupForm::Load(state_, texts));
+    Show(last);
     connect(playerCount_, &QComboBox::currentIndexChanged, this, &SetupDialog::ShowRows);
     connect(shuffle_, &QCheckBox::toggled, this, &SetupDialog::ShowRows);
 }
@@ -177,9 +176,9 @@ void SetupDialog::showEvent(QShowEvent* event) {
 
 void SetupDialog::done(int result) {
     if (result == QDialog::Accepted)
-        Form().Accept(state_);
+        chosen_ = Form();
     else
-        SetupForm::Cancel(state_);
+        chosen_.reset();
     QDialog::done(result);
 }
 

@@ -1,14 +1,14 @@
 // The game setup dialog: track length, players, difficulty, shuffle and, per
-// seat, person or computer and name. It shows a SetupForm and, when it
-// closes, lets the form write the outcome into the game state.
+// seat, person or computer and name. It opens on the last setup and, closed
+// with OK, holds the setup chosen.
 #pragma once
 
 #include <QDialog>
 
 #include <array>
+#include <optional>
 
 #include "engine/SetupForm.h"
-#include "engine/GameState.h"
 
 class QCheckBox;
 class QComboBox;
@@ -22,9 +22,9 @@ namespace masu::ui {
 class SetupDialog : public QDialog {
     Q_OBJECT
 public:
-    // Fills itself from the state as the dialog mode asks, with its words
-    // from `texts`; the state and the texts must outlive the dialog.
-    explicit SetupDialog(GameState& state, const Texts& texts = OwnTexts(), QWidget* parent = nullptr);
+    // Shows `last`, with its words from `texts`, which must outlive the
+    // dialog.
+    explicit SetupDialog(const SetupForm& last, const Texts& texts = OwnTexts(), QWidget* parent = nullptr);
 
     // The controls' current settings.
     SetupForm Form() const;
@@ -40,8 +40,11 @@ public:
     QRadioButton* comButton(int i) const { return rows_.at(i).com; }
     QLineEdit* nameEdit(int i) const { return rows_.at(i).name; }
 
-    // OK writes the setup into the state; every other close only tells the
-    // state the dialog was cancelled.
+    // The setup chosen with OK; nothing while the dialog is open or after
+    // any other close.
+    const std::optional<SetupForm>& chosen() const { return chosen_; }
+
+    // OK keeps the controls' setup as the one chosen.
     void done(int result) override;
 
 protected:
@@ -59,7 +62,7 @@ private:
     void Show(const SetupForm& form);
     void ShowRows();
 
-    GameState& state_;
+    std::optional<SetupForm> chosen_;
     QComboBox* way_;
     QComboBox* playerCount_;
     QComboBox* difficulty_;

@@ -54,7 +54,6 @@ testing::AssertionResult SameState(const GameState& actual, const GameState& exp
     if (actual == expected) return testing::AssertionSuccess();
     std::string differences;
 #define MASU_COMPARE(field) CompareField(#field, actual.field, expected.field, differences)
-    MASU_COMPARE(DialogMode);
     MASU_COMPARE(Backward);
     MASU_COMPARE(AutoStopTicks);
     MASU_COMPARE(AutoPressTicks);

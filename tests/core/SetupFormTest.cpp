@@ -1,6 +1,6 @@
 // The setup dialog's rules: its defaults, the same-conditions prefill, rows
-// and colour words, what OK writes, what Cancel leaves, and the Game menu's
-// starts through it.
+// and colour words, what the chosen setup makes of the game, and the Game
+// menu's starts through it, cancelled or not.
 #include "tests/core/RulesHold.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,6 @@ const std::array<std::string, kMaxPlayers> kDefaultNames{"プレーヤー1", "�
 void ExpectSetup(const GameState& state, int squares, std::vector<bool> com, std::vector<std::string> names,
                  int difficulty, bool shuffle) {
     const int players = static_cast<int>(com.size());
-    EXPECT_EQ(state.DialogMode, 0);
     EXPECT_EQ(state.SquareCount, squares);
     EXPECT_EQ(state.ChosenSquareCount, squares);
     EXPECT_EQ(state.PlayerCount, players);
@@ -38,8 +37,7 @@ TEST(ComboIndex, GivesTheLastEqualEntryOrMinusOne) {
 
 TEST(SetupForm, ANewGameOpensWithTheDefaultsAndOkWritesThem) {
     GameState state;
-    state.DialogMode = 0;
-    const SetupForm form = SetupForm::Load(state);
+    const SetupForm form = SetupForm::Defaults();
     EXPECT_EQ(form.way, "30");
     EXPECT_EQ(form.playerCount, "4");
     EXPECT_EQ(form.difficulty, "普通");
@@ -71,7 +69,6 @@ TEST(SetupForm, RowsFollowThePlayerCountAndColourWordsTheShuffleBox) {
 
 TEST(SetupForm, OkWritesExactlyTheSetupAndReadsOnlyTheSeatedRows) {
     GameState state;
-    state.DialogMode = 1;
     state.Rests = {1, 2, 3, 4};
     state.TurnNumber = 5;
     state.CurrentPlayer = 1;
@@ -97,22 +94,8 @@ TEST(SetupForm, OkWritesExactlyTheSetupAndReadsOnlyTheSeatedRows) {
     EXPECT_EQ(state.EventWeights[3], 9);
 }
 
-TEST(SetupForm, CancelChangesOnlyTheDialogMode) {
-    GameState state;
-    state.DialogMode = 0;
-    state.PlayerCount = 3;
-    state.SquareCount = 20;
-    state.PlayerNames = {"a", "b", "c"};
-    SetupForm::Cancel(state);
-    EXPECT_EQ(state.DialogMode, 1);
-    EXPECT_EQ(state.PlayerCount, 3);
-    EXPECT_EQ(state.SquareCount, 20);
-    EXPECT_EQ(state.PlayerNames, (std::vector<std::string>{"a", "b", "c"}));
-}
-
 TEST(SetupForm, SameConditionsShowTheLastSeatsAndKeepTheInitialSettingsBeyondThem) {
     GameState state;
-    state.DialogMode = 1;
     state.SquareCount = 20;
     state.ChosenSquareCount = 20;
     state.PlayerCount = 3;
@@ -120,7 +103,7 @@ TEST(SetupForm, SameConditionsShowTheLastSeatsAndKeepTheInitialSettingsBeyondThe
     state.ShuffleOrder = false;
     state.IsCom = {true, false, true};
     state.PlayerNames = {"c", "", "a"};
-    const SetupForm form = SetupForm::Load(state);
+    const SetupForm form = SetupForm::FromGame(state);
     EXPECT_EQ(form.way, "20");
     EXPECT_EQ(form.playerCount, "3");
     EXPECT_EQ(form.difficulty, "易しい");
@@ -132,7 +115,7 @@ TEST(SetupForm, SameConditionsShowTheLastSeatsAndKeepTheInitialSettingsBeyondThe
     EXPECT_FALSE(form.RowVisible(3));
     for (const int length : {15, 25, 30}) {
         state.SquareCount = length;
-        EXPECT_EQ(SetupForm::Load(state).way, std::to_string(length));
+        EXPECT_EQ(SetupForm::FromGame(state).way, std::to_string(length));
     }
 }
 
@@ -145,7 +128,6 @@ TEST(StartGame, ACancelledNewGameLeavesTheSetupForgottenAndSameConditionsDisable
     g.game.ChooseGameMenu(GameMenu::New);
     ASSERT_TRUE(RulesHold(g.game));
     EXPECT_FALSE(g.game.Playing());
-    EXPECT_EQ(g.game.state().DialogMode, 1);
     EXPECT_EQ(g.game.state().PlayerCount, 0);
     EXPECT_EQ(g.game.state().SquareCount, 0);
     EXPECT_TRUE(g.game.state().PlayerNames.empty());

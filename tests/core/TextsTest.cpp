@@ -110,6 +110,7 @@ Played PlayGame(std::uint64_t seed, const Texts& texts, bool check) {
     game.Load();
     shell.QueueDialog({true, [seed](SetupForm& form) {
                            form.com = {true, true, true, true};
+                           form.names = SetupForm::DefaultNames();  // the same in both languages
                            form.difficulty = SetupForm::DifficultyEntries()[seed % 3];
                        }});
     game.ChooseGameMenu(GameMenu::New);
@@ -186,8 +187,10 @@ TEST(GameTexts, TheAboutBoxAndTheDefaultNamesComeFromTheCatalogue) {
     EXPECT_EQ(shell.messageBoxes[0].first.rfind("[about|マスめぐり Ver:", 0), 0u) << shell.messageBoxes[0].first;
     EXPECT_EQ(shell.messageBoxes[0].second, "[about|マスめぐり]");
 
-    GameState state;
-    const SetupForm form = SetupForm::Load(state, tagged);
+    // The game hands a new game's dialog the default names in its language.
+    g.game.ChooseGameMenu(GameMenu::New);
+    ASSERT_EQ(shell.dialogsShown.size(), 1u);
+    const SetupForm& form = shell.dialogsShown[0];
     EXPECT_EQ(form.names[0], "[dialog|プレーヤー1]");
     EXPECT_EQ(form.names[3], "[dialog|プレーヤー4]");
     // The form keeps the game's own words for what it hands the game.

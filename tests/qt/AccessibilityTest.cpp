@@ -269,8 +269,7 @@ TEST(BoardAnnouncements, NothingIsWorkedOutWhileNoReaderListens) {
 }
 
 TEST(SetupDialogAccessibility, ListsAreLabelledSeatsNamedAndTabReadsInOrder) {
-    GameState state;
-    ui::SetupDialog dialog(state);
+    ui::SetupDialog dialog(SetupForm::Defaults());
     qttest::ShowActive(dialog);
     const std::pair<QWidget*, QString> lists[] = {{dialog.wayList(), QStringLiteral("マス数(W):")},
                                                   {dialog.playerCountList(), QStringLiteral("人数(P):")},

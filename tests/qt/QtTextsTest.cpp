@@ -21,8 +21,7 @@ namespace masu {
 namespace {
 
 QString FirstItemOfNameMenu() {
-    GameState state;
-    ui::SetupDialog dialog(state);
+    ui::SetupDialog dialog(SetupForm::Defaults());
     QLineEdit* name = dialog.findChild<QLineEdit*>();
     if (name == nullptr) return QStringLiteral("(no name field)");
     const std::unique_ptr<QMenu> menu(name->createStandardContextMenu());

@@ -29,9 +29,8 @@ QStringList Entries(const QComboBox* list) {
 }
 
 // The setup of a previous game on 20 squares, three seats, hard, no shuffle.
-GameState PreviousGame() {
+SetupForm PreviousGame() {
     GameState state;
-    state.DialogMode = 1;
     state.SquareCount = state.ChosenSquareCount = 20;
     state.PlayerCount = 3;
     state.Difficulty = 2;
@@ -39,12 +38,11 @@ GameState PreviousGame() {
     state.IsCom = {true, false, true};
     state.PlayerNames = {"たろう", "", "たろう"};
     state.Positions = {0, 0, 0};
-    return state;
+    return SetupForm::FromGame(state);
 }
 
 TEST(SetupDialog, OpensForANewGameWithItsDefaults) {
-    GameState state;
-    ui::SetupDialog dialog(state);
+    ui::SetupDialog dialog(SetupForm::Defaults());
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("ゲーム開始"));
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
     EXPECT_GE(dialog.height(), 190);
@@ -97,11 +95,12 @@ TEST(SetupDialog, OpensForANewGameWithItsDefaults) {
 
 TEST(SetupDialog, OkWithoutChangesSetsUpFourPeople) {
     GameState state;
-    ui::SetupDialog dialog(state);
+    ui::SetupDialog dialog(SetupForm::Defaults());
     qttest::ShowActive(dialog);
     QTest::keyClick(&dialog, Qt::Key_Return);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(state.DialogMode, 0);
+    ASSERT_TRUE(dialog.chosen());
+    dialog.chosen()->Accept(state);
     EXPECT_EQ(state.SquareCount, 30);
     EXPECT_EQ(state.ChosenSquareCount, 30);
     EXPECT_EQ(state.PlayerCount, 4);
@@ -113,8 +112,7 @@ TEST(SetupDialog, OkWithoutChangesSetsUpFourPeople) {
 }
 
 TEST(SetupDialog, AccessKeysLeadToTheirLists) {
-    GameState state;
-    ui::SetupDialog dialog(state);
+    ui::SetupDialog dialog(SetupForm::Defaults());
     qttest::ShowActive(dialog);
     const struct {
         Qt::Key key;
@@ -134,8 +132,7 @@ TEST(SetupDialog, AccessKeysLeadToTheirLists) {
 }
 
 TEST(SetupDialog, ShowsWhereItsFocusIsAsItOpens) {
-    GameState state;
-    ui::SetupDialog dialog(state);
+    ui::SetupDialog dialog(SetupForm::Defaults());
     qttest::ShowActive(dialog);
     QWidget* focused = QApplication::focusWidget();
     ASSERT_EQ(focused, dialog.wayList());
@@ -152,7 +149,7 @@ TEST(SetupDialog, ShowsWhereItsFocusIsAsItOpens) {
 
 TEST(SetupDialog, RowsFollowThePlayerCountAndHiddenRowsAreNotRead) {
     GameState state;
-    ui::SetupDialog dialog(state);
+    ui::SetupDialog dialog(SetupForm::Defaults());
     qttest::ShowActive(dialog);
     dialog.nameEdit(2)->setText(QStringLiteral("見えない"));
     QTest::keyClick(&dialog, Qt::Key_P, Qt::AltModifier);
@@ -171,14 +168,15 @@ TEST(SetupDialog, RowsFollowThePlayerCountAndHiddenRowsAreNotRead) {
     QTest::keyClick(dialog.playerCountList(), Qt::Key_Up);
 
     QTest::keyClick(&dialog, Qt::Key_Return);
+    ASSERT_TRUE(dialog.chosen());
+    dialog.chosen()->Accept(state);
     EXPECT_EQ(state.PlayerCount, 2);
     EXPECT_EQ(state.IsCom, (std::vector<bool>{false, true}));
     EXPECT_EQ(state.PlayerNames, (std::vector<std::string>{"プレーヤー1", "プレーヤー2"}));
 }
 
 TEST(SetupDialog, ColourWordsShowOnlyWithoutShuffle) {
-    GameState state;
-    ui::SetupDialog dialog(state);
+    ui::SetupDialog dialog(SetupForm::Defaults());
     qttest::ShowActive(dialog);
     QTest::mouseClick(dialog.shuffleBox(), Qt::LeftButton);
     ASSERT_FALSE(dialog.shuffleBox()->isChecked());
@@ -220,8 +218,7 @@ double Contrast(const QColor& a, const QColor& b) {
 
 TEST(SetupDialog, EverySeatsSignStandsOutFromTheDialog) {
     const EnglishTexts english;
-    GameState state;
-    ui::SetupDialog dialog(state, english);
+    ui::SetupDialog dialog(SetupForm::Defaults(english), english);
     qttest::ShowActive(dialog);
     QTest::mouseClick(dialog.shuffleBox(), Qt::LeftButton);  // the marks show without shuffle
     const QColor background = dialog.palette().color(QPalette::Window);
@@ -253,8 +250,7 @@ TEST(SetupDialog, EverySeatsSignStandsOutFromTheDialog) {
 }
 
 TEST(SetupDialog, OpensForTheSameConditionsAsThePreviousGame) {
-    GameState state = PreviousGame();
-    ui::SetupDialog dialog(state);
+    ui::SetupDialog dialog(PreviousGame());
     EXPECT_EQ(dialog.wayList()->currentText(), QStringLiteral("20"));
     EXPECT_EQ(dialog.playerCountList()->currentText(), QStringLiteral("3"));
     EXPECT_EQ(dialog.difficultyList()->currentText(), QStringLiteral("難しい"));
@@ -284,20 +280,14 @@ TEST(SetupDialog, EveryCloseButOkLeavesTheSetupAsItWas) {
     };
     for (const auto& c : closes) {
         SCOPED_TRACE(c.how);
-        GameState state = PreviousGame();
-        ui::SetupDialog dialog(state);
+        ui::SetupDialog dialog(PreviousGame());
         qttest::ShowActive(dialog);
         dialog.nameEdit(0)->setText(QStringLiteral("変更"));
         QTest::mouseClick(dialog.shuffleBox(), Qt::LeftButton);
         c.close(dialog);
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
-        EXPECT_EQ(state.DialogMode, 1);
-        const GameState before = PreviousGame();
-        EXPECT_EQ(state.PlayerNames, before.PlayerNames);
-        EXPECT_EQ(state.IsCom, before.IsCom);
-        EXPECT_EQ(state.SquareCount, before.SquareCount);
-        EXPECT_EQ(state.ShuffleOrder, before.ShuffleOrder);
+        EXPECT_FALSE(dialog.chosen()) << "no setup to start a game with";
     }
 }
 

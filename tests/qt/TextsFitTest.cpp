@@ -192,8 +192,7 @@ Board MeasureBoard() {
     const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &face, button);
     board.die = Box{face.rect, contents, button->font(), false, true};
 
-    GameState state;
-    ui::SetupDialog dialog(state);
+    ui::SetupDialog dialog(SetupForm::Defaults());
     QLineEdit& edit = *dialog.findChild<QLineEdit*>();
     // Half-width and full-width letters: the widest of each on the board,
     // and the widest looking ones.
@@ -429,8 +428,7 @@ std::vector<std::string> WindowSpills(const Texts& texts) {
                              std::to_string(needs.height()) + " px, has " + std::to_string(widget.width()) + " x " +
                              std::to_string(widget.height()));
     };
-    GameState state;
-    ui::SetupDialog dialog(state, texts);
+    ui::SetupDialog dialog(SetupForm::Defaults(texts), texts);
     // The room a caption takes, its access key's '&' left out.
     const auto textSize = [](const QWidget& widget, const QString& text) {
         return QSize(widget.fontMetrics().horizontalAdvance(QString(text).remove(u'&')), widget.fontMetrics().height());

@@ -40,7 +40,7 @@ TEST(TextsInWindow, TitleMenusAndDieButtonComeFromTheCatalogue) {
 TEST(TextsInWindow, TheSetupDialogShowsTranslatedWordsAndHandsTheGameItsOwn) {
     const TaggedTexts tagged;
     GameState state;
-    ui::SetupDialog dialog(state, tagged);
+    ui::SetupDialog dialog(SetupForm::Defaults(tagged), tagged);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("[dialog|ゲーム開始]"));
     QStringList levels;
     for (int i = 0; i < dialog.difficultyList()->count(); ++i) levels << dialog.difficultyList()->itemText(i);
@@ -55,7 +55,8 @@ TEST(TextsInWindow, TheSetupDialogShowsTranslatedWordsAndHandsTheGameItsOwn) {
     dialog.difficultyList()->setCurrentIndex(2);
     EXPECT_EQ(dialog.Form().difficulty, "難しい");
     dialog.accept();
-    EXPECT_EQ(state.DialogMode, 0);
+    ASSERT_TRUE(dialog.chosen());
+    dialog.chosen()->Accept(state);
     EXPECT_EQ(state.Difficulty, 2);
     EXPECT_EQ(state.PlayerNames[0], "[dialog|プレーヤー1]");
 }

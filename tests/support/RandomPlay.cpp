@@ -78,12 +78,9 @@ class PlayShell : public Dialogs {
 public:
     const PlayAction* answer = nullptr;
 
-    void RunSetupDialog(GameState& state) override {
-        SetupForm form = SetupForm::Load(state);
-        if (answer == nullptr || answer->close != PlayAction::kOk) {
-            SetupForm::Cancel(state);
-            return;
-        }
+    std::optional<SetupForm> RunSetupDialog(const SetupForm& last) override {
+        if (answer == nullptr || answer->close != PlayAction::kOk) return std::nullopt;
+        SetupForm form = last;
         if (!answer->keepForm) {
             form.way = SetupForm::WayEntries()[answer->way];
             form.playerCount = SetupForm::PlayerCountEntries()[answer->players];
@@ -94,7 +91,7 @@ public:
                 form.names[i] = RandomPlayNames()[answer->names[i]];
             }
         }
-        form.Accept(state);
+        return form;
     }
     void ShowMessageBox(const std::string&, const std::string&) override {}
     void CloseMainWindow() override {}

@@ -7,21 +7,15 @@
 
 namespace masu {
 
-void ScriptedShell::RunSetupDialog(GameState& state) {
-    SetupForm form = SetupForm::Load(state);
-    dialogsShown.push_back(form);
-    if (answers_.empty()) {
-        SetupForm::Cancel(state);
-        return;
-    }
+std::optional<SetupForm> ScriptedShell::RunSetupDialog(const SetupForm& last) {
+    dialogsShown.push_back(last);
+    if (answers_.empty()) return std::nullopt;
     DialogAnswer answer = std::move(answers_.front());
     answers_.pop_front();
+    SetupForm form = last;
     if (answer.edit) answer.edit(form);
-    if (answer.ok) {
-        form.Accept(state);
-    } else {
-        SetupForm::Cancel(state);
-    }
+    if (!answer.ok) return std::nullopt;
+    return form;
 }
 
 void ScriptedShell::ShowMessageBox(const std::string& text, const std::string& title) {

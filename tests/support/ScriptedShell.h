@@ -24,7 +24,7 @@ public:
 
     void QueueDialog(DialogAnswer answer) { answers_.push_back(std::move(answer)); }
 
-    void RunSetupDialog(GameState& state) override;
+    std::optional<SetupForm> RunSetupDialog(const SetupForm& last) override;
     void ShowMessageBox(const std::string& text, const std::string& title) override;
     void CloseMainWindow() override { ++closeRequests; }
     void PlaySound(int id) override { sounds.push_back(id); }

@@ -21,12 +21,12 @@ namespace {
 // Sets up the game as a player would in the dialog, and stays silent.
 class ScriptedSetup final : public masu::Dialogs {
 public:
-    void RunSetupDialog(masu::GameState& state) override {
+    std::optional<masu::SetupForm> RunSetupDialog(const masu::SetupForm&) override {
         masu::SetupForm form;
         form.shuffle = false;
         form.com = {false, false, true, true};
         form.names = {"さくら", "たろう", "COM1", "COM2"};
-        form.Accept(state);
+        return form;
     }
     void ShowMessageBox(const std::string&, const std::string&) override {}
     void CloseMainWindow() override {}
