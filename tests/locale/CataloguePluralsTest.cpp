@@ -19,6 +19,7 @@ struct Case {
 TEST(CataloguePlurals, EachNumberTakesItsLanguagesForm) {
     static constexpr unsigned long kNumbers[] = {1, 2, 5, 11, 21, 22};
     const Case cases[] = {
+        {"ru", {0, 1, 2, 2, 0, 1}},  // 1 ход, 2 хода, 5 ходов, 11 ходов, 21 ход, 22 хода
         {"pl", {0, 1, 2, 2, 2, 1}},  // 1 tura, 2 tury, 5 tur, 11 tur, 21 tur, 22 tury
         {"ar", {1, 2, 3, 4, 4, 4}},  // one, two, few (3-10), many (11-99)
     };
@@ -29,14 +30,16 @@ TEST(CataloguePlurals, EachNumberTakesItsLanguagesForm) {
         test::WriteFile(mo, test::Msgfmt(po));
         const CatalogueRead read = LoadCatalogue(mo);
         ASSERT_EQ(read.error, "") << c.language;
+        for (std::size_t i = 0; i < std::size(kNumbers); ++i)
+            EXPECT_EQ(read.catalogue.Plural().FormFor(kNumbers[i]), c.forms[i]) << c.language << " " << kNumbers[i];
+        // The panel's entry shows one text for numbers of one form, and
+        // another for numbers of another.
         for (std::size_t i = 0; i < std::size(kNumbers); ++i) {
-            const unsigned long n = kNumbers[i];
-            EXPECT_EQ(read.catalogue.Plural().FormFor(n), c.forms[i]) << c.language << " " << n;
-            // The panel's entry gives that form, and the forms differ.
-            const std::string* shown = read.catalogue.FindPlural("panel", panel, n);
+            const std::string* shown = read.catalogue.FindPlural("panel", panel, kNumbers[i]);
             ASSERT_NE(shown, nullptr) << c.language;
-            const std::string* other = read.catalogue.FindPlural("panel", panel, n == 1 ? 5 : 1);
-            EXPECT_NE(*shown, *other) << c.language << " " << n;
+            for (std::size_t j = 0; j < i; ++j)
+                EXPECT_EQ(*shown == *read.catalogue.FindPlural("panel", panel, kNumbers[j]), c.forms[i] == c.forms[j])
+                    << c.language << " " << kNumbers[i] << " and " << kNumbers[j];
         }
     }
 }
