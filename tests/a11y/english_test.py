@@ -192,7 +192,7 @@ def played_game(s, catalogue):
     equal([p.get_name() for p in b["pieces"]], ["Red piece", "Blue piece", "Yellow piece", "Green piece"], "the pieces")
 
     began = time.monotonic()
-    winner = re.compile(r"(Player \d) wins!!")
+    winner = re.compile(r"(Player \d) is the winner!!")
     s.wait(lambda: heard and winner.search(heard[-1]), GAME_SECONDS, "the game's winner")
     took = time.monotonic() - began
     del listener
