@@ -279,7 +279,6 @@ std::vector<BoardWidget::Line> BoardWidget::LayOutText(const std::string& text, 
                                                        const QFont& font, Qt::Alignment align, int width) {
     QTextOption option(align);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTextDirection(Qt::LeftToRight);  // the game's texts read left to right, whatever a name holds
     // One layout per line: a static text draws a line separator as a space.
     std::vector<Line> lines;
     const QStringList shown = LabelLines(text, names);
@@ -305,6 +304,10 @@ std::vector<BoardWidget::Line> BoardWidget::LayOutText(const std::string& text, 
         }
         QStaticText laid(line);
         laid.setTextFormat(Qt::PlainText);
+        // A line reads in the direction of its first letter outside the
+        // names, which are isolated: an Arabic text right to left, and
+        // aligned to the right, whatever a name holds.
+        option.setTextDirection(line.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
         laid.setTextOption(option);
         laid.setTextWidth(width);
         laid.prepare(QTransform(), font);

@@ -14,6 +14,7 @@
 #include <iostream>
 #include <utility>
 
+#include "ui/HowToPlay.h"
 #include "ui/Look.h"
 #include "ui/BoardWidget.h"
 
@@ -133,6 +134,19 @@ void MainWindow::BuildMenus() {
     connect(soundAction_, &QAction::triggered, this, [this] { Run([this] { game_.ChooseOptionsMenu(OptionsMenu::Sound); }); });
 
     QMenu* help = menuBar()->addMenu(ToQString(texts.Translate("menu", "ヘルプ(&H)")));
+    // The rules at hand: one window, raised when it is open, gone when closed.
+    QAction* howToPlay = help->addAction(ToQString(texts.Translate("menu", "遊び方(&P)...")));
+    howToPlay->setShortcut(Qt::Key_F1);
+    connect(howToPlay, &QAction::triggered, this, [this] {
+        auto* window = findChild<HowToPlay*>();
+        if (window == nullptr) {
+            window = new HowToPlay(game_.texts(), this);
+            window->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        window->show();
+        window->raise();
+        window->activateWindow();
+    });
     aboutAction_ = help->addAction(ToQString(texts.Translate("menu", "バージョン情報(&A)...")));
     connect(aboutAction_, &QAction::triggered, this, [this] { Run([this] { game_.ChooseHelpMenu(HelpMenu::About); }); });
 }

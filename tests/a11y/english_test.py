@@ -12,7 +12,8 @@ a desktop session starts it, it must show po/en.po's texts everywhere:
     message line announces is one of the catalogue's messages, and the
     squares, panels, info box and pieces read English;
   - no Japanese text anywhere in the window's tree or the dialog's;
-  - the About box, closed again; the quit item ending the program with
+  - the About box, closed again; the How to play window under F1, its
+    headings and list items, closed by Escape; the quit item ending the program with
     status 0, having printed nothing.
 Then under LANG=ja_JP.UTF-8 the same program shows its own title and menus.
 Neither needs the locales installed: the game reads the variables itself.
@@ -60,6 +61,7 @@ MENU_BAR = """\
       [menu item] 'Sound Effects'
   [menu item] 'Help'
     [popup menu] ''
+      [menu item] 'How to Play...'
       [menu item] 'About Masumeguri...'"""
 
 SEAT = """\
@@ -190,7 +192,7 @@ def played_game(s, catalogue):
     equal([p.get_name() for p in b["pieces"]], ["Red piece", "Blue piece", "Yellow piece", "Green piece"], "the pieces")
 
     began = time.monotonic()
-    winner = re.compile(r"(Player \d) wins!!")
+    winner = re.compile(r"(Player \d) is the winner!!")
     s.wait(lambda: heard and winner.search(heard[-1]), GAME_SECONDS, "the game's winner")
     took = time.monotonic() - began
     del listener
@@ -222,6 +224,28 @@ def about_box(s):
     s.wait(lambda: about_window(s) is None, 20, "the About box to close")
 
 
+def how_to_play_window(s):
+    """The How to play window, by its title."""
+    return next((c for c in s.children(s.app) if c.get_name() == "How to Play"), None)
+
+
+def how_to_play(s):
+    """F1 opens the rules: two headings, the five points of a turn and the 35
+    events as list items, all in English; Escape closes them."""
+    s.focus_window()
+    s.keys("F1")
+    window = s.wait(lambda: how_to_play_window(s), 20, "the How to play window")
+    dump = s.dump(window)
+    no_japanese(dump, "the How to play window")
+    equal([h.get_name() for h in s.find_all(window, "heading")], ["A turn", "The squares"], "its headings")
+    items = [i.get_name() for i in s.find_all(window, "list item")]
+    equal(len(items), 5 + 35, "its list items: %r" % items)
+    check('"Forward fifteen": Move forward 15 squares.' in items, "an event with what it does: %r" % items)
+    s.desktop.activate(s.desktop.wait_window("How to Play"))
+    s.keys("Escape")
+    s.wait(lambda: how_to_play_window(s) is None, 20, "the How to play window to close")
+
+
 def quit_quietly(s, keys):
     s.focus_window()
     s.keys(*keys)
@@ -237,6 +261,7 @@ def english(program):
         window_and_menus(s)
         lines, took = played_game(s, catalogue)
         about_box(s)
+        how_to_play(s)
         quit_quietly(s, ENGLISH.quit_keys)
         print("English: %d message lines heard, all the catalogue's; the game of four computer seats took %.1f s"
               % (lines, took))

@@ -1,4 +1,5 @@
-// Every text of the board, in the game's own Japanese and in each catalogue,
+// Every text of the board, in the game's own Japanese, in each catalogue and
+// in two pseudo-locales made from the template (one longer, one right to left),
 // fits the box the board shows it in. Each text is laid out by the board's
 // own code in the board's font, painted uncut into a picture larger than its
 // box, and every pixel of ink outside the box is a failure: a text that does
@@ -402,6 +403,90 @@ TEST(TextsFit, EveryBoardTextOfEveryCatalogueFitsItsBox) {
     }
 }
 
+// Pseudo-locales made from the template, so that a text that would not fit
+// in some language fails here before any translator sees it. Each text
+// starts from its English translation (its source while it has none), its
+// {placeholders} and access keys kept.
+enum class Pseudo { Expanded, RightToLeft };
+
+// Where a text stands in a box that grows with it or has room to spare;
+// a square, the die button, the rest marker, a panel and the dialog's
+// captions and lists have the game's own fixed sizes, which the game's own
+// texts fill already, so they are only accented there.
+bool HasRoomToGrow(const std::string& context) {
+    return context == "message" || context == "info" || context == "menu" || context == "replay" ||
+           context == "about" || context == "window" || context == "a11y" || context == "help";
+}
+
+// Latin letters as accented ones of the same width, taller where an accent
+// rises above a capital.
+std::string Accented(const std::string& text) {
+    static const std::map<char, const char*> kAccents = {
+        {'a', "á"}, {'e', "é"}, {'i', "í"}, {'o', "ö"}, {'u', "ü"}, {'c', "ç"}, {'n', "ñ"}, {'s', "š"},
+        {'z', "ž"}, {'y', "ý"}, {'A', "Å"}, {'E', "É"}, {'I', "Î"}, {'O', "Ö"}, {'U', "Ü"}, {'C', "Ç"},
+        {'N', "Ñ"}, {'S', "Š"}, {'Z', "Ž"},
+    };
+    std::string out;
+    bool inPlaceholder = false;
+    for (const char c : text) {
+        if (c == '{') inPlaceholder = true;
+        const auto accent = kAccents.find(c);
+        out += !inPlaceholder && accent != kAccents.end() ? std::string(accent->second) : std::string(1, c);
+        if (c == '}') inPlaceholder = false;
+    }
+    return out;
+}
+
+// The text and, after it, words of accented letters making up 40 % of its
+// length in characters.
+std::string Expanded(const std::string& text) {
+    const std::size_t letters = static_cast<std::size_t>(QString::fromStdString(text).size());
+    static const char* const kFill[] = {"é", "ö", "ü", "ñ", "ç"};
+    std::string out = Accented(text);
+    for (std::size_t added = 0; added * 5 < letters * 2; ++added) {
+        out += added % 6 == 0 ? " " : "";
+        out += kFill[added % std::size(kFill)];
+    }
+    return out;
+}
+
+Catalogue PseudoCatalogue(const Catalogue& source, const Catalogue& english, Pseudo kind) {
+    std::map<std::pair<std::string, std::string>, std::string> englishTexts;
+    for (const PoEntry& entry : english) englishTexts[{entry.context, entry.source}] = entry.Shown();
+    Catalogue pseudo;
+    for (PoEntry entry : source) {
+        const auto found = englishTexts.find({entry.context, entry.source});
+        const std::string base = found == englishTexts.end() ? entry.source : found->second;
+        if (kind == Pseudo::Expanded) {
+            entry.translation = HasRoomToGrow(entry.context) ? Expanded(base) : Accented(base);
+        } else {
+            // Each line begins with a right-to-left mark, so that it reads,
+            // wraps and aligns as an Arabic line does.
+            static constexpr char kRlm[] = "\u200F";
+            entry.translation = kRlm;
+            for (std::size_t i = 0; i < base.size(); ++i) {
+                entry.translation += base[i];
+                const bool breaks = base[i] == '\n' || base[i] == '\r';
+                const bool pairs = i + 1 < base.size() && (base[i + 1] == '\n' || base[i + 1] == '\r') && base[i + 1] != base[i];
+                if (breaks && !pairs) entry.translation += kRlm;
+            }
+        }
+        entry.fuzzy = false;
+        pseudo.push_back(entry);
+    }
+    return pseudo;
+}
+
+TEST(TextsFit, EveryBoardTextFitsInThePseudoLocales) {
+    const std::string folder = MASU_PO_DIR;
+    const Catalogue source = ReadPoFile(folder + "/masumeguri.pot");
+    const Catalogue english = ReadPoFile(folder + "/en.po");
+    EXPECT_EQ(Joined(FitCheck(PseudoCatalogue(source, english, Pseudo::Expanded), true).Run()), "")
+        << "in the expanded pseudo-locale";
+    EXPECT_EQ(Joined(FitCheck(PseudoCatalogue(source, english, Pseudo::RightToLeft), true).Run()), "")
+        << "in the right-to-left pseudo-locale";
+}
+
 // A catalogue's texts as the window takes them.
 class PoTexts final : public Texts {
 public:
@@ -471,6 +556,15 @@ TEST(TextsFit, TheDialogAndTheMenuBarHoldTheirTextsInEveryCatalogue) {
     for (const std::string& language : Languages(folder))
         EXPECT_EQ(Joined(WindowSpills(PoTexts(ReadPoFile(folder + "/" + language + ".po"), true))), "")
             << "in po/" << language << ".po";
+}
+
+TEST(TextsFit, TheDialogAndTheMenuBarHoldThePseudoLocales) {
+    const std::string folder = MASU_PO_DIR;
+    const Catalogue source = ReadPoFile(folder + "/masumeguri.pot");
+    const Catalogue english = ReadPoFile(folder + "/en.po");
+    for (const Pseudo kind : {Pseudo::Expanded, Pseudo::RightToLeft})
+        EXPECT_EQ(Joined(WindowSpills(PoTexts(PseudoCatalogue(source, english, kind), true))), "")
+            << (kind == Pseudo::Expanded ? "in the expanded pseudo-locale" : "in the right-to-left pseudo-locale");
 }
 
 }  // namespace
