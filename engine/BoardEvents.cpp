@@ -8,7 +8,7 @@
 
 namespace masu {
 
-void Game::ApplyBoardRemoval(std::array<int, kMaxPlayers>& deltas, std::string& text) {
+void Game::ApplyBoardRemoval(std::array<int, kMaxPlayers>& deltas, Sentence& text) {
     if (state_.SquareCount <= kShortestTrack) {
         text = Translate("message", "マスを消滅させようとしましたがこれ以上減らせませんでした。");
         return;

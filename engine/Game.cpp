@@ -85,11 +85,6 @@ void Game::ShowButtonFace(ButtonFace face) {
     screen_.dieButton.caption = buttonCaptions_[static_cast<int>(face)];
 }
 
-void Game::ShowSeats() {
-    if (screen_.names != state_.PlayerNames) screen_.names = state_.PlayerNames;
-    ShowPieceSquares();
-}
-
 void Game::ShowPieceSquares() {
     const int seated = static_cast<int>(state_.Positions.size());
     for (int i = 0; i < kMaxPlayers; ++i) screen_.pieces[i].square = i < seated ? state_.Positions[i] : -1;

@@ -80,22 +80,23 @@ private:
     void ApplySquareEvent();
     void MovePlayerBy(int player, int delta);
     void AddRests(int player, int count);
-    void ApplyBoardRemoval(std::array<int, kMaxPlayers>& deltas, std::string& text);
+    void ApplyBoardRemoval(std::array<int, kMaxPlayers>& deltas, Sentence& text);
     void StartBlankTurn();
     void LiftBlankTurn();
 
-    // A text of the game in the player's language, its placeholders filled.
-    std::string Translate(std::string_view context, std::string_view source, Fields fields = {}) const {
+    // A text of the game in the player's language; with fields, its
+    // placeholders filled and where each name went kept.
+    std::string Translate(std::string_view context, std::string_view source) const {
+        return Translated(*texts_, context, source);
+    }
+    Sentence Translate(std::string_view context, std::string_view source, Fields fields) const {
         return Translated(*texts_, context, source, fields);
     }
     void ShowButtonFace(ButtonFace face);
     void HighlightCurrentSquare();  // the light colour under a human's piece
     void PlaySoundEffect(Sound sound);
-    // Writes what the board shows of the seats (names, each piece's square)
-    // into the screen model; every entry point ends with it. Names change
-    // only when a game is set up, from the Game menu, so a tick, the most
-    // frequent entry point by far, ends with the pieces' squares alone.
-    void ShowSeats();
+    // Writes each piece's square into the screen model; every entry point
+    // that can move a piece ends with it.
     void ShowPieceSquares();
 
     int DrawIndex(int n);  // a random index below n

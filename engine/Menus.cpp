@@ -18,7 +18,7 @@ void Game::ChooseSpeed(SpeedMenu item) {
 
 void Game::ChooseHelpMenu(HelpMenu item) {
     if (item == HelpMenu::About)
-        dialogs_->ShowMessageBox(Translate("about", "マスめぐり Ver:{version}", {{"version", kVersion}}),
+        dialogs_->ShowMessageBox(Translate("about", "マスめぐり Ver:{version}", {{"version", kVersion}}).text,
                                  Translate("about", "マスめぐり"));
 }
 

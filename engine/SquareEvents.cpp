@@ -36,7 +36,7 @@ void Game::ApplySquareEvent() {
         return Translate("message", source, {{"name", state_.PlayerNames[i]}});
     };
     std::array<int, kMaxPlayers> deltas{};
-    std::string text;
+    Sentence text;
 
     if (const EventMove move = PlainMove(n); *move.message != '\0') {
         const int drawn = move.movers == Movers::Drawn ? DrawAnyPlayer() : -1;

@@ -19,9 +19,6 @@ void Game::StartGame(int mode) {
     if (state_.ShuffleOrder) ShufflePlayers();
     if (observer_) observer_->OnSeats(state_);
     SetPanelCount(screen_, state_.PlayerCount - 1);
-    for (int i = 0; i < state_.PlayerCount; ++i) {
-        screen_.panels[i].caption = PlayerKindName(state_.IsCom[i], *texts_) + " " + state_.PlayerNames[i];
-    }
     SetSquareCount(screen_, state_.SquareCount);
     DealSquareEvents();
     state_.DieFace = DrawIndex(6) + 1;
@@ -67,7 +64,7 @@ void Game::BeginTurn() {
 
 void Game::ClickDieButton() {
     PressDieButton();
-    ShowSeats();
+    ShowPieceSquares();
 }
 
 void Game::PressDieButton() {
@@ -140,7 +137,7 @@ void Game::LandOnSquare() {
     if (state_.BlankTurn) n = Number(Event::Blank);
     if (observer_) observer_->OnLand(square, n);
     // The square's caption as the board shows it, in the player's language.
-    const std::string landing =
+    const Sentence landing =
         Translate("message", "\"{caption}\"マスに止まりました。", {{"caption", screen_.squares[square].caption}});
     switch (static_cast<Event>(n)) {
     case Event::Blank:
@@ -225,7 +222,7 @@ void Game::ChooseGameMenu(GameMenu item) {
     case GameMenu::Separator:
         break;
     }
-    ShowSeats();
+    ShowPieceSquares();
 }
 
 }  // namespace masu

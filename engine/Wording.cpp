@@ -1,5 +1,7 @@
 #include "engine/Wording.h"
 
+#include <ostream>
+
 namespace masu {
 
 const Texts& OwnTexts() {
@@ -7,12 +9,20 @@ const Texts& OwnTexts() {
     return texts;
 }
 
-std::string Fill(std::string_view pattern, Fields fields) {
+Sentence& Sentence::operator+=(const Sentence& more) {
+    for (const NameSpan& name : more.names) names.push_back({text.size() + name.at, name.size});
+    text += more.text;
+    return *this;
+}
+
+std::ostream& operator<<(std::ostream& out, const Sentence& sentence) { return out << sentence.text; }
+
+Sentence Fill(std::string_view pattern, Fields fields) {
     std::size_t searched = 0;
     return Fill(pattern, fields, searched);
 }
 
-std::string Fill(std::string_view pattern, Fields fields, std::size_t& searched) {
+Sentence Fill(std::string_view pattern, Fields fields, std::size_t& searched) {
     // The bytes read by looking for `c` from `from`: up to and with the one found.
     const auto find = [&](char c, std::size_t from) {
         const std::size_t found = pattern.find(c, from);
@@ -23,7 +33,8 @@ std::string Fill(std::string_view pattern, Fields fields, std::size_t& searched)
     // written without growing.
     std::size_t room = pattern.size();
     for (const auto& field : fields) room += field.second.size();
-    std::string out;
+    Sentence filled;
+    std::string& out = filled.text;
     out.reserve(room);
     std::size_t at = 0;
     // The first '}' after the last '{' looked at: it is the first one after
@@ -43,6 +54,7 @@ std::string Fill(std::string_view pattern, Fields fields, std::size_t& searched)
         const auto* field = fields.begin();
         while (field != fields.end() && field->first != key) ++field;
         if (field != fields.end()) {
+            if (field->first == kNameField) filled.names.push_back({out.size(), field->second.size()});
             out += field->second;
             at = close + 1;
         } else {
@@ -51,13 +63,15 @@ std::string Fill(std::string_view pattern, Fields fields, std::size_t& searched)
         }
     }
     out.append(pattern, at);
-    return out;
+    return filled;
 }
 
-std::string Translated(const Texts& texts, std::string_view context, std::string_view source, Fields fields) {
-    if (source.empty()) return {};
-    const std::string text = texts.Translate(context, source);
-    return fields.size() == 0 ? text : Fill(text, fields);
+std::string Translated(const Texts& texts, std::string_view context, std::string_view source) {
+    return source.empty() ? std::string() : texts.Translate(context, source);
+}
+
+Sentence Translated(const Texts& texts, std::string_view context, std::string_view source, Fields fields) {
+    return Fill(Translated(texts, context, source), fields);
 }
 
 }  // namespace masu

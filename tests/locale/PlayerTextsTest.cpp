@@ -175,9 +175,9 @@ msgstr[2] "Клетка {position}, пропуск {rests} ходов"
     RefreshPanels(screen, state, *russian.texts);
     const std::string shown[] = {"Клетка 3, пропуск 1 ход", "Клетка 0, пропуск 2 хода", "Клетка 21, пропуск 5 ходов",
                                  "Клетка 7, пропуск 21 ход"};
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(screen.panels[i].caption.ends_with(shown[i])) << screen.panels[i].caption;
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(screen.panels[i].caption.text.ends_with(shown[i])) << screen.panels[i].caption;
     RefreshPanels(screen, state, masu::SourceTexts());
-    EXPECT_TRUE(screen.panels[2].caption.ends_with("位置: 21  休: 5")) << screen.panels[2].caption;
+    EXPECT_TRUE(screen.panels[2].caption.text.ends_with("位置: 21  休: 5")) << screen.panels[2].caption;
 }
 
 TEST(PlayerTexts, WithoutALocaleFolderKeepTheGamesOwnTexts) {

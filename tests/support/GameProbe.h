@@ -32,7 +32,7 @@ public:
     void AddRests(int player, int count) const { game_->AddRests(player, count); }
     void AimAt(int player, int square) const { game_->AimAt(player, square); }
     // What the board shows of the seats, after a test changed them.
-    void ShowSeats() const { game_->ShowSeats(); }
+    void ShowPieceSquares() const { game_->ShowPieceSquares(); }
 
 private:
     Game* game_;
