@@ -2,7 +2,6 @@
 #include "engine/Board.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace masu {
 
@@ -17,8 +16,9 @@ std::string DifficultyName(int difficulty, const Texts& texts) {
 
 void RefreshPanels(Screen& screen, const GameState& state, const Texts& texts) {
     // Every turn starts with this: the kinds and the head are translated
-    // once for all panels. The rests are a count of turns, in the form the
-    // language gives it.
+    // once for all panels, and each caption is written into the one it
+    // replaces. The rests are a count of turns, in the form the language
+    // gives it.
     const std::string kinds[2] = {PlayerKindName(false, texts), PlayerKindName(true, texts)};
     // Translators: the first line of a player's panel: the seat's kind, MAN
     // or COM as this context translates them, and the player's name.
@@ -26,10 +26,12 @@ void RefreshPanels(Screen& screen, const GameState& state, const Texts& texts) {
     for (int i = 0; i < state.PlayerCount; ++i) {
         const auto rests = static_cast<unsigned long>(std::max(state.Rests[i], 0));
         const std::string line = texts.TranslatePlural("panel", "位置: {position}  休: {rests}", rests);
-        Sentence caption = Fill(head, {{"kind", kinds[state.IsCom[i] ? 1 : 0]}, {"name", state.PlayerNames[i]}});
-        caption += kLineBreak;
-        caption += Fill(line, {{"position", std::to_string(state.Positions[i])}, {"rests", std::to_string(state.Rests[i])}});
-        screen.panels[i].caption = std::move(caption);
+        Sentence& caption = screen.panels[i].caption;
+        caption.clear();
+        FillOnto(caption, head, {{"kind", kinds[state.IsCom[i] ? 1 : 0]}, {"name", state.PlayerNames[i]}});
+        caption.text += kLineBreak;
+        FillOnto(caption, line,
+                 {{"position", std::to_string(state.Positions[i])}, {"rests", std::to_string(state.Rests[i])}});
     }
 }
 

@@ -18,23 +18,29 @@ Sentence& Sentence::operator+=(const Sentence& more) {
 std::ostream& operator<<(std::ostream& out, const Sentence& sentence) { return out << sentence.text; }
 
 Sentence Fill(std::string_view pattern, Fields fields) {
-    std::size_t searched = 0;
-    return Fill(pattern, fields, searched);
+    Sentence filled;
+    FillOnto(filled, pattern, fields);
+    return filled;
 }
 
 Sentence Fill(std::string_view pattern, Fields fields, std::size_t& searched) {
+    Sentence filled;
+    FillOnto(filled, pattern, fields, &searched);
+    return filled;
+}
+
+void FillOnto(Sentence& filled, std::string_view pattern, Fields fields, std::size_t* searched) {
     // The bytes read by looking for `c` from `from`: up to and with the one found.
     const auto find = [&](char c, std::size_t from) {
         const std::size_t found = pattern.find(c, from);
-        searched += (found == std::string_view::npos ? pattern.size() : found + 1) - from;
+        if (searched != nullptr) *searched += (found == std::string_view::npos ? pattern.size() : found + 1) - from;
         return found;
     };
     // Room for the text with every value once, so that most texts are
     // written without growing.
-    std::size_t room = pattern.size();
-    for (const auto& field : fields) room += field.second.size();
-    Sentence filled;
     std::string& out = filled.text;
+    std::size_t room = out.size() + pattern.size();
+    for (const auto& field : fields) room += field.second.size();
     out.reserve(room);
     std::size_t at = 0;
     // The first '}' after the last '{' looked at: it is the first one after
@@ -63,7 +69,6 @@ Sentence Fill(std::string_view pattern, Fields fields, std::size_t& searched) {
         }
     }
     out.append(pattern, at);
-    return filled;
 }
 
 std::string Translated(const Texts& texts, std::string_view context, std::string_view source) {

@@ -71,6 +71,9 @@ Sentence Fill(std::string_view pattern, Fields fields);
 // The same, adding to `searched` the bytes it read to find the braces: each
 // byte once, so the time grows with the text whatever braces it holds.
 Sentence Fill(std::string_view pattern, Fields fields, std::size_t& searched);
+// The same, appended to `filled`: a text rewritten often (a panel's, every
+// turn) is written into the room it already has.
+void FillOnto(Sentence& filled, std::string_view pattern, Fields fields, std::size_t* searched = nullptr);
 
 // `source` in `context`, translated. An empty text stays empty: a catalogue
 // keeps its header under the empty key.

@@ -165,8 +165,7 @@ void BoardWidget::Repaint(const QRect& before, const QRect& after) {
 // whatever its size: caption first, the field that differs most often.
 [[gnu::always_inline]] inline bool BoardWidget::SameStyle(const Label& label, const Look& look) {
     return label.source == look.caption && label.names == look.names && label.back == look.back &&
-           label.pt == look.pt &&
-           label.bold == look.bold && label.ink == look.ink && label.family == look.family &&
+           label.pt == look.pt && label.bold == look.bold && label.ink == look.ink && label.family == look.family &&
            label.border == look.border && label.align == look.align && label.keepsLastLine == look.keepsLastLine;
 }
 

@@ -383,5 +383,29 @@ TEST(HostileNameInAPanel, LeavesThePositionLineShown) {
     }
 }
 
+// The board isolates a name where the game says it lies, and nowhere else:
+// the same letters in the fixed text stay as they are, and a span that
+// cannot be a name (past the end, overlapping the one before) isolates
+// nothing.
+TEST(NameSpans, IsolateWhatTheGamePutThereAndNothingElse) {
+    const std::string name = "\u05D0\u05D1";  // two Hebrew letters, 4 bytes
+    const std::string text = name + "さんと" + name;
+    const QString fsi(QChar(0x2068)), pdi(QChar(0x2069)), plain = QString::fromStdString(text);
+    const QString isolatedName = fsi + QString::fromStdString(name) + pdi;
+    const QString firstIsolated = isolatedName + QStringLiteral("さんと") + QString::fromStdString(name);
+    const struct {
+        const char* what;
+        std::vector<NameSpan> names;
+        QString shown;
+    } cases[] = {
+        {"no name", {}, plain},
+        {"the first", {{0, 4}}, firstIsolated},
+        {"both", {{0, 4}, {13, 4}}, isolatedName + QStringLiteral("さんと") + isolatedName},
+        {"past the end", {{13, 5}, {40, 1}}, plain},
+        {"overlapping the one before", {{0, 4}, {2, 4}}, firstIsolated},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ui::LabelLines(text, c.names), QStringList{c.shown}) << c.what;
+}
+
 }  // namespace
 }  // namespace masu
