@@ -87,7 +87,7 @@ ReadArguments ReadOptions(int argc, const char* const* argv, const std::vector<O
         const int code = getopt_long(argc, arguments.data(), letters.c_str(), longOptions.data(), nullptr);
         if (code == -1) break;
         if (code == 1) {
-            read.error = "unexpected argument '" + Shown(optarg) + "' " + unknownHint;
+            read.error = "unexpected argument '" + text::Shown(optarg) + "' " + unknownHint;
         } else if (code == ':') {
             const OptionName& option = names[*RowOf(optopt, names)];
             read.error = option.name + " needs a value " + option.valueName +
@@ -97,14 +97,14 @@ ReadArguments ReadOptions(int argc, const char* const* argv, const std::vector<O
         } else if (code == '?' && optopt == 0) {
             const std::vector<std::size_t> rows = Candidates(argument, names);
             if (rows.size() > 1)
-                read.error = "option '" + Shown(argument.substr(0, argument.find('='))) +
+                read.error = "option '" + text::Shown(argument.substr(0, argument.find('='))) +
                              "' is ambiguous: it could be " + InWords(rows, names);
             else
-                read.error = "unknown option '" + Shown(argument) + "' " + unknownHint;
+                read.error = "unknown option '" + text::Shown(argument) + "' " + unknownHint;
         } else if (code == '?') {
             const std::string letter{'-', static_cast<char>(optopt)};
-            read.error = letterInWord == 1 ? "unknown option '" + Shown(argument) + "' " + unknownHint
-                                           : "unknown option '" + Shown(letter) + "' in '" + Shown(argument) + "' " +
+            read.error = letterInWord == 1 ? "unknown option '" + text::Shown(argument) + "' " + unknownHint
+                                           : "unknown option '" + text::Shown(letter) + "' in '" + text::Shown(argument) + "' " +
                                                  unknownHint;
         } else if (const std::optional<std::size_t> row = RowOf(code, names)) {
             if (!names[*row].valueName.empty() && given[*row]) {
@@ -117,7 +117,7 @@ ReadArguments ReadOptions(int argc, const char* const* argv, const std::vector<O
     }
     // What follows "--" is no option either.
     if (read.error.empty() && optind < argc)
-        read.error = "unexpected argument '" + Shown(argv[optind]) + "' " + unknownHint;
+        read.error = "unexpected argument '" + text::Shown(argv[optind]) + "' " + unknownHint;
     return read;
 }
 

@@ -6,7 +6,7 @@
 // or after '=' ("--seed 7", "--seed=7").
 #pragma once
 
-#include "cli/Text.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <charconv>
@@ -94,10 +94,10 @@ std::optional<Number> WholeNumber(const std::string& text, Number low, Number hi
 inline std::string ShowingValue(std::string message, const std::string& value) {
     const std::string quoted = "'" + value + "'";
     if (const std::size_t at = message.find(quoted); !value.empty() && at != std::string::npos) {
-        return Printable(message.substr(0, at)) + "'" + Shown(value) + "'" +
-               Printable(message.substr(at + quoted.size()));
+        return text::Printable(message.substr(0, at)) + "'" + text::Shown(value) + "'" +
+               text::Printable(message.substr(at + quoted.size()));
     }
-    return Printable(message);
+    return text::Printable(message);
 }
 
 // Reads argv[1..argc-1] into options (see ReadOptions). Returns one line

@@ -1,7 +1,7 @@
 #include "cli/GameOptions.h"
 
 #include "cli/QtOptions.h"
-#include "cli/Text.h"
+#include "text/Utf8.h"
 
 #include <charconv>
 
@@ -57,7 +57,7 @@ std::string GameUsageText(const Texts& texts) {
     std::vector<GameOption> table = GameOptionTable();
     for (GameOption& option : table) option.help = texts.Translate("help", option.help);
     // A catalogue's text reaches the terminal: it may move nothing there.
-    return cli::TerminalText(texts.Translate("help",
+    return text::TerminalText(texts.Translate("help",
                            "Usage: masumeguri [OPTION]...\n"
                            "マスめぐり, a race board game for two to four players, people or computer.\n\nOptions:\n") +
            cli::HelpLines(table, 16) +

@@ -1,6 +1,6 @@
 #include "cli/QtOptions.h"
 
-#include "cli/Text.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <string_view>
@@ -77,7 +77,7 @@ SplitArguments SplitQtOptions(int argc, const char* const* argv, const std::vect
                 split.qt.emplace_back(single.substr(equals + 1));
             } else if (option->valueName != nullptr) {
                 if (i + 1 == argc) {
-                    split.error = Printable(argument) + " needs a value " + option->valueName;
+                    split.error = text::Printable(argument) + " needs a value " + option->valueName;
                     break;
                 }
                 split.qt.emplace_back(argv[++i]);

@@ -8,7 +8,7 @@
 
 namespace masu {
 
-void ApplyBoardRemoval(Table& table, std::array<int, kMaxPlayers>& deltas, std::string& text) {
+void ApplyBoardRemoval(Table& table, std::array<int, kMaxPlayers>& deltas, Sentence& text) {
     GameState& s = table.state;
     if (s.SquareCount <= kShortestTrack) {
         text = table.Translate("message", "マスを消滅させようとしましたがこれ以上減らせませんでした。");

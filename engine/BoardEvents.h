@@ -15,7 +15,7 @@ namespace masu {
 // A drawn inner square vanishes, unless the track is as short as it goes. A
 // piece on it is to glide back one square (its entry of `deltas`); `text` is
 // what the message line says.
-void ApplyBoardRemoval(Table& table, std::array<int, kMaxPlayers>& deltas, std::string& text);
+void ApplyBoardRemoval(Table& table, std::array<int, kMaxPlayers>& deltas, Sentence& text);
 // Every square but the start reads as blank; its owner is fixed at the end
 // of the turn.
 void StartBlankTurn(Table& table);

@@ -52,7 +52,7 @@ void Game::Load() {
 
 void Game::ClickDieButton() {
     PressDieButton(table_);
-    table_.ShowSeats();
+    table_.ShowPieceSquares();
 }
 
 void Game::ChooseGameMenu(GameMenu item) {
@@ -76,7 +76,7 @@ void Game::ChooseGameMenu(GameMenu item) {
     case GameMenu::Separator:
         break;
     }
-    table_.ShowSeats();
+    table_.ShowPieceSquares();
 }
 
 void Game::ChooseOptionsMenu(OptionsMenu item) {
@@ -94,7 +94,7 @@ void Game::ChooseSpeed(SpeedMenu item) {
 
 void Game::ChooseHelpMenu(HelpMenu item) {
     if (item == HelpMenu::About)
-        table_.dialogs->ShowMessageBox(table_.Translate("about", "マスめぐり Ver:{version}", {{"version", kVersion}}),
+        table_.dialogs->ShowMessageBox(table_.Translate("about", "マスめぐり Ver:{version}", {{"version", kVersion}}).text,
                                        table_.Translate("about", "マスめぐり"));
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/Rules.h"
+#include "engine/Wording.h"
 
 #include <array>
 #include <string>
@@ -27,7 +28,7 @@ struct GameState {
     AfterOk OkAction = AfterOk::Nothing;  // what the last OK asked for does
     bool OkPending = false;    // the die button reads OK and waits for its press
     bool InGame = false;       // a game runs: from its start to its stop or winner
-    std::string PendingMessage;
+    Sentence PendingMessage;
     int StepsLeft = 0;
     std::array<int, kMaxPlayers> StepDX{};
     std::array<int, kMaxPlayers> StepDY{};

@@ -52,7 +52,7 @@ struct SquareLabel {
 
 // A player panel.
 struct PanelLabel {
-    std::string caption;
+    Sentence caption;
     Color back;
     int left = 8, top = 304;
     static constexpr int width = 137, height = 65;
@@ -118,8 +118,8 @@ struct Screen {
     Color windowBack = kGrey;
     std::vector<SquareLabel> squares;  // the track, start to goal
     std::vector<PanelLabel> panels;    // one a player
-    std::string messageLine;
-    std::string infoBox;
+    Sentence messageLine;
+    Sentence infoBox;
     std::string stepCounter;
     std::array<RestMarker, kMaxPlayers> restMarkers;
     std::array<PieceImage, kMaxPlayers> pieces;
@@ -127,9 +127,6 @@ struct Screen {
     ButtonState dieButton;
     MenuState menus;
     int timerInterval = 30;  // the game loop's tick, milliseconds
-    // The players' names by seat, so that a caption holding one can show it
-    // whole, as typed; empty while no players are seated.
-    std::vector<std::string> names;
     bool operator==(const Screen&) const = default;
 };
 

@@ -42,7 +42,7 @@ const std::vector<std::string>& SetupForm::DifficultyEntries() {
 std::array<std::string, kMaxPlayers> SetupForm::DefaultNames(const Texts& texts) {
     std::array<std::string, kMaxPlayers> names;
     for (int i = 0; i < kMaxPlayers; ++i)
-        names[i] = Fill(texts.Translate("dialog", "プレーヤー{number}"), {{"number", std::to_string(i + 1)}});
+        names[i] = Fill(texts.Translate("dialog", "プレーヤー{number}"), {{"number", std::to_string(i + 1)}}).text;
     return names;
 }
 

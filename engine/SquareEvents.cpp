@@ -39,7 +39,7 @@ void ApplySquareEvent(Table& table) {
         return table.Translate("message", source, {{"name", table.state.PlayerNames[i]}});
     };
     std::array<int, kMaxPlayers> deltas{};
-    std::string text;
+    Sentence text;
 
     if (const EventMove move = PlainMove(n); *move.message != '\0') {
         const int drawn = move.movers == Movers::Drawn ? table.DrawAnyPlayer() : -1;

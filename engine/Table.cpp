@@ -72,11 +72,6 @@ void Table::PlaySoundEffect(Sound sound) {
     speaker->PlaySound(id);
 }
 
-void Table::ShowSeats() {
-    if (screen.names != state.PlayerNames) screen.names = state.PlayerNames;
-    ShowPieceSquares();
-}
-
 void Table::ShowPieceSquares() {
     const int seated = static_cast<int>(state.Positions.size());
     for (int i = 0; i < kMaxPlayers; ++i) screen.pieces[i].square = i < seated ? state.Positions[i] : -1;

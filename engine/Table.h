@@ -34,8 +34,12 @@ struct Table {
     // several times a turn.
     std::array<std::string, 3> buttonCaptions;
 
-    // A text of the game in the player's language, its placeholders filled.
-    std::string Translate(std::string_view context, std::string_view source, Fields fields = {}) const {
+    // A text of the game in the player's language; with fields, its
+    // placeholders filled and where each name went kept.
+    std::string Translate(std::string_view context, std::string_view source) const {
+        return Translated(*texts, context, source);
+    }
+    Sentence Translate(std::string_view context, std::string_view source, Fields fields) const {
         return Translated(*texts, context, source, fields);
     }
 
@@ -52,11 +56,8 @@ struct Table {
     bool CurrentPlayerSeated() const;
 
     void PlaySoundEffect(Sound sound);  // unless the sound is switched off
-    // Writes what the board shows of the seats (names, each piece's square)
-    // into the screen model; every entry point ends with it. Names change
-    // only when a game is set up, from the Game menu, so a tick, the most
-    // frequent entry point by far, ends with the pieces' squares alone.
-    void ShowSeats();
+    // Writes each piece's square into the screen model; every entry point
+    // that can move a piece ends with it.
     void ShowPieceSquares();
 };
 

@@ -28,9 +28,6 @@ void StartGame(Table& table, Start start) {
     if (s.ShuffleOrder) ShufflePlayers(table);
     if (table.observer) table.observer->OnSeats(s);
     SetPanelCount(screen, s.PlayerCount - 1);
-    for (int i = 0; i < s.PlayerCount; ++i) {
-        screen.panels[i].caption = PlayerKindName(s.IsCom[i], *table.texts) + " " + s.PlayerNames[i];
-    }
     SetSquareCount(screen, s.SquareCount);
     DealSquareEvents(table);
     s.DieFace = table.DrawIndex(6) + 1;
@@ -112,7 +109,7 @@ void LandOnSquare(Table& table) {
     if (s.BlankTurn) n = Number(Event::Blank);
     if (table.observer) table.observer->OnLand(square, n);
     // The square's caption as the board shows it, in the player's language.
-    const std::string landing =
+    const Sentence landing =
         table.Translate("message", "\"{caption}\"マスに止まりました。", {{"caption", screen.squares[square].caption}});
     switch (static_cast<Event>(n)) {
     case Event::Blank:

@@ -1,5 +1,7 @@
 #include "engine/Wording.h"
 
+#include <ostream>
+
 namespace masu {
 
 const Texts& OwnTexts() {
@@ -7,23 +9,38 @@ const Texts& OwnTexts() {
     return texts;
 }
 
-std::string Fill(std::string_view pattern, Fields fields) {
-    std::size_t searched = 0;
-    return Fill(pattern, fields, searched);
+Sentence& Sentence::operator+=(const Sentence& more) {
+    for (const NameSpan& name : more.names) names.push_back({text.size() + name.at, name.size});
+    text += more.text;
+    return *this;
 }
 
-std::string Fill(std::string_view pattern, Fields fields, std::size_t& searched) {
+std::ostream& operator<<(std::ostream& out, const Sentence& sentence) { return out << sentence.text; }
+
+Sentence Fill(std::string_view pattern, Fields fields) {
+    Sentence filled;
+    FillOnto(filled, pattern, fields);
+    return filled;
+}
+
+Sentence Fill(std::string_view pattern, Fields fields, std::size_t& searched) {
+    Sentence filled;
+    FillOnto(filled, pattern, fields, &searched);
+    return filled;
+}
+
+void FillOnto(Sentence& filled, std::string_view pattern, Fields fields, std::size_t* searched) {
     // The bytes read by looking for `c` from `from`: up to and with the one found.
     const auto find = [&](char c, std::size_t from) {
         const std::size_t found = pattern.find(c, from);
-        searched += (found == std::string_view::npos ? pattern.size() : found + 1) - from;
+        if (searched != nullptr) *searched += (found == std::string_view::npos ? pattern.size() : found + 1) - from;
         return found;
     };
     // Room for the text with every value once, so that most texts are
     // written without growing.
-    std::size_t room = pattern.size();
+    std::string& out = filled.text;
+    std::size_t room = out.size() + pattern.size();
     for (const auto& field : fields) room += field.second.size();
-    std::string out;
     out.reserve(room);
     std::size_t at = 0;
     // The first '}' after the last '{' looked at: it is the first one after
@@ -43,6 +60,7 @@ std::string Fill(std::string_view pattern, Fields fields, std::size_t& searched)
         const auto* field = fields.begin();
         while (field != fields.end() && field->first != key) ++field;
         if (field != fields.end()) {
+            if (field->first == kNameField) filled.names.push_back({out.size(), field->second.size()});
             out += field->second;
             at = close + 1;
         } else {
@@ -51,13 +69,17 @@ std::string Fill(std::string_view pattern, Fields fields, std::size_t& searched)
         }
     }
     out.append(pattern, at);
-    return out;
 }
 
-std::string Translated(const Texts& texts, std::string_view context, std::string_view source, Fields fields) {
-    if (source.empty()) return {};
-    const std::string text = texts.Translate(context, source);
-    return fields.size() == 0 || text.empty() ? text : Fill(text, fields);
+std::string Translated(const Texts& texts, std::string_view context, std::string_view source) {
+    return source.empty() ? std::string() : texts.Translate(context, source);
+}
+
+Sentence Translated(const Texts& texts, std::string_view context, std::string_view source, Fields fields) {
+    std::string text = Translated(texts, context, source);
+    // An empty text has nothing to fill (a game nobody watches has no words).
+    if (text.empty()) return {};
+    return Fill(text, fields);
 }
 
 }  // namespace masu

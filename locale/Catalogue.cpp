@@ -1,6 +1,6 @@
 #include "locale/Catalogue.h"
 
-#include "cli/Text.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -143,7 +143,7 @@ public:
             if (source->text.empty()) {  // the header entry, read once however often it is named
                 if (std::exchange(translation->header, true)) continue;
                 if (const std::string charset = Charset(translation->text); !NamesUtf8(charset)) {
-                    error = "it is written in " + cli::Printable(charset) + ", not UTF-8";
+                    error = "it is written in " + text::Printable(charset) + ", not UTF-8";
                     return;
                 }
                 // A rule that cannot be read takes the first form of every
@@ -215,7 +215,7 @@ private:
         Text& text = found->second;
         text.whole = bytes_.substr(at, length);
         text.text = text.whole.substr(0, text.whole.find('\0'));
-        text.utf8 = cli::IsUtf8(text.whole);
+        text.utf8 = text::IsUtf8(text.whole);
         text.separator = text.whole.find('\x04') != std::string_view::npos;
         return &text;
     }
@@ -279,7 +279,7 @@ std::string ReadBounded(const std::filesystem::path& file, std::string& bytes) {
 CatalogueRead LoadCatalogue(const std::filesystem::path& file) {
     const auto refused = [&](const std::string& reason) {
         CatalogueRead read;
-        read.error = "the catalogue " + cli::Printable(file.string()) + " is refused: " + reason;
+        read.error = "the catalogue " + text::Printable(file.string()) + " is refused: " + reason;
         return read;
     };
     // Looked at before it is opened, so that no device or FIFO is ever opened.

@@ -1,6 +1,6 @@
 #include "locale/PlayerTexts.h"
 
-#include "cli/Text.h"
+#include "text/Utf8.h"
 
 #include <ostream>
 #include <system_error>
@@ -36,11 +36,11 @@ ChosenTexts PlayerTexts(const std::filesystem::path& folder, const Environment& 
     if (const std::optional<std::string> language = ChooseCatalogue(environment, hasCatalogue)) {
         const std::filesystem::path file = CataloguePath(folder, *language);
         if (folder.empty()) {
-            chosen.problem = "no catalogue for the language '" + cli::Printable(*language) +
+            chosen.problem = "no catalogue for the language '" + text::Printable(*language) +
                              "': the program's own folder is not known; the game shows its own texts";
         } else if (!hasCatalogue(*language)) {
-            chosen.problem = "no catalogue for the language '" + cli::Printable(*language) + "' in " +
-                             cli::Printable(folder.string()) + "; the game shows its own texts";
+            chosen.problem = "no catalogue for the language '" + text::Printable(*language) + "' in " +
+                             text::Printable(folder.string()) + "; the game shows its own texts";
         } else if (CatalogueRead read = LoadCatalogue(file); !read.error.empty()) {
             chosen.problem = read.error + "; the game shows its own texts";
         } else {

@@ -1,6 +1,6 @@
 #include "sim/DrawsFile.h"
 
-#include "cli/Text.h"
+#include "text/Utf8.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -43,7 +43,7 @@ public:
                 word_ += c;
                 if (word_.size() > kLongestDraw) {
                     return Fail("is more than " + std::to_string(kLongestDraw) + " characters long ('" +
-                                cli::Shown(word_, kShownWord) + "'), " + kNotADraw);
+                                text::Shown(word_, kShownWord) + "'), " + kNotADraw);
                 }
             }
         }
@@ -79,7 +79,7 @@ private:
     bool EndWord() {
         if (word_.empty()) return true;
         double draw = 0;
-        if (!ReadDraw(word_, draw)) return Fail("is '" + cli::Shown(word_, kShownWord) + "', " + kNotADraw);
+        if (!ReadDraw(word_, draw)) return Fail("is '" + text::Shown(word_, kShownWord) + "', " + kNotADraw);
         if (count_ == mostDraws_) {
             error_ = "more than " + std::to_string(mostDraws_) + " draws, more than any game makes";
             return false;
@@ -102,7 +102,7 @@ private:
     std::string error_;
 };
 
-std::string ShownPath(const std::string& path) { return "'" + cli::Shown(path) + "'"; }
+std::string ShownPath(const std::string& path) { return "'" + text::Shown(path) + "'"; }
 
 }  // namespace
 

@@ -40,7 +40,7 @@ void GameLog::Interrupted(const char* signal) { Write(Line("interrupted").String
 void GameLog::EndCall(const Game& game) {
     const GameState& state = game.state();
     if (game.screen().messageLine != message_) {
-        message_ = game.screen().messageLine;
+        message_ = game.screen().messageLine.text;
         Write(Line("msg").String("text", message_));
     }
     if (state.Positions != positions_) {

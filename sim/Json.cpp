@@ -1,6 +1,6 @@
 #include "sim/Json.h"
 
-#include "cli/Text.h"
+#include "text/Utf8.h"
 
 #include <charconv>
 #include <cstdio>
@@ -13,7 +13,7 @@ std::string JsonString(std::string_view text) {
     out += '"';
     for (std::size_t at = 0; at < text.size();) {
         const char c = text[at];
-        const std::size_t length = cli::Utf8Length(text, at);
+        const std::size_t length = text::Utf8Length(text, at);
         if (length == 0) {
             out += "\\ufffd";  // a byte that is not UTF-8: the replacement character
             ++at;

@@ -1,6 +1,6 @@
 #include "sim/SimulationCommand.h"
 
-#include "cli/Text.h"
+#include "text/Utf8.h"
 #include "sim/DrawsFile.h"
 #include "sim/GameLog.h"
 #include "sim/Output.h"
@@ -24,7 +24,7 @@ namespace {
 constexpr const char* kProgram = "masumeguri: ";
 
 std::string DrawsRanOutText(const CommandOptions& options, std::size_t draws, long long tick) {
-    return std::string(kProgram) + "the draws file '" + cli::Shown(*options.drawsPath) + "' ran out at tick " +
+    return std::string(kProgram) + "the draws file '" + text::Shown(*options.drawsPath) + "' ran out at tick " +
            std::to_string(tick) + ", after all its " + std::to_string(draws) + " draws\n";
 }
 

@@ -1,6 +1,6 @@
 #include "sim/SimulationReport.h"
 
-#include "cli/Text.h"
+#include "text/Utf8.h"
 #include "sim/Json.h"
 
 #include <csignal>
@@ -130,7 +130,7 @@ std::string ResultsText(const CommandOptions& options, const RunResult& result, 
            std::to_string(s.squares) + " squares, " + kDifficultyWords[s.difficulty] +
            (s.shuffle ? ", seats shuffled\n" : ", seats in order\n");
     if (options.drawsPath) {
-        out += "Draws: from " + cli::Printable(*options.drawsPath) + "\n";
+        out += "Draws: from " + text::Printable(*options.drawsPath) + "\n";
     } else {
         const std::string seed = std::to_string(*options.seed);
         out += "Seed: " + seed + " (run again with --seed " + seed + ")\n";

@@ -1,7 +1,7 @@
-# Fails when a source of the core - engine/, sim/, cli/ and locale/, subfolders
+# Fails when a source of the core - text/, engine/, sim/, cli/ and locale/, subfolders
 # included - includes a Qt header, by its class name
 # (<QString>), its module (<QtCore/qstring.h>) or its file name (<qstring.h>).
-set(core_folders engine sim cli locale)
+set(core_folders text engine sim cli locale)
 set(core_files "")
 foreach(folder ${core_folders})
   if(NOT IS_DIRECTORY ${ROOT}/${folder})

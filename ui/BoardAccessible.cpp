@@ -45,9 +45,9 @@ Texts TextsOf(const BoardWidget& board, const Key& key) {
     const int i = key.second;
     switch (key.first) {
     case Kind::Square: return {Shown(screen.squares[i].caption), QString::number(i)};
-    case Kind::Panel: return {Shown(screen.panels[i].caption), {}};
-    case Kind::Message: return {Shown(screen.messageLine), {}};
-    case Kind::Info: return {Shown(screen.infoBox), {}};
+    case Kind::Panel: return {Shown(screen.panels[i].caption.text), {}};
+    case Kind::Message: return {Shown(screen.messageLine.text), {}};
+    case Kind::Info: return {Shown(screen.infoBox.text), {}};
     case Kind::Counter: return {Shown(screen.stepCounter), {}};
     case Kind::Die: {
         const DieSurface& die = screen.die;
@@ -56,7 +56,7 @@ Texts TextsOf(const BoardWidget& board, const Key& key) {
     }
     case Kind::Piece: {
         const int square = screen.pieces[i].square;
-        return {ToQString(Fill(board.texts().Translate("a11y", "{color}のコマ"), {{"color", ColorName(i, board.texts())}})),
+        return {ToQString(Fill(board.texts().Translate("a11y", "{color}のコマ"), {{"color", ColorName(i, board.texts())}}).text),
                 square >= 0 ? QString::number(square) : QString()};
     }
     case Kind::Announcement: break;

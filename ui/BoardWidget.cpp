@@ -16,6 +16,7 @@ namespace masu::ui {
 namespace {
 
 const std::optional<Color> kTransparent;  // no background
+const std::vector<NameSpan> kNoNames;     // the text of a square, the step counter, a rest marker
 
 QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.width, r.height); }
 
@@ -163,20 +164,19 @@ void BoardWidget::Repaint(const QRect& before, const QRect& after) {
 // Whether a label shows what `look` asks for, wherever it stands and
 // whatever its size: caption first, the field that differs most often.
 [[gnu::always_inline]] inline bool BoardWidget::SameStyle(const Label& label, const Look& look) {
-    return label.source == look.caption && label.back == look.back && label.pt == look.pt &&
-           label.bold == look.bold && label.ink == look.ink && label.family == look.family &&
+    return label.source == look.caption && label.names == look.names && label.back == look.back &&
+           label.pt == look.pt && label.bold == look.bold && label.ink == look.ink && label.family == look.family &&
            label.border == look.border && label.align == look.align && label.keepsLastLine == look.keepsLastLine;
 }
 
 // Inlined into Sync(): nearly every call finds the label as it was, and that
 // answer comes first, each field compared once, so an idle tick costs little.
 [[gnu::always_inline]] inline void BoardWidget::Mirror(Label& label, const Look& look) {
-    if (label.rect == look.rect && SameStyle(label, look) && !namesChanged_) return;
-    const bool relayout = label.source != look.caption || label.rect.width() != look.rect.width() ||
-                          label.family != look.family || label.pt != look.pt ||
-                          label.bold != look.bold || label.ink != look.ink || label.align != look.align ||
-                          label.keepsLastLine != look.keepsLastLine ||
-                          (namesChanged_ && !look.caption.empty());
+    if (label.rect == look.rect && SameStyle(label, look)) return;
+    const bool relayout = label.source != look.caption || label.names != look.names ||
+                          label.rect.width() != look.rect.width() || label.family != look.family ||
+                          label.pt != look.pt || label.bold != look.bold || label.ink != look.ink ||
+                          label.align != look.align || label.keepsLastLine != look.keepsLastLine;
     const bool restyled = relayout || label.rect.size() != look.rect.size() ||
                           label.back != look.back || label.border != look.border;
     Repaint(label.rect, look.rect);
@@ -186,7 +186,7 @@ void BoardWidget::Repaint(const QRect& before, const QRect& after) {
         if (resized) Render(label);
         return;
     }
-    if (!namesChanged_) KeepFace(label);
+    KeepFace(label);
     if (TakeFace(label, look)) return;
     label.rect = look.rect;
     label.back = look.back;
@@ -244,6 +244,7 @@ void BoardWidget::Layout(Label& label, const Look& look) {
     label.keepsLastLine = look.keepsLastLine;
     label.font = BoardFont(look.family, look.pt, look.bold);
     label.source = look.caption;
+    label.names = look.names;
     label.lines.clear();
     // A hidden or empty label shows no text: its font is not even loaded
     // (the step counter's and the rest markers' big faces wait for their
@@ -251,13 +252,13 @@ void BoardWidget::Layout(Label& label, const Look& look) {
     if (look.rect.isNull() || look.caption.empty()) return;
     const QRect area = TextArea(look.rect, look.border);
     label.lines = look.keepsLastLine
-                      ? LayOutKeepingLastLine(look.caption, screen_.names, label.font, look.align, area.width(),
+                      ? LayOutKeepingLastLine(look.caption, look.names, label.font, look.align, area.width(),
                                               area.height())
-                      : LayOutText(look.caption, screen_.names, label.font, look.align, area.width());
+                      : LayOutText(look.caption, look.names, label.font, look.align, area.width());
 }
 
 std::vector<BoardWidget::Line> BoardWidget::LayOutKeepingLastLine(const std::string& text,
-                                                                  const std::vector<std::string>& names,
+                                                                  const std::vector<NameSpan>& names,
                                                                   const QFont& font, Qt::Alignment align, int width,
                                                                   int height) {
     // Each line takes at least a line's height: a text of more lines than
@@ -275,7 +276,7 @@ std::vector<BoardWidget::Line> BoardWidget::LayOutKeepingLastLine(const std::str
     return LayOutText(head.toStdString() + "\n" + shown.back().toStdString(), {}, font, align, width);
 }
 
-std::vector<BoardWidget::Line> BoardWidget::LayOutText(const std::string& text, const std::vector<std::string>& names,
+std::vector<BoardWidget::Line> BoardWidget::LayOutText(const std::string& text, const std::vector<NameSpan>& names,
                                                        const QFont& font, Qt::Alignment align, int width) {
     QTextOption option(align);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -384,13 +385,6 @@ void BoardWidget::SetTexts(const Texts& texts) {
 void BoardWidget::Sync() {
     if (QAccessible::isActive()) AnnounceBoardChanges(*this);
     changed_.clear();
-    // A name in a caption is laid out knowing it is a name: with other names,
-    // every caption is laid out again and no face kept before is used.
-    namesChanged_ = screen_.names != facesNames_;
-    if (namesChanged_) {
-        faces_.clear();
-        facesNames_ = screen_.names;
-    }
     const QColor back = ToQColor(screen_.windowBack);
     if (back != back_) {
         back_ = back;
@@ -400,17 +394,17 @@ void BoardWidget::Sync() {
     MirrorAll(panels_, screen_.panels, [&](const PanelLabel& panel) {
         return Look{QRect(panel.left, panel.top, panel.width, panel.height),
                     panel.back, false, kBlack, kPMincho, 9, false,
-                    panel.caption, topLeft, true};
+                    panel.caption.text, panel.caption.names, topLeft, true};
     });
     Mirror(message_, {ToQRect(kMessageRect), kMessageBack, false, kWhite,
-                      kPMincho, 9, false, screen_.messageLine, topLeft});
+                      kPMincho, 9, false, screen_.messageLine.text, screen_.messageLine.names, topLeft});
     Mirror(info_, {ToQRect(kInfoRect), kTransparent, false, kBlack, kPMincho, 9, false,
-                   screen_.infoBox, topLeft});
+                   screen_.infoBox.text, screen_.infoBox.names, topLeft});
     MirrorAll(squares_, screen_.squares, [&](const SquareLabel& square) {
         return Look{square.visible ? QRect(square.left, square.top, square.width, square.height)
                                    : QRect(),
                     square.back, true, kBlack, kMincho, square.fontSize,
-                    square.bold, square.caption, topLeft};
+                    square.bold, square.caption, kNoNames, topLeft};
     });
     for (int i = 0; i < kMaxPlayers; ++i) {
         const PieceImage& piece = screen_.pieces[i];
@@ -425,10 +419,10 @@ void BoardWidget::Sync() {
                {PlaceOf(marker.left, marker.top, RestMarker::width, RestMarker::height,
                         marker.visible),
                 kTransparent, false, MarkerColor(i), kPMincho, 24, false,
-                restMark_, topLeft});
+                restMark_, kNoNames, topLeft});
     }
     Mirror(counter_, {ToQRect(kCounterRect), kTransparent, false, kBlack, kMincho, 144,
-                      true, screen_.stepCounter, Qt::AlignHCenter | Qt::AlignTop});
+                      true, screen_.stepCounter, kNoNames, Qt::AlignHCenter | Qt::AlignTop});
     MirrorDie();
     if (changed_.empty()) return;
     MergeRectangles(changed_);

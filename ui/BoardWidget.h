@@ -55,14 +55,15 @@ public:
         QStaticText text;
     };
     // A label's text as the board lays it out in `font`: one line per line
-    // break, each wrapped within `width`, players' names shown as typed.
-    static std::vector<Line> LayOutText(const std::string& text, const std::vector<std::string>& names,
+    // break, each wrapped within `width`, the players' names it holds
+    // (`names`) shown as typed.
+    static std::vector<Line> LayOutText(const std::string& text, const std::vector<NameSpan>& names,
                                         const QFont& font, Qt::Alignment align, int width);
     // A panel's text as the board lays it out: as LayOutText does, but when
     // it runs past `height`, everything before its last line (the seat and
     // the name) is cut to one line that ends in an ellipsis, so the last
     // line (position and rests) always shows.
-    static std::vector<Line> LayOutKeepingLastLine(const std::string& text, const std::vector<std::string>& names,
+    static std::vector<Line> LayOutKeepingLastLine(const std::string& text, const std::vector<NameSpan>& names,
                                                    const QFont& font, Qt::Alignment align, int width, int height);
     // Where a label's text goes within the label's rectangle.
     static QRect TextArea(const QRect& rect, bool border);
@@ -83,7 +84,8 @@ private:
         Qt::Alignment align;
         bool keepsLastLine = false;  // a panel: its last line always shows
         QFont font;
-        std::string source;  // the caption as the game wrote it
+        std::string source;  // the caption as the game wrote it,
+        std::vector<NameSpan> names;  // and where its players' names lie
         std::vector<Line> lines;  // its layout, kept until text, font or width change
         QPixmap face;             // the label as painted, kept until its look changes
     };
@@ -97,6 +99,7 @@ private:
         double pt;
         bool bold;
         const std::string& caption;
+        const std::vector<NameSpan>& names;
         Qt::Alignment align;
         bool keepsLastLine = false;
     };
@@ -133,10 +136,8 @@ private:
     // Faces of labels as they looked before, newest last, for any label that
     // comes to look like one of them again (the step counter's numbers, a
     // panel's turn colour, the same message next round, the squares of the
-    // next deal), with the names they were laid out with.
+    // next deal).
     std::list<Label> faces_;
-    std::vector<std::string> facesNames_;
-    bool namesChanged_ = false;  // in the running Sync()
     DieSurface die_;
     qreal ratio_ = 0;  // the device pixel ratio the faces and pictures are made for
     std::vector<QRect> changed_;  // what the running Sync() found changed

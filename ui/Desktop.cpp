@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "cli/Text.h"
+#include "text/Utf8.h"
 
 #ifdef MASU_HAVE_XCB
 #include <xcb/xcb.h>
@@ -147,14 +147,14 @@ std::string XProblem(std::chrono::milliseconds answersWithin) {
     int screen = 0;
     xcb_connection_t* connection = ConnectX(screen, answersWithin);
     if (connection == nullptr)
-        return "the display " + cli::Shown(display) + " does not answer within " + Seconds(answersWithin);
+        return "the display " + text::Shown(display) + " does not answer within " + Seconds(answersWithin);
     std::string problem;
     const int error = xcb_connection_has_error(connection);
     if (error == XCB_CONN_CLOSED_INVALID_SCREEN ||
         (error == 0 && (screen < 0 || screen >= xcb_setup_roots_length(xcb_get_setup(connection)))))
-        problem = "the display " + cli::Shown(display) + " has no such screen";
+        problem = "the display " + text::Shown(display) + " has no such screen";
     else if (error != 0)
-        problem = "the display " + cli::Shown(display) + " cannot be opened";
+        problem = "the display " + text::Shown(display) + " cannot be opened";
     if (problem.empty() && heldDisplay == nullptr)
         heldDisplay = connection;
     else
@@ -200,9 +200,9 @@ std::string WaylandProblem(std::chrono::milliseconds answersWithin) {
     const bool connected = fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     const bool answered = connected && WaylandAnswers(fd, answersWithin);
     if (fd >= 0) close(fd);
-    if (!connected) return "no Wayland compositor answers at " + cli::Shown(path);
+    if (!connected) return "no Wayland compositor answers at " + text::Shown(path);
     if (!answered)
-        return "the Wayland compositor at " + cli::Shown(path) + " does not answer within " + Seconds(answersWithin);
+        return "the Wayland compositor at " + text::Shown(path) + " does not answer within " + Seconds(answersWithin);
     return {};
 }
 
@@ -212,13 +212,13 @@ std::string foundPlatform;  // the first of QtPlatforms() that works
 
 std::string DisplayProblem(const std::string& platformList, std::chrono::milliseconds answersWithin) {
     const std::vector<std::string> platforms = QtPlatforms(platformList);
-    if (platforms.empty()) return "the platform list " + cli::Shown(platformList) + " names no platform";
+    if (platforms.empty()) return "the platform list " + text::Shown(platformList) + " names no platform";
     std::string problems;
     for (const std::string& platform : platforms) {
         std::string problem;
         if (platform.rfind("wayland", 0) == 0) problem = WaylandProblem(answersWithin);
         if (problem.empty() && !QtPlatformNames().contains(QString::fromStdString(platform)))
-            problem = "Qt has no platform named " + cli::Shown(platform);
+            problem = "Qt has no platform named " + text::Shown(platform);
         else if (problem.empty() && platform == "xcb")
             problem = XProblem(answersWithin);
         if (problem.empty()) {  // also offscreen, vnc, ...: nothing more to check

@@ -55,8 +55,8 @@ constexpr char kLri[] = "\u2066", kRli[] = "\u2067", kFsi[] = "\u2068", kPdi[] =
 // More than a label shows of one line, however narrow its letters.
 constexpr qsizetype kLongestShownLine = 2000;
 
-bool TurnsDirection(const std::string& name) {
-    for (const QChar c : QString::fromStdString(name)) {
+bool TurnsDirection(std::string_view name) {
+    for (const QChar c : QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))) {
         switch (c.direction()) {
         case QChar::DirR: case QChar::DirAL: case QChar::DirAN: case QChar::DirLRE: case QChar::DirLRO:
         case QChar::DirRLE: case QChar::DirRLO: case QChar::DirPDF: case QChar::DirLRI: case QChar::DirRLI:
@@ -69,9 +69,9 @@ bool TurnsDirection(const std::string& name) {
     return false;
 }
 
-int Count(const std::string& text, const char* mark) {
+int Count(std::string_view text, std::string_view mark) {
     int count = 0;
-    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) ++count;
+    for (std::size_t at = text.find(mark); at != std::string_view::npos; at = text.find(mark, at + 1)) ++count;
     return count;
 }
 
@@ -79,11 +79,11 @@ int Count(const std::string& text, const char* mark) {
 // opening more than it has closings, and one closing more than it has
 // openings and closings. A line break ends every isolate, so each line of
 // the name is isolated on its own.
-std::string Isolated(const std::string& name) {
+std::string Isolated(std::string_view name) {
     std::string shown;
     for (std::size_t start = 0;;) {
         const std::size_t end = std::min(name.find_first_of("\n\r", start), name.size());
-        const std::string line = name.substr(start, end - start);
+        const std::string_view line = name.substr(start, end - start);
         if (!line.empty()) {
             const int closings = Count(line, kPdi);
             const int openings = Count(line, kLri) + Count(line, kRli) + Count(line, kFsi);
@@ -97,32 +97,27 @@ std::string Isolated(const std::string& name) {
     }
 }
 
-// The text with every name that could turn its direction isolated; where
-// names overlap, the longest one counts.
-std::string IsolateNames(const std::string& text, const std::vector<std::string>& names) {
-    std::vector<const std::string*> turning;
-    for (const std::string& name : names)
-        if (!name.empty() && TurnsDirection(name)) turning.push_back(&name);
-    if (turning.empty()) return text;
+// The text with every name that could turn its direction isolated.
+std::string IsolateNames(const std::string& text, const std::vector<NameSpan>& names) {
     std::string shown;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::string* longest = nullptr;
-        for (const std::string* name : turning)
-            if ((longest == nullptr || name->size() > longest->size()) && text.compare(at, name->size(), *name) == 0)
-                longest = name;
-        if (longest == nullptr) {
-            shown += text[at++];
-            continue;
-        }
-        shown += Isolated(*longest);
-        at += longest->size();
+    std::size_t copied = 0;  // the bytes of text already in `shown`
+    for (const NameSpan& name : names) {
+        const bool inside = name.at >= copied && name.at <= text.size() && name.size <= text.size() - name.at;
+        if (!inside) continue;
+        const std::string_view typed = std::string_view(text).substr(name.at, name.size);
+        if (!TurnsDirection(typed)) continue;
+        shown.append(text, copied, name.at - copied);
+        shown += Isolated(typed);
+        copied = name.at + name.size;
     }
+    if (shown.empty()) return text;  // no name to isolate
+    shown.append(text, copied);
     return shown;
 }
 
 }  // namespace
 
-QStringList LabelLines(const std::string& text, const std::vector<std::string>& names) {
+QStringList LabelLines(const std::string& text, const std::vector<NameSpan>& names) {
     QStringList lines = ShownLines(IsolateNames(text, names));
     for (QString& line : lines) {
         if (line.size() <= kLongestShownLine) continue;

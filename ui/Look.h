@@ -13,6 +13,7 @@
 
 #include "engine/Screen.h"
 #include "engine/Texts.h"
+#include "engine/Wording.h"
 
 namespace masu::ui {
 
@@ -60,13 +61,15 @@ inline QString ToQString(const std::string& text) { return QString::fromStdStrin
 // LF or CR.
 QStringList ShownLines(const std::string& text);
 
-// The lines a label shows of a game text that may hold players' names:
-// broken as ShownLines breaks them; each name that holds direction marks or
-// right-to-left letters isolated in a direction of its own, so that it
-// cannot turn the fixed text around it; and each line cut where no label
-// could show more of it, so that laying a label out costs the same however
-// long a name is. The game's texts themselves stay as they are.
-QStringList LabelLines(const std::string& text, const std::vector<std::string>& names);
+// The lines a label shows of a game text and the players' names it holds
+// (where the game put them): broken as ShownLines breaks them; each name
+// that holds direction marks or right-to-left letters isolated in a
+// direction of its own, so that it cannot turn the fixed text around it;
+// and each line cut where no label could show more of it, so that laying a
+// label out costs the same however long a name is. The game's texts
+// themselves stay as they are; a span that lies outside the text, or
+// overlaps the one before, is no name.
+QStringList LabelLines(const std::string& text, const std::vector<NameSpan>& names);
 
 // The face of the menu bar, its menus and the message boxes (the About box
 // among them): the proportional UI Gothic where the menus show the game's

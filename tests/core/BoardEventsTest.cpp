@@ -182,7 +182,7 @@ TEST(SquareRemoval, APieceOnTheVanishingSquareGlidesBackOneSquareBeforeTheText) 
         g.Seat(0, c.before);
         LayEvent(game, c.before[0], Event::SquareVanishes);
         g.ArmApply();
-        const std::string landing = game.screen().messageLine;
+        const std::string landing = game.screen().messageLine.text;
         g.random.Push(IndexDraw(c.v - 1, 29));
         g.PressOk();
         EXPECT_EQ(game.state().Positions, c.after);

@@ -87,7 +87,7 @@ TEST(BoardLayout, TheTrackTableHoldsAgainAfterManySquaresVanished) {
         g.probe.state().SurprisePending = true;
         g.probe.state().SurpriseEvent = Number(Event::SquareVanishes);
         g.probe.ApplySquareEvent();
-        g.probe.ShowSeats();
+        g.probe.ShowPieceSquares();
         ASSERT_TRUE(RulesHold(g.game));
     }
     ASSERT_EQ(g.game.state().SquareCount, kShortestTrack);

@@ -31,7 +31,7 @@ TEST(WholeGame, ComputerSeatsPlayToAWinnerKeepingEveryInvariant) {
             ASSERT_TRUE(broken.empty()) << "seed " << seed << " tick " << ticks << ": " << broken.front();
         }
         EXPECT_FALSE(game.Playing()) << "seed " << seed;
-        EXPECT_NE(game.screen().messageLine.find("さんの優勝です!!"), std::string::npos) << game.screen().messageLine;
+        EXPECT_NE(game.screen().messageLine.text.find("さんの優勝です!!"), std::string::npos) << game.screen().messageLine;
     }
 }
 

@@ -15,25 +15,42 @@
 namespace masu {
 namespace {
 
-TEST(Fill, PutsEachValueInItsPlaceholderInOnePass) {
+TEST(Fill, PutsEachValueInItsPlaceholderInOnePassAndKeepsWhereTheNamesWent) {
     struct Case {
         std::string pattern, name, square, expected;
+        std::vector<NameSpan> names;
     };
     const Case cases[] = {
-        {"{name}さんの番です。", "たろう", "", "たろうさんの番です。"},
-        {"全員{square}マス目に集合しました。", "", "12", "全員12マス目に集合しました。"},
-        {"{name} on {square}, {name} again", "A", "3", "A on 3, A again"},
+        {"{name}さんの番です。", "たろう", "", "たろうさんの番です。", {{0, 9}}},
+        {"全員{square}マス目に集合しました。", "", "12", "全員12マス目に集合しました。", {}},
+        {"{name} on {square}, {name} again", "A", "3", "A on 3, A again", {{0, 1}, {8, 1}}},
+        {"{name}さんの番です。", "", "", "さんの番です。", {{0, 0}}},
         // A name is shown as typed, even one that reads like a placeholder.
-        {"{name}さんの優勝です!!", "{square}", "7", "{square}さんの優勝です!!"},
-        {"{name}さんの優勝です!!", "{name}", "", "{name}さんの優勝です!!"},
+        {"{name}さんの優勝です!!", "{square}", "7", "{square}さんの優勝です!!", {{0, 8}}},
+        {"{name}さんの優勝です!!", "{name}", "", "{name}さんの優勝です!!", {{0, 6}}},
         // Braces that are no placeholder of the text stay as they are.
-        {"{other} {name}", "B", "", "{other} B"},
-        {"{{name}}", "C", "", "{C}"},
-        {"open { only", "D", "", "open { only"},
-        {"", "E", "", ""},
+        {"{other} {name}", "B", "", "{other} B", {{8, 1}}},
+        {"{{name}}", "C", "", "{C}", {{1, 1}}},
+        {"open { only", "D", "", "open { only", {}},
+        {"", "E", "", "", {}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(Fill(c.pattern, {{"name", c.name}, {"square", c.square}}), c.expected) << c.pattern;
+    for (const Case& c : cases) {
+        const Sentence filled = Fill(c.pattern, {{"name", c.name}, {"square", c.square}});
+        EXPECT_EQ(filled.text, c.expected) << c.pattern;
+        EXPECT_EQ(filled.names, c.names) << c.pattern;
+    }
+}
+
+TEST(Fill, SentencesJoinedKeepEachNameWhereItLies) {
+    Sentence joined = Fill("{name}さんはお休みです。", {{"name", "ab"}});
+    joined += kLineBreak;
+    joined += Fill("次は{name}さんと{name}さん", {{"name", "\u05D0"}});
+    joined = "[" + joined + "]";
+    ASSERT_EQ(joined.names.size(), 3u);
+    EXPECT_EQ(joined.text.substr(joined.names[0].at, joined.names[0].size), "ab");
+    for (int i : {1, 2}) EXPECT_EQ(joined.text.substr(joined.names[i].at, joined.names[i].size), "\u05D0");
+    joined = "プレーヤー1さんの番です。";
+    EXPECT_TRUE(joined.names.empty()) << "a plain text holds no name";
 }
 
 TEST(Fill, ReadsEachByteOfAMillionBracesOnce) {
@@ -44,7 +61,7 @@ TEST(Fill, ReadsEachByteOfAMillionBracesOnce) {
         SCOPED_TRACE(tail);
         const std::string pattern = std::string(braces, '{') + tail;
         std::size_t searched = 0;
-        const std::string filled = Fill(pattern, {{"name", "X"}, {"square", "3"}}, searched);
+        const std::string filled = Fill(pattern, {{"name", "X"}, {"square", "3"}}, searched).text;
         EXPECT_EQ(filled, tail == "{name}" ? std::string(braces, '{') + "X" : pattern);
         EXPECT_LE(searched, 2 * pattern.size());
         EXPECT_EQ(Fill(pattern, {{"name", "X"}}), filled);
@@ -83,10 +100,10 @@ void ExpectAllTranslated(const Game& game, const std::string& when) {
             EXPECT_TRUE(From(caption, "square")) << when << " square " << i << ": " << caption;
         }
     }
-    for (const std::string& line : Lines(screen.messageLine)) EXPECT_TRUE(From(line, "message")) << when << ": " << line;
-    for (const std::string& line : Lines(screen.infoBox)) EXPECT_TRUE(From(line, "info")) << when << ": " << line;
+    for (const std::string& line : Lines(screen.messageLine.text)) EXPECT_TRUE(From(line, "message")) << when << ": " << line;
+    for (const std::string& line : Lines(screen.infoBox.text)) EXPECT_TRUE(From(line, "info")) << when << ": " << line;
     for (int i = 0; i < game.state().PlayerCount; ++i) {
-        const std::vector<std::string> lines = Lines(screen.panels[i].caption);
+        const std::vector<std::string> lines = Lines(screen.panels[i].caption.text);
         if (lines.empty()) continue;
         EXPECT_TRUE(From(lines[0].substr(0, lines[0].find(' ')), "panel")) << when << ": " << lines[0];
         if (lines.size() > 1) {
@@ -119,7 +136,7 @@ Played PlayGame(std::uint64_t seed, const Texts& texts, bool check) {
         game.Tick();
         ++played.ticks;
         if (played.messages.empty() || played.messages.back() != game.screen().messageLine)
-            played.messages.push_back(game.screen().messageLine);
+            played.messages.push_back(game.screen().messageLine.text);
         if (check) ExpectAllTranslated(game, "seed " + std::to_string(seed) + " tick " + std::to_string(played.ticks));
         if (::testing::Test::HasFailure()) break;
     }

@@ -264,7 +264,7 @@ TEST(Landing, TheGoalIsTheLastSquareWhateverItsCaptionReads) {
     ScriptedGame g;
     g.StartDealt(Seats({false, false}, "15"), Event::Blank);
     PutPiece(g.game, 0, 12);
-    g.probe.ShowSeats();
+    g.probe.ShowPieceSquares();
     g.probe.screen().squares[kShortestTrack].caption = "スタート";
     g.probe.screen().squares[0].caption = kGoalCaption;
     HumanRoll(g, FaceDraw(3));

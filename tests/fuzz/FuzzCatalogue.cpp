@@ -6,7 +6,7 @@
 // that is not UTF-8 or holds the context separator, more kept than the
 // file holds, the two ways of reading disagreeing) aborts the run.
 #include "cli/GameOptions.h"
-#include "cli/Text.h"
+#include "text/Utf8.h"
 #include "engine/Wording.h"
 #include "locale/Catalogue.h"
 #include "locale/PlayerTexts.h"
@@ -138,23 +138,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 Check(plural == source, "an untranslated text stays the game's own for every number");
                 continue;
             }
-            Check(!form->empty() && cli::IsUtf8(*form), "a form is UTF-8 and never empty");
+            Check(!form->empty() && text::IsUtf8(*form), "a form is UTF-8 and never empty");
             Check(form->find('\x04') == std::string::npos, "a form never shows the context separator");
             Check(form->find('\0') == std::string::npos, "a form is one form");
             Check(plural == *form, "the texts show the catalogue's form");
-            Check(SafeOnATerminal(cli::TerminalText(Fill(*form, {{"rests", "2"}}))), "a form is shown safely");
+            Check(SafeOnATerminal(text::TerminalText(Fill(*form, {{"rests", "2"}}))), "a form is shown safely");
         }
         if (translation == nullptr) {
             Check(shown == source, "an untranslated text stays the game's own");
             return;
         }
         Check(!translation->empty(), "a translation is never empty");
-        Check(cli::IsUtf8(*translation), "a translation is UTF-8");
+        Check(text::IsUtf8(*translation), "a translation is UTF-8");
         Check(translation->find('\x04') == std::string::npos, "a translation never shows the context separator");
         Check(shown == *translation, "the texts show the catalogue's translation");
         Check(Fill(*translation, {}) == *translation, "a text with no fields stays as it is");
         const std::string filled = Fill(*translation, {{"name", "{name}"}, {"square", "12"}, {"count", "3"}});
-        Check(SafeOnATerminal(cli::TerminalText(filled)), "a filled text is shown safely on a terminal");
+        Check(SafeOnATerminal(text::TerminalText(filled)), "a filled text is shown safely on a terminal");
     });
     Check(SafeOnATerminal(cli::GameUsageText(*chosen.texts)), "--help is shown safely on a terminal");
     return 0;

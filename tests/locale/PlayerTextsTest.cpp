@@ -2,7 +2,7 @@
 // where the game looks for its catalogues.
 #include "locale/PlayerTexts.h"
 #include "cli/GameOptions.h"
-#include "cli/Text.h"
+#include "text/Utf8.h"
 #include "engine/Board.h"
 #include "tests/locale/Fixtures.h"
 
@@ -97,7 +97,7 @@ TEST(TerminalText, EscapesWhatATerminalObeysButKeepsTheLayout) {
              Case{"\x7f\xc2\x9b" "2J", "\\x7f\\xc2\\x9b2J"},  // DEL, and the one-byte CSI of C1
              Case{"\xff", "\\xff"},
          }) {
-        EXPECT_EQ(cli::TerminalText(c.text), c.shown) << c.shown;
+        EXPECT_EQ(text::TerminalText(c.text), c.shown) << c.shown;
     }
 }
 
@@ -109,7 +109,7 @@ TEST(TerminalText, HelpFromACatalogueCannotRetitleOrClearTheTerminal) {
     ASSERT_EQ(chosen.problem, "");
     const std::string help = cli::GameUsageText(*chosen.texts);
     EXPECT_NE(help.find("show\\x1b]0;owned\\x07 help\\x1b[2J"), std::string::npos) << help;
-    EXPECT_EQ(help, cli::TerminalText(help)) << "nothing left to escape";
+    EXPECT_EQ(help, text::TerminalText(help)) << "nothing left to escape";
     EXPECT_EQ(help.find('\x1b'), std::string::npos);
     EXPECT_NE(help.find("\nOptions:\n"), std::string::npos);  // the lines stay lines
 }
@@ -175,9 +175,9 @@ msgstr[2] "Клетка {position}, пропуск {rests} ходов"
     RefreshPanels(screen, state, *russian.texts);
     const std::string shown[] = {"Клетка 3, пропуск 1 ход", "Клетка 0, пропуск 2 хода", "Клетка 21, пропуск 5 ходов",
                                  "Клетка 7, пропуск 21 ход"};
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(screen.panels[i].caption.ends_with(shown[i])) << screen.panels[i].caption;
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(screen.panels[i].caption.text.ends_with(shown[i])) << screen.panels[i].caption;
     RefreshPanels(screen, state, masu::SourceTexts());
-    EXPECT_TRUE(screen.panels[2].caption.ends_with("位置: 21  休: 5")) << screen.panels[2].caption;
+    EXPECT_TRUE(screen.panels[2].caption.text.ends_with("位置: 21  休: 5")) << screen.panels[2].caption;
 }
 
 TEST(PlayerTexts, WithoutALocaleFolderKeepTheGamesOwnTexts) {

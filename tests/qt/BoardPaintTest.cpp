@@ -184,10 +184,9 @@ TEST_F(Board, KeptFacesPaintAsANewBoardWould) {
         fresh.window.board()->Sync();
         EXPECT_EQ(Paint(), qttest::Painted(*fresh.window.board()));
     };
-    std::vector<std::string>& names = screen().names;
-    names = {"あい", "\u05D0\u05D1c", "x", "y"};
-    screen().panels[0].caption = "MAN あい";
-    screen().messageLine = "\u05D0\u05D1cさんの番です。";
+    const Sentence turn = Fill("{name}さんの番です。", {{"name", "\u05D0\u05D1c"}});
+    screen().panels[0].caption = Fill("MAN {name}", {{"name", "あい"}});
+    screen().messageLine = turn;
     screen().stepCounter = "5";
     expectLikeANewBoard("first looks");
 
@@ -199,15 +198,15 @@ TEST_F(Board, KeptFacesPaintAsANewBoardWould) {
     expectLikeANewBoard("changed");
 
     screen().panels[0].back = PlayerColor(0, false);  // back to looks shown before
-    screen().messageLine = "\u05D0\u05D1cさんの番です。";
+    screen().messageLine = turn;
     screen().stepCounter = "5";
     screen().restMarkers[2].visible = false;
     expectLikeANewBoard("back again");
 
-    // The same caption, now that the name in it is no player's: laid out
-    // anew, not taken from before.
-    names[1] = "z";
-    expectLikeANewBoard("other names");
+    // The same text, now that it holds no name: laid out anew, not taken
+    // from before.
+    screen().messageLine = turn.text;
+    expectLikeANewBoard("no name in it");
     screen().messageLine = "一マス進みました。";
     screen().restMarkers[2].visible = true;
     expectLikeANewBoard("shown again");

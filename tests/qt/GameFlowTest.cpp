@@ -161,8 +161,8 @@ TEST(HostileName, IsShownAsTyped) {
     QTest::keyClick(&w.window, Qt::Key_F2);
     const Screen& screen = w.window.game().screen();
     ASSERT_TRUE(w.window.game().Playing());
-    EXPECT_EQ(screen.panels[0].caption.substr(0, 13), "MAN <b>x</b>\n");
-    EXPECT_EQ(screen.messageLine.substr(0, 8), "<b>x</b>");
+    EXPECT_EQ(screen.panels[0].caption.text.substr(0, 13), "MAN <b>x</b>\n");
+    EXPECT_EQ(screen.messageLine.text.substr(0, 8), "<b>x</b>");
     // Read as markup the first panel would show a lone bold "x", as much ink
     // as the second panel's plain "x".
     const QImage board = qttest::Painted(*w.window.board());

@@ -115,8 +115,9 @@ std::vector<std::array<Name, kMaxPlayers>> Games(const Bait& bait) {
 
 // Names whose painted turn message must read as another text: an override
 // in a name turns the name, never the fixed text after it. The board isolates
-// such a name, so the look-alike is isolated the same way, with invisible
-// marks where the name has them, and painted through the same board.
+// such a name where the game put it, so the look-alike is isolated the same
+// way, with invisible marks where the name has them, and painted through the
+// same board as a text that holds no name.
 const std::pair<const char*, const char*> kSameLook[] = {
     {"\u202Eevil", "\u2068live\u2069"},
     {"x\u2069\u202Eabc", "\u2068\u2068x\u2069\u2069\u2068cba\u2069"},
@@ -259,17 +260,20 @@ struct HostileNames : testing::Test {
             window.Tick();
             for (std::size_t i = 0; i < screen.panels.size(); ++i) {
                 if (screen.panels[i].caption == panels[i]) continue;
-                panels[i] = screen.panels[i].caption;
+                panels[i] = screen.panels[i].caption.text;
                 EXPECT_EQ(panels[i].rfind("COM " + names[i] + "\n\r位置: ", 0), 0u) << "panel " << i;
+                EXPECT_EQ(screen.panels[i].caption.names, (std::vector<NameSpan>{{4, names[i].size()}}))
+                    << "panel " << i << " carries its name where it shows";
             }
             if (screen.messageLine == message) continue;
-            message = screen.messageLine;
+            message = screen.messageLine.text;
             // The winner is the player who reached the goal; the game has
             // stopped by the time its message shows.
             const std::string& current = game.Playing() ? names[game.state().CurrentPlayer] : lander;
             for (const char* fixed : kNameMessages) {
                 if (EndsWith(message, fixed)) {
                     EXPECT_EQ(message, current + fixed);
+                    EXPECT_EQ(screen.messageLine.names, (std::vector<NameSpan>{{0, current.size()}}));
                 }
             }
             if (message == current + kNameMessages[0]) {
@@ -331,14 +335,13 @@ TEST(HostileNameInAPanel, LeavesThePositionLineShown) {
     const QRect panel = PanelRect(0);
     const QRgb back = qttest::ToQColor(screen.panels[0].back).rgb();
     const std::string position = "位置: 7  休: 2";
-    const auto paintPanel = [&](const std::string& name, const std::string& caption) {
-        screen.names = {name};
+    const auto paintPanel = [&](const Sentence& caption) {
         screen.panels[0].caption = caption;
         w.window.board()->Sync();
         return qttest::Painted(*w.window.board()).copy(panel);
     };
     // The position line alone: its rows of ink, the whole width of the panel.
-    const QImage alone = paintPanel("", position);
+    const QImage alone = paintPanel(position);
     int first = -1, last = -1;
     for (int y = 0; y < alone.height(); ++y)
         for (int x = 0; x < alone.width(); ++x)
@@ -365,7 +368,7 @@ TEST(HostileNameInAPanel, LeavesThePositionLineShown) {
                  {"a short name", "赤"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const QImage shown = paintPanel(c.name, "MAN " + c.name + "\n" + position);
+        const QImage shown = paintPanel(Fill("MAN {name}\n" + position, {{"name", c.name}}));
         bool found = false;
         for (int y = 0; y + line.height() <= shown.height() && !found; ++y)
             found = shown.copy(0, y, shown.width(), line.height()) == line;
@@ -378,6 +381,30 @@ TEST(HostileNameInAPanel, LeavesThePositionLineShown) {
             read = board->child(i)->text(QAccessible::Name).contains(ui::ShownLines(c.name).join(u'\n'));
         EXPECT_TRUE(read) << "no item of the board reads the whole name";
     }
+}
+
+// The board isolates a name where the game says it lies, and nowhere else:
+// the same letters in the fixed text stay as they are, and a span that
+// cannot be a name (past the end, overlapping the one before) isolates
+// nothing.
+TEST(NameSpans, IsolateWhatTheGamePutThereAndNothingElse) {
+    const std::string name = "\u05D0\u05D1";  // two Hebrew letters, 4 bytes
+    const std::string text = name + "さんと" + name;
+    const QString fsi(QChar(0x2068)), pdi(QChar(0x2069)), plain = QString::fromStdString(text);
+    const QString isolatedName = fsi + QString::fromStdString(name) + pdi;
+    const QString firstIsolated = isolatedName + QStringLiteral("さんと") + QString::fromStdString(name);
+    const struct {
+        const char* what;
+        std::vector<NameSpan> names;
+        QString shown;
+    } cases[] = {
+        {"no name", {}, plain},
+        {"the first", {{0, 4}}, firstIsolated},
+        {"both", {{0, 4}, {13, 4}}, isolatedName + QStringLiteral("さんと") + isolatedName},
+        {"past the end", {{13, 5}, {40, 1}}, plain},
+        {"overlapping the one before", {{0, 4}, {2, 4}}, firstIsolated},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ui::LabelLines(text, c.names), QStringList{c.shown}) << c.what;
 }
 
 }  // namespace

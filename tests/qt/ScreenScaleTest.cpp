@@ -26,9 +26,8 @@ QScreen* ScreenOfScale(qreal ratio) {
 // A model with every kind of face and picture on it: captions with names,
 // panels, the message, the step counter, a rest marker and all four pieces.
 void ShowFirstLooks(Screen& screen) {
-    screen.names = {"あい", "うえ", "x", "y"};
-    screen.panels[0].caption = "MAN あい";
-    screen.messageLine = "あいさんの番です。";
+    screen.panels[0].caption = Fill("MAN {name}", {{"name", "あい"}});
+    screen.messageLine = Fill("{name}さんの番です。", {{"name", "あい"}});
     screen.stepCounter = "5";
     screen.restMarkers[2] = {80.0f, 16.0f, true};
     for (int i = 0; i < kMaxPlayers; ++i) screen.pieces[i] = {81.0f + 40 * i, 17.0f, true};

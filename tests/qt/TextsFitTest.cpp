@@ -51,8 +51,9 @@ struct Spill {
 };
 
 // Paints `text` uncut, with the box in the middle of a picture large enough
-// for all of it, and measures how far its ink reaches past the box.
-Spill MeasureSpill(const std::string& text, const Box& box, const std::vector<std::string>& names) {
+// for all of it, and measures how far its ink reaches past the box. The
+// worst-case names read left to right, so the board would isolate none.
+Spill MeasureSpill(const std::string& text, const Box& box) {
     const Qt::Alignment topLeft = Qt::AlignLeft | Qt::AlignTop;
     const QRect area = ui::BoardWidget::TextArea(QRect(QPoint(), box.rect.size()), box.border);
     std::vector<ui::BoardWidget::Line> lines;
@@ -61,7 +62,7 @@ Spill MeasureSpill(const std::string& text, const Box& box, const std::vector<st
         width = std::max(width, QFontMetricsF(box.font).horizontalAdvance(ui::ToQString(text)));
         height += QFontMetricsF(box.font).height() * (ui::ShownLines(text).size() + 1);
     } else {
-        lines = ui::BoardWidget::LayOutText(text, names, box.font, topLeft, area.width());
+        lines = ui::BoardWidget::LayOutText(text, {}, box.font, topLeft, area.width());
         for (const auto& line : lines) {
             width = std::max(width, line.text.size().width());
             height = std::max(height, line.top + line.text.size().height());
@@ -233,7 +234,7 @@ public:
         for (const char* square : {"square", "position", "count", "number"}) values_[square] = {lastSquare};
         values_["turn"] = {"9999"};
         values_["rests"] = {"99"};
-        kinds_ = Texts("panel", {"MAN", "COM"});
+        values_["kind"] = Texts("panel", {"MAN", "COM"});
     }
 
     std::vector<std::string> Run() {
@@ -301,12 +302,16 @@ private:
         if (!shown.empty()) Check("info", shown, TheBoard().info);
     }
 
-    // A panel: the player's kind and name, and under them the square and rests.
+    // A panel: its head, the player's kind and name, and under it the
+    // square and rests.
     void CheckPanels() {
-        std::vector<std::string> wholes, seconds;
+        static constexpr std::string_view kHead = "{kind} {name}";
+        const PoEntry* headEntry = Find("panel", kHead);
+        const std::string head = headEntry != nullptr ? ShownText(*headEntry, translated_) : std::string(kHead);
+        std::vector<std::string> seconds;
         for (const PoEntry& entry : catalogue_) {
-            if (entry.context != "panel" || entry.source.find('{') == std::string::npos) continue;
-            (entry.source.find("{name}") != std::string::npos ? wholes : seconds).push_back(ShownText(entry, translated_));
+            if (entry.context != "panel" || entry.source.find('{') == std::string::npos || entry.source == kHead) continue;
+            seconds.push_back(ShownText(entry, translated_));
         }
         if (seconds.empty()) {
             const PoEntry* at = Find("panel", "位置");
@@ -314,9 +319,7 @@ private:
             if (at != nullptr && rests != nullptr)
                 seconds.push_back(ShownText(*at, translated_) + ": {position}  " + ShownText(*rests, translated_) + ": {rests}");
         }
-        for (const std::string& whole : wholes) Check("panel", whole, TheBoard().panel);
-        for (const std::string& kind : kinds_)
-            for (const std::string& second : seconds) Check("panel", kind + " {name}" + kLineBreak + second, TheBoard().panel);
+        for (const std::string& second : seconds) Check("panel", head + kLineBreak + second, TheBoard().panel);
     }
 
     // Checks the text with every worst case of its placeholders.
@@ -342,7 +345,7 @@ private:
             at = close + 1;
         }
         for (const std::string& shown : filled) {
-            const Spill spill = MeasureSpill(shown, box, values_["name"]);
+            const Spill spill = MeasureSpill(shown, box);
             if (!spill.Any()) continue;
             std::ostringstream line;
             line << context << " " << Quoted(text);
@@ -357,7 +360,6 @@ private:
     const Catalogue& catalogue_;
     const bool translated_;
     std::map<std::string, std::vector<std::string>> values_;
-    std::vector<std::string> kinds_;
     std::vector<std::string> failures_;
 };
 

@@ -68,7 +68,7 @@ void Type(QWidget* widget, const QString& text) {
 
 bool Won(const Game& game) {
     static const std::string kWin = "さんの優勝です!!";
-    const std::string& message = game.screen().messageLine;
+    const std::string& message = game.screen().messageLine.text;
     return message.size() >= kWin.size() && message.compare(message.size() - kWin.size(), kWin.size(), kWin) == 0;
 }
 

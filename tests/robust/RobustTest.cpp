@@ -50,7 +50,7 @@ TEST(NoSoundServer, AWholeGamePlaysOnSilently) {
         ASSERT_TRUE(w.window.game().Playing());
         const Game& game = w.window.game();
         qttest::TickUntil(w.window, [&] { return !game.Playing(); }, 200'000);
-        won = game.screen().messageLine.find("さんの優勝です!!") != std::string::npos;
+        won = game.screen().messageLine.text.find("さんの優勝です!!") != std::string::npos;
     }
     const QStringList lines = ErrorLines(QString::fromStdString(captured.Text()));
     std::printf("standard error: %s\n", qPrintable(lines.join(u'|')));

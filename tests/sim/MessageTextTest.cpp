@@ -1,11 +1,11 @@
 // Bytes from files and arguments as messages show them.
-#include "cli/Text.h"
+#include "text/Utf8.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace masu::cli {
+namespace masu::text {
 namespace {
 
 TEST(MessageText, ControlCharactersAndBytesThatAreNotUtf8AreEscaped) {
@@ -44,4 +44,4 @@ TEST(MessageText, LongValuesAreCutAtACharacterBoundary) {
 }
 
 }  // namespace
-}  // namespace masu::cli
+}  // namespace masu::text

@@ -106,7 +106,7 @@ TEST_F(SoundServerFaults, AStoppedServerHoldsUpNoTickAndTheGameFindsItsWinner) {
     // The rest of the game, tick by tick.
     window.loop().Hold();
     for (int i = 0; i < 200'000 && window.game().Playing(); ++i) window.Tick();
-    EXPECT_NE(window.game().screen().messageLine.find("さんの優勝です!!"), std::string::npos)
+    EXPECT_NE(window.game().screen().messageLine.text.find("さんの優勝です!!"), std::string::npos)
         << window.game().screen().messageLine;
     const std::vector<std::string> lines = Lines(captured.Text());
     for (const std::string& line : lines) std::printf("standard error: %s\n", line.c_str());

@@ -41,7 +41,7 @@ public:
     void AddRests(int player, int count) const { masu::AddRests(*table_, player, count); }
     void AimAt(int player, int square) const { masu::AimAt(*table_, player, square); }
     // What the board shows of the seats, after a test changed them.
-    void ShowSeats() const { table_->ShowSeats(); }
+    void ShowPieceSquares() const { table_->ShowPieceSquares(); }
 
 private:
     // Never made: it only names the game's protected table.

@@ -2,6 +2,9 @@
 
 #include "engine/Game.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace masu {
 
 namespace {
@@ -58,7 +61,22 @@ std::vector<std::string> CheckInvariants(const Game& game) {
         }
     }
     if (static_cast<int>(screen.panels.size()) != players) fail("panel count does not match the player count");
-    if (screen.names != s.PlayerNames) fail("the board is told other names than the seats'");
+    // The board shows the names a text carries as names: each must lie in
+    // its text and be a seat's, and each panel carries its own seat's.
+    const auto name = [](const Sentence& shown, const NameSpan& span) {
+        const bool inside = span.at <= shown.text.size() && span.size <= shown.text.size() - span.at;
+        return inside ? std::optional<std::string>(shown.text.substr(span.at, span.size)) : std::nullopt;
+    };
+    for (int i = 0; i < static_cast<int>(screen.panels.size()); ++i) {
+        const Sentence& caption = screen.panels[i].caption;
+        if (caption.names.size() != 1 || name(caption, caption.names[0]) != s.PlayerNames[i])
+            fail("panel " + std::to_string(i) + " does not carry its seat's name");
+    }
+    for (const NameSpan& span : screen.messageLine.names) {
+        const std::optional<std::string> named = name(screen.messageLine, span);
+        if (!named || std::find(s.PlayerNames.begin(), s.PlayerNames.end(), *named) == s.PlayerNames.end())
+            fail("the message line carries a name no seat has");
+    }
     for (int i = 0; i < kMaxPlayers; ++i) {
         if (screen.pieces[i].square != (i < players ? s.Positions[i] : -1)) {
             fail("the board is told piece " + std::to_string(i) + " stands on square " +

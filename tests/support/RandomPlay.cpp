@@ -98,7 +98,7 @@ public:
 };
 
 bool Won(const Game& game) {
-    const std::string& message = game.screen().messageLine;
+    const std::string& message = game.screen().messageLine.text;
     static const std::string kWin = "さんの優勝です!!";
     return message.size() >= kWin.size() && message.compare(message.size() - kWin.size(), kWin.size(), kWin) == 0;
 }

@@ -125,7 +125,7 @@ void ScriptedGame::Seat(int current, const std::vector<int>& positions) {
     probe.screen().panels[before].back = PlayerColor(before, false);
     probe.state().CurrentPlayer = current;
     probe.BeginTurn();
-    probe.ShowSeats();
+    probe.ShowPieceSquares();
     Check("seated");
 }
 

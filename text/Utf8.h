@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace masu::cli {
+namespace masu::text {
 
 // The length of the well-formed UTF-8 character at text[at] (1 to 4), or 0
 // when the bytes there are not one: a stray or missing continuation byte,
@@ -100,4 +100,4 @@ inline std::string Shown(std::string_view value, std::size_t longest = 80) {
     return Printable(value.substr(0, cut)) + "...";
 }
 
-}  // namespace masu::cli
+}  // namespace masu::text
