@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/Screen.h"
 #include "ui/Look.h"
@@ -22,6 +23,21 @@ constexpr int kFixedCount = 4;
 // How many announcements stay readable: a reader that is behind still finds
 // the ones it has yet to present.
 constexpr std::size_t kKeptAnnouncements = 16;
+
+// Set while the board raises an event: what Qt reads of an item to send
+// it is no reader asking.
+bool telling = false;
+
+class Telling {
+public:
+    Telling() : before_(std::exchange(telling, true)) {}
+    ~Telling() { telling = before_; }
+    Telling(const Telling&) = delete;
+    Telling& operator=(const Telling&) = delete;
+
+private:
+    bool before_;
+};
 
 // A label text as it reads on the board: each line break shown is one LF.
 QString Shown(const std::string& text) { return ShownLines(text).join(u'\n'); }
@@ -114,6 +130,9 @@ public:
 
     // Called just before the item is deleted, once listeners were told it went.
     void MarkRemoved() { removed_ = true; }
+    // Whether a reader has read the item's texts: only then is it told
+    // when they change.
+    bool asked() const { return asked_; }
 
     bool isValid() const override { return board_ != nullptr && !removed_; }
     QObject* object() const override { return nullptr; }
@@ -130,6 +149,7 @@ public:
 
     QString text(QAccessible::Text t) const override {
         if (!Shows()) return {};
+        if (!telling) asked_ = true;
         if (key_.first == Kind::Announcement) return t == QAccessible::Name ? announcement_ : QString();
         const Texts texts = TextsOf(*board_, key_);
         if (t == QAccessible::Name) return texts.name;
@@ -168,6 +188,7 @@ private:
     Key key_;
     QString announcement_;
     bool removed_ = false;
+    mutable bool asked_ = false;
 };
 
 QAccessibleInterface* BoardFactory(const QString&, QObject* object) {
@@ -223,9 +244,17 @@ BoardAccessible::Key BoardAccessible::KeyAt(int index) const {
     return {Kind::Piece, -1};
 }
 
-int BoardAccessible::childCount() const { return ItemCount() + QAccessibleWidget::childCount(); }
+void BoardAccessible::NoteChildrenAsked() const {
+    if (!telling) childrenAsked_ = true;
+}
+
+int BoardAccessible::childCount() const {
+    NoteChildrenAsked();
+    return ItemCount() + QAccessibleWidget::childCount();
+}
 
 QAccessibleInterface* BoardAccessible::child(int index) const {
+    NoteChildrenAsked();
     if (index < 0) return nullptr;
     const int items = ItemCount();
     if (index < items) return ItemFor(KeyAt(index));
@@ -233,6 +262,7 @@ QAccessibleInterface* BoardAccessible::child(int index) const {
 }
 
 int BoardAccessible::indexOfChild(const QAccessibleInterface* child) const {
+    NoteChildrenAsked();
     if (child == nullptr) return -1;
     const int items = ItemCount();
     if (child->object() == nullptr) {
@@ -269,7 +299,14 @@ QAccessibleInterface* BoardAccessible::ItemFor(const Key& key) const {
     return item;
 }
 
+bool BoardAccessible::Asked(const Key& key) const {
+    const auto made = items_.find(key);
+    return made != items_.end() &&
+           static_cast<BoardItemAccessible*>(QAccessible::accessibleInterface(made->second))->asked();
+}
+
 void BoardAccessible::Raise(const Key& key, QAccessible::Event type) const {
+    const Telling raising;
     QAccessibleEvent event(ItemFor(key), type);
     QAccessible::updateAccessibility(&event);
 }
@@ -278,6 +315,7 @@ void BoardAccessible::Remove(const Key& key, bool tell) {
     const auto made = items_.find(key);
     if (made == items_.end()) return;  // nobody ever saw it
     if (tell) Raise(key, QAccessible::ObjectDestroyed);
+    const Telling removing;
     static_cast<BoardItemAccessible*>(QAccessible::accessibleInterface(made->second))->MarkRemoved();
     QAccessible::deleteAccessibleInterface(made->second);
     items_.erase(made);
@@ -300,15 +338,21 @@ std::vector<BoardAccessible::Change> BoardAccessible::TakeChanges() {
     // on is told. So many events would crowd out the rest: a reader behind
     // on its queue drops what is not under its focus.
     if (board_->screen().dieButton.face == ButtonFace::Stop) now[{Kind::Die, 0}] = announced_.at({Kind::Die, 0});
+    // Only what a reader asked about is told: items come and go for one
+    // that listed the board's children, and texts change for one that read
+    // them. The rest would only fill a reader's queue with events it reads
+    // and throws away; on a busy machine Orca then drops what it has not
+    // yet spoken.
     std::vector<Change> changes;
     for (const auto& [key, texts] : announced_)
-        if (!now.contains(key)) changes.push_back({QAccessible::ObjectDestroyed, key, {}});
+        if (!now.contains(key) && items_.contains(key)) changes.push_back({QAccessible::ObjectDestroyed, key, {}});
     for (const auto& [key, texts] : now) {
         const auto before = announced_.find(key);
         if (before == announced_.end()) {
-            changes.push_back({QAccessible::ObjectCreated, key, texts});
+            if (childrenAsked_) changes.push_back({QAccessible::ObjectCreated, key, texts});
             continue;
         }
+        if (!Asked(key)) continue;
         if (before->second.name != texts.name) changes.push_back({QAccessible::NameChanged, key, texts});
         if (before->second.description != texts.description)
             changes.push_back({QAccessible::DescriptionChanged, key, texts});

@@ -78,6 +78,10 @@ private:
     // The child for a key, made on first use.
     QAccessibleInterface* ItemFor(const Key& key) const;
     void Raise(const Key& key, QAccessible::Event type) const;
+    // Whether a reader has read the item's texts.
+    bool Asked(const Key& key) const;
+    // A reader that lists the board's children is told when they change.
+    void NoteChildrenAsked() const;
     // Deletes the item of a key, if made; tell raises ObjectDestroyed first.
     void Remove(const Key& key, bool tell);
 
@@ -95,6 +99,7 @@ private:
     // older ones stay readable a while for a reader still catching up.
     std::map<int, QString> announcements_;
     int nextAnnouncement_ = 0;
+    mutable bool childrenAsked_ = false;  // a reader has listed the children
 };
 
 }  // namespace masu::ui

@@ -163,7 +163,10 @@ def played_game(s, catalogue):
     """The computer game at the fast speed to its winner, every message
     heard; the board read as the game begins."""
     heard = []
-    message_path = s.board()["message"].path
+    # A reader that has read the message line is told when it changes.
+    line = s.board()["message"]
+    line.get_name()
+    message_path = line.path
 
     def on_name(event):
         if event.source.path == message_path:

@@ -143,6 +143,14 @@ struct Announcements {
     std::vector<ui::BoardAccessible::Change> heard;
 
     ui::BoardAccessible& Board() { return dynamic_cast<ui::BoardAccessible&>(*BoardInterface(window)); }
+    // Reads every item's texts, as a reader that reviews the whole board.
+    void ReadBoard() {
+        QAccessibleInterface* board = BoardInterface(window);
+        for (int i = 0; i < board->childCount(); ++i) {
+            Name(board->child(i));
+            Description(board->child(i));
+        }
+    }
     void Take() {
         for (ui::BoardAccessible::Change& change : Board().TakeChanges()) heard.push_back(std::move(change));
     }
@@ -167,8 +175,10 @@ TEST(BoardAnnouncements, EveryChangeIsAnnouncedOnceAsItHappens) {
     Announcements said{w.window, {}};
     said.Take();
     ASSERT_TRUE(said.heard.empty());
+    said.ReadBoard();
     w.StartTwoPeople(Event::RestOnce);
     said.Take();
+    said.ReadBoard();  // the pieces that came
 
     // Squares 16 to 30 and panels 2 and 3 went; the two pieces came.
     using Kind = ui::BoardAccessible::Kind;
@@ -243,10 +253,37 @@ TEST(BoardAnnouncements, EveryChangeIsAnnouncedOnceAsItHappens) {
     EXPECT_EQ(Name(told), QStringLiteral("さいころ"));
 }
 
+TEST(BoardAnnouncements, WhatNoReaderReadIsNotToldAsItChanges) {
+    ScriptedDrawsWindow w;
+    Announcements said{w.window, {}};
+    w.StartTwoPeople(Event::RestOnce);
+    w.random.Push({FaceDraw(2), kPlainRoll});
+    for (int press = 0; press < 2; ++press) {
+        QTest::keyClick(&w.window, Qt::Key_Return);
+        said.Take();
+    }
+    said.Ticks([&] { return w.window.game().state().OkAction != AfterOk::Nothing; });
+    // Only what a listener hears wherever the focus is: no square, panel,
+    // line or piece was read, so none is told when it changes or comes.
+    for (const auto& change : said.heard) EXPECT_EQ(change.type, QAccessible::ObjectShow);
+    EXPECT_FALSE(said.heard.empty());
+
+    // The message line once read is told from then on; the rest stays quiet.
+    QAccessibleInterface* line = BoardInterface(w.window)->child(18);
+    EXPECT_EQ(Name(line), QStringLiteral("\"一回休み\"マスに止まりました。"));
+    said.heard.clear();
+    said.Ticks([&] { return w.window.game().state().CurrentPlayer == 1; });
+    std::vector<ui::BoardAccessible::Key> changed;
+    for (const auto& change : said.heard)
+        if (change.type != QAccessible::ObjectShow) changed.push_back(change.key);
+    EXPECT_EQ(changed, (std::vector<ui::BoardAccessible::Key>{{ui::BoardAccessible::Kind::Message, 0}}));
+}
+
 TEST(BoardAnnouncements, NothingIsWorkedOutWhileNoReaderListens) {
     ASSERT_FALSE(QAccessible::isActive());
     ScriptedDrawsWindow w;
     Announcements said{w.window, {}};
+    said.ReadBoard();
     w.StartTwoPeople(Event::RestOnce);
     // No Sync() compared the board: the changes since it was made are all
     // still there.
