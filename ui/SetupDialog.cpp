@@ -1,5 +1,6 @@
 #include "ui/SetupDialog.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -60,12 +61,32 @@ protected:
     }
 };
 
+// While the dialog is built it tells screen readers nothing: each caption
+// and setting put into a control not yet shown would be an event of its own,
+// some fifty, more than Orca's queue keeps, and the dialog is read as it
+// shows.
+class QuietWhileBuilt {
+public:
+    QuietWhileBuilt() : active_(QAccessible::isActive()) {
+        if (active_) QAccessible::setActive(false);
+    }
+    ~QuietWhileBuilt() {
+        if (active_) QAccessible::setActive(true);
+    }
+    QuietWhileBuilt(const QuietWhileBuilt&) = delete;
+    QuietWhileBuilt& operator=(const QuietWhileBuilt&) = delete;
+
+private:
+    bool active_;
+};
+
 }  // namespace
 
 SetupDialog::SetupDialog(GameState& state, const Texts& texts, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       state_(state) {
+    const QuietWhileBuilt quiet;
     setWindowTitle(ToQString(texts.Translate("dialog", "ゲーム開始")));
     const QIcon icon = GameIcon();
     if (!icon.isNull()) setWindowIcon(icon);
