@@ -210,7 +210,7 @@ void AnnounceBoardChanges(BoardWidget& board) {
 }
 
 BoardAccessible::BoardAccessible(BoardWidget* board)
-    : QAccessibleWidget(board, QAccessible::Pane), board_(board), announced_(ShownNow(*board)), button_(ButtonNow()) {
+    : QAccessibleWidget(board, QAccessible::Pane), board_(board), announced_(ShownNow(*board)), narration_(board->screen()) {
     QAccessible::installActivationObserver(this);
 }
 
@@ -321,15 +321,10 @@ void BoardAccessible::Remove(const Key& key, bool tell) {
     items_.erase(made);
 }
 
-QString BoardAccessible::ButtonNow() const {
-    const ButtonState& button = board_->screen().dieButton;
-    return button.enabled ? ToQString(button.caption) : QString();
-}
-
 void BoardAccessible::accessibilityActiveChanged(bool active) {
     if (!active) return;
     announced_ = ShownNow(*board_);
-    button_ = ButtonNow();
+    narration_.Restart();
 }
 
 std::vector<BoardAccessible::Change> BoardAccessible::TakeChanges() {
@@ -357,18 +352,7 @@ std::vector<BoardAccessible::Change> BoardAccessible::TakeChanges() {
         if (before->second.description != texts.description)
             changes.push_back({QAccessible::DescriptionChanged, key, texts});
     }
-    // Told as it happens: a new message; the die's result as the step
-    // counter shows it when it is set (not the count down after it); what
-    // the die button does now, whenever a player may press it anew.
-    const Texts& message = now.at({Kind::Message, 0});
-    const Texts& counter = now.at({Kind::Counter, 0});
-    const QString button = ButtonNow();
-    std::vector<QString> news;
-    if (!message.name.isEmpty() && message.name != announced_.at({Kind::Message, 0}).name) news.push_back(message.name);
-    if (!counter.name.isEmpty() && announced_.at({Kind::Counter, 0}).name.isEmpty()) news.push_back(counter.name);
-    if (!button.isEmpty() && button != button_) news.push_back(button);
-    button_ = button;
-    for (QString& text : news) {
+    for (QString& text : narration_.Take(board_->texts())) {
         const int number = nextAnnouncement_++;
         announcements_.emplace(number, text);
         changes.push_back({QAccessible::ObjectShow, {Kind::Announcement, number}, {std::move(text), {}}});

@@ -4,10 +4,9 @@
 // play), with the texts as they are painted. Changes are announced after
 // each Sync() of the board, and only while an assistive tool listens.
 //
-// What a player is told as it happens (each new message, the die's result as
-// the step counter first shows it, and what the die button does whenever a
-// player may press it anew) also comes as a notification: a child
-// of its own for each, shown once. Screen readers such as Orca speak a
+// What a player is told as it happens (see Narration: a turn of their own
+// step by step, a turn they only watch in one line) comes as a
+// notification: a child of its own for each, shown once. Screen readers such as Orca speak a
 // notification as it shows, wherever the focus is, while they keep quiet
 // about labels that change away from the focus.
 #pragma once
@@ -19,6 +18,8 @@
 #include <map>
 #include <utility>
 #include <vector>
+
+#include "ui/Narration.h"
 
 namespace masu::ui {
 
@@ -85,8 +86,6 @@ private:
     // Deletes the item of a key, if made; tell raises ObjectDestroyed first.
     void Remove(const Key& key, bool tell);
 
-    // The die button's caption while a player may press it, else empty.
-    QString ButtonNow() const;
     // The announcement listed as a child (the newest), if any.
     bool HasAnnouncement() const { return !announcements_.empty(); }
     Key NewestAnnouncement() const { return {Kind::Announcement, announcements_.rbegin()->first}; }
@@ -94,7 +93,7 @@ private:
     BoardWidget* board_;
     mutable std::map<Key, QAccessible::Id> items_;  // children made so far
     std::map<Key, Texts> announced_;                 // what listeners were last told
-    QString button_;                                 // ButtonNow() as last told
+    Narration narration_;                            // what is told as it happens
     // The last few announcements by number. Only the newest is a child; the
     // older ones stay readable a while for a reader still catching up.
     std::map<int, QString> announcements_;

@@ -51,12 +51,14 @@ struct ScriptedDrawsWindow {
         qttest::ShowActive(window);
     }
     // Starts a game of two people on 15 squares in seat order, every inner
-    // square dealt `event`.
-    void StartTwoPeople(Event event) {
-        shell.QueueDialog({true, [](SetupForm& form) {
+    // square dealt `event`; with `computerFirst` the first seat is the
+    // computer's.
+    void StartTwoPeople(Event event, bool computerFirst = false) {
+        shell.QueueDialog({true, [computerFirst](SetupForm& form) {
                                form.way = "15";
                                form.playerCount = "2";
                                form.shuffle = false;
+                               form.com[0] = computerFirst;
                            }});
         for (int i = 1; i < 15; ++i) random.Push(DealDraw(event, 1));
         random.Push(FaceDraw(3));  // the die face shown at the start
@@ -277,6 +279,36 @@ TEST(BoardAnnouncements, WhatNoReaderReadIsNotToldAsItChanges) {
     for (const auto& change : said.heard)
         if (change.type != QAccessible::ObjectShow) changed.push_back(change.key);
     EXPECT_EQ(changed, (std::vector<ui::BoardAccessible::Key>{{ui::BoardAccessible::Kind::Message, 0}}));
+}
+
+TEST(BoardAnnouncements, AWatchedTurnIsToldInOneLineAsItEnds) {
+    // The computer rolls three and lands on the square's event; the
+    // person's own turn that follows is told in full, step by step.
+    const struct {
+        Event event;
+        std::vector<QString> told;
+    } cases[] = {
+        {Event::Back1,
+         {QStringLiteral("プレーヤー1: 3、一マス戻る、2マス目へ"),
+          QStringLiteral("プレーヤー2さんの番です。\nサイコロをふって下さい。"), QStringLiteral("さいころ")}},
+        {Event::RestOnce,
+         {QStringLiteral("プレーヤー1: 3、一回休み"), QStringLiteral("プレーヤー2さんの番です。\nサイコロをふって下さい。"),
+          QStringLiteral("さいころ")}},
+        // Only the pieces that moved: the second stands on the start.
+        {Event::AllBack3,
+         {QStringLiteral("プレーヤー1: 3、全員三マス戻る、0マス目へ"),
+          QStringLiteral("プレーヤー2さんの番です。\nサイコロをふって下さい。"), QStringLiteral("さいころ")}},
+    };
+    for (const auto& c : cases) {
+        ScriptedDrawsWindow w;
+        Announcements said{w.window, {}};
+        w.StartTwoPeople(c.event, true);
+        w.random.Push({FaceDraw(3), kPlainRoll});
+        said.Take();
+        EXPECT_TRUE(said.Of(QAccessible::ObjectShow).empty()) << "the computer's turn is told once it ends";
+        said.Ticks([&] { return w.window.game().state().CurrentPlayer == 1; });
+        EXPECT_EQ(said.Of(QAccessible::ObjectShow), c.told) << Number(c.event);
+    }
 }
 
 TEST(BoardAnnouncements, NothingIsWorkedOutWhileNoReaderListens) {
