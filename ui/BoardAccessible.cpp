@@ -1,8 +1,11 @@
 #include "ui/BoardAccessible.h"
 
+#include <QGuiApplication>
+#include <QTimer>
 #include <QWindow>
 
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -23,6 +26,8 @@ constexpr int kFixedCount = 4;
 // How many announcements stay readable: a reader that is behind still finds
 // the ones it has yet to present.
 constexpr std::size_t kKeptAnnouncements = 16;
+// How long the board waits for its window to have the focus back.
+constexpr int kAwaitWindowMs = 1000;
 
 // Set while the board raises an event: what Qt reads of an item to send
 // it is no reader asking.
@@ -209,12 +214,41 @@ void AnnounceBoardChanges(BoardWidget& board) {
         accessible->Announce();
 }
 
+void TellWholeBoard(BoardWidget& board) {
+    if (!QAccessible::isActive()) return;
+    if (auto* accessible = dynamic_cast<BoardAccessible*>(QAccessible::queryAccessibleInterface(&board))) {
+        accessible->AddAnnouncement(Narration(board.screen()).Board(board.texts()));
+        accessible->Announce();
+    }
+}
+
+void BoardAccessible::AddAnnouncement(QString text) { requested_.push_back(std::move(text)); }
+
 BoardAccessible::BoardAccessible(BoardWidget* board)
     : QAccessibleWidget(board, QAccessible::Pane), board_(board), announced_(ShownNow(*board)), narration_(board->screen()) {
     QAccessible::installActivationObserver(this);
+    // While another window of the game has the focus (the setup dialog, a
+    // message box), what happens is told only once the board's window has
+    // it back: a screen reader presents the window it comes back to first,
+    // and what it was told before then it throws away. Should the focus go
+    // elsewhere, the board speaks after a second all the same.
+    focusFollower_ = QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, board_, [this](QWindow* now) {
+        QWindow* mine = board_->window()->windowHandle();
+        if (now != nullptr && now != mine) {
+            awaitingWindow_ = true;
+            return;
+        }
+        if (!awaitingWindow_) return;
+        // The board's own interface, asked afresh: the timer may outlive this one.
+        QTimer::singleShot(now == mine ? 0 : kAwaitWindowMs, board_, [board = board_] {
+            if (auto* accessible = dynamic_cast<BoardAccessible*>(QAccessible::queryAccessibleInterface(board)))
+                accessible->WindowHasFocusBack();
+        });
+    });
 }
 
 BoardAccessible::~BoardAccessible() {
+    QObject::disconnect(focusFollower_);
     QAccessible::removeActivationObserver(this);
     for (const auto& [key, id] : items_) QAccessible::deleteAccessibleInterface(id);
 }
@@ -352,7 +386,10 @@ std::vector<BoardAccessible::Change> BoardAccessible::TakeChanges() {
         if (before->second.description != texts.description)
             changes.push_back({QAccessible::DescriptionChanged, key, texts});
     }
-    for (QString& text : narration_.Take(board_->texts())) {
+    std::vector<QString> told = narration_.Take(board_->texts());
+    told.insert(told.end(), std::make_move_iterator(requested_.begin()), std::make_move_iterator(requested_.end()));
+    requested_.clear();
+    for (QString& text : told) {
         const int number = nextAnnouncement_++;
         announcements_.emplace(number, text);
         changes.push_back({QAccessible::ObjectShow, {Kind::Announcement, number}, {std::move(text), {}}});
@@ -366,7 +403,13 @@ std::vector<BoardAccessible::Change> BoardAccessible::TakeChanges() {
     return changes;
 }
 
+void BoardAccessible::WindowHasFocusBack() {
+    awaitingWindow_ = false;
+    if (QAccessible::isActive()) Announce();
+}
+
 void BoardAccessible::Announce() {
+    if (awaitingWindow_) return;  // the changes wait, untaken
     for (const Change& change : TakeChanges()) {
         if (change.type == QAccessible::ObjectDestroyed)
             Remove(change.key, true);

@@ -28,6 +28,10 @@ class BoardWidget;
 // Lets Qt give every board its accessible interface. Safe to call often.
 void InstallBoardAccessibility();
 
+// Tells a listening screen reader the whole board at once (Narration::Board),
+// as a notification; does nothing while none listens.
+void TellWholeBoard(BoardWidget& board);
+
 // Tells listening assistive tools what changed on the board since the last
 // call: texts that changed, squares, panels and pieces that came or went.
 // Does nothing while none listens.
@@ -65,8 +69,14 @@ public:
     // The differences, the items gone first, then the others in the order of
     // the children, then the announcements; the board is then taken as told.
     std::vector<Change> TakeChanges();
-    // Raises an event for every difference.
+    // Raises an event for every difference; while another window of the
+    // game has the focus, nothing, until the board's window has it back.
     void Announce();
+    // Adds a notification of its own, shown with the next Announce().
+    void AddAnnouncement(QString text);
+    // Tells what waited for the board's window to have the focus back.
+    void WindowHasFocusBack();
+    bool awaitingWindow() const { return awaitingWindow_; }
 
     // A reader that starts listening takes the board as it finds it: what
     // changed while nobody listened is not announced.
@@ -94,11 +104,14 @@ private:
     mutable std::map<Key, QAccessible::Id> items_;  // children made so far
     std::map<Key, Texts> announced_;                 // what listeners were last told
     Narration narration_;                            // what is told as it happens
+    std::vector<QString> requested_;                 // told on request, with the next changes
     // The last few announcements by number. Only the newest is a child; the
     // older ones stay readable a while for a reader still catching up.
     std::map<int, QString> announcements_;
     int nextAnnouncement_ = 0;
     mutable bool childrenAsked_ = false;  // a reader has listed the children
+    bool awaitingWindow_ = false;         // another window of the game has the focus
+    QMetaObject::Connection focusFollower_;
 };
 
 }  // namespace masu::ui

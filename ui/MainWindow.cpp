@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "ui/Look.h"
+#include "ui/BoardAccessible.h"
 #include "ui/BoardWidget.h"
 
 #ifdef MASU_HAVE_XCB
@@ -135,6 +136,12 @@ void MainWindow::BuildMenus() {
     QMenu* help = menuBar()->addMenu(ToQString(texts.Translate("menu", "ヘルプ(&H)")));
     aboutAction_ = help->addAction(ToQString(texts.Translate("menu", "バージョン情報(&A)...")));
     connect(aboutAction_, &QAction::triggered, this, [this] { Run([this] { game_.ChooseHelpMenu(HelpMenu::About); }); });
+    // Where every piece stands, told to a screen reader on request.
+    // TRANSLATORS: The Help menu item (key F4) that has the screen reader say
+    // where every piece stands, whose turn it is and who rests.
+    QAction* board = help->addAction(ToQString(texts.Translate("menu", "盤面の読み上げ(&B)")));
+    board->setShortcut(Qt::Key_F4);
+    connect(board, &QAction::triggered, this, [this] { TellWholeBoard(*board_); });
 }
 
 template <class Entry>

@@ -84,6 +84,27 @@ QString Narration::Told(const Watched& turn) const {
                           {{"name", name}, {"turn", parts.join(Translated(kTurnPartsBetween)).toStdString()}}));
 }
 
+QString Narration::Board(const Texts& texts) const {
+    QStringList lines;
+    const QString between = ToQString(texts.Translate("a11y", kTurnPartsBetween));
+    for (int i = 0; i < static_cast<int>(screen_.panels.size()) && i < kMaxPlayers; ++i) {
+        QString line = Shown(screen_.panels[i].caption).replace(u'\n', u' ');
+        if (line.isEmpty()) continue;  // no game played yet
+        const int square = screen_.pieces[i].square;
+        if (screen_.pieces[i].visible && square > 0 && square < static_cast<int>(screen_.squares.size())) {
+            const QString event = Shown(screen_.squares[square].caption).replace(u'\n', u' ');
+            if (!event.isEmpty()) line += between + event;
+        }
+        lines.push_back(line);
+    }
+    const int player = CurrentPlayer();
+    if (player >= 0 && player < static_cast<int>(screen_.names.size()))
+        lines.push_back(ToQString(masu::Translated(texts, "message", kTurnBegins, {{"name", screen_.names[player]}})));
+    const QString info = Shown(screen_.infoBox).trimmed().replace(u'\n', u' ');
+    if (!info.isEmpty()) lines.push_back(info);
+    return lines.join(u'\n');
+}
+
 std::vector<QString> Narration::Take(const Texts& texts) {
     texts_ = &texts;
     const QString message = Shown(screen_.messageLine);

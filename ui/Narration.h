@@ -35,6 +35,10 @@ public:
     std::vector<QString> Take(const Texts& texts);
     // Takes the board as it is now as told, saying nothing of it.
     void Restart();
+    // The whole board on request: each player's panel with the event of the
+    // square their piece stands on, whose turn it is, then the level and the
+    // turn's number; nothing while no game was played.
+    QString Board(const Texts& texts) const;
 
 private:
     // A watched turn while it runs: what it has shown so far.

@@ -102,6 +102,13 @@ SetupDialog::SetupDialog(GameState& state, const Texts& texts, QWidget* parent)
         combo->setGeometry(72, top, 73, 21);
         for (const std::string& entry : entries) combo->addItem(ToQString(entry));
         label->setBuddy(combo);
+        // A screen reader names a list after its caption and says nothing of
+        // its value: the caption reads with the value chosen.
+        const auto tell = [label, combo, caption] {
+            label->setAccessibleName(QString(caption).remove(u'&') + u' ' + combo->currentText());
+        };
+        connect(combo, &QComboBox::currentIndexChanged, label, tell);
+        tell();
         return combo;
     };
     way_ = list(0, ToQString(texts.Translate("dialog", "マス数(&W):")), SetupForm::WayEntries());
@@ -140,7 +147,16 @@ SetupDialog::SetupDialog(GameState& state, const Texts& texts, QWidget* parent)
         row.name->setFont(nameFont);
         // A screen reader names the box after its seat's colour, which the
         // colour word shows only while the seats are not shuffled.
-        row.name->setAccessibleName(ToQString(ColorName(i, texts)));
+        const QString colour = ToQString(ColorName(i, texts));
+        row.name->setAccessibleName(colour);
+        // The seat's mark labels its MAN button: a screen reader says whose
+        // row it enters, by the seat's name or, while it has none, colour.
+        row.color->setBuddy(row.man);
+        const auto tellSeat = [label = row.color, colour](const QString& name) {
+            label->setAccessibleName(name.isEmpty() ? colour : name);
+        };
+        connect(row.name, &QLineEdit::textChanged, row.color, tellSeat);
+        tellSeat({});
     }
     shuffle_ = new QCheckBox(ToQString(texts.Translate("dialog", "シャッフル")), this);
     // "シャッフル" needs one pixel more than 73 in the IPA font: the box

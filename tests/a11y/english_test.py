@@ -60,30 +60,31 @@ MENU_BAR = """\
       [menu item] 'Sound Effects'
   [menu item] 'Help'
     [popup menu] ''
-      [menu item] 'About Masumeguri...'"""
+      [menu item] 'About Masumeguri...'
+      [menu item] 'Read the Board Aloud'"""
 
 SEAT = """\
   [filler] ''
-    [label] '\u25a0'
+    [label] 'Player %d'
     [radio button] 'MAN'
     [radio button] 'COM'
     [text] '%s'"""
 SETUP_DIALOG = """\
 [dialog] 'New Game'
-  [label] 'Squares:'
+  [label] 'Squares: 30'
   [combo box] '30'
     [list] ''
       [list item] '15'
       [list item] '20'
       [list item] '25'
       [list item] '30'
-  [label] 'Players:'
+  [label] 'Players: 4'
   [combo box] '4'
     [list] ''
       [list item] '2'
       [list item] '3'
       [list item] '4'
-  [label] 'Level:'
+  [label] 'Level: Normal'
   [combo box] 'Normal'
     [list] ''
       [list item] 'Easy'
@@ -91,7 +92,7 @@ SETUP_DIALOG = """\
       [list item] 'Hard'
   [push button] 'OK'
   [push button] 'Cancel'
-""" + "\n".join(SEAT % colour for colour in ("Red", "Blue", "Yellow", "Green")) + """
+""" + "\n".join(SEAT % (seat + 1, colour) for seat, colour in enumerate(("Red", "Blue", "Yellow", "Green"))) + """
   [check box] 'Shuffle'"""
 NAMES = ["Player %d" % n for n in range(1, 5)]
 

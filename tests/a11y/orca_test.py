@@ -18,7 +18,8 @@ It plays the recorded game of replay.draws as the screen reader test does
 watches, and checks that Orca spoke each turn of the log of the same draws
 in one line (whose turn, the roll, the square), in order and once each, and
 then the stop, whose box Enter closes. Then a person's turn by keyboard alone: F2, the dialog's
-lists by their access keys, Enter for OK and for the die, each step heard.
+lists by their access keys, each heard with its value, Enter for OK and
+for the die, each step heard, and F4 for the whole board.
 
 Besides its checks it prints figures (no check is made on a time): for each
 message, when it reached Orca, when Orca handed it to the speech server and
@@ -317,9 +318,11 @@ def keyboard_turn(s):
     # the dialog opens on the first list, which Orca may tell before or
     # after the dialog itself (on a busy machine, or not at all), so that
     # list comes last.
-    for key, label in (("alt+d", "難易度(D):"), ("alt+w", "マス数(W):"), ("alt+p", "人数(P):")):
+    # Each says the value it holds.
+    for key, label in (("alt+d", "難易度(D): 普通"), ("alt+w", "マス数(W): 30"), ("alt+p", "人数(P): 4")):
         s.keys(key)
         hear("the list " + label, lambda u: u == label + " combo box.")
+
     s.keys("Return")  # OK: a game of people
     turn = hear("a person's turn", lambda u: u.startswith("notification ") and u.endswith("サイコロをふって下さい。"))
     # What Enter does now, then what it does once the die spins.
@@ -329,7 +332,11 @@ def keyboard_turn(s):
     s.keys("Return")
     face = hear("the die's result", lambda u: u in [told(str(f)) for f in range(1, 8)])
     landing = hear("the landing", lambda u: u.startswith("notification ") and u.endswith("止まりました。"))
-    return turn, roll, stop, face, landing
+    # The whole board on request: each panel with its square's event, whose turn.
+    s.keys("F4")
+    board = hear("the whole board", lambda u: u.startswith("notification MAN プレーヤー1 位置: ")
+                 and "さんの番です。" in u)
+    return turn, roll, stop, face, landing, board
 
 
 class Heard:

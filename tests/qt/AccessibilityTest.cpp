@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -25,6 +26,7 @@
 #include "ui/SetupDialog.h"
 #include "tests/qt/QtTestSupport.h"
 #include "ui/BoardAccessible.h"
+#include "ui/Narration.h"
 
 namespace masu {
 namespace {
@@ -311,6 +313,44 @@ TEST(BoardAnnouncements, AWatchedTurnIsToldInOneLineAsItEnds) {
     }
 }
 
+TEST(BoardAnnouncements, WhatHappensBehindADialogWaitsForTheWindowToHaveTheFocusBack) {
+    ScriptedDrawsWindow w;
+    Announcements said{w.window, {}};
+    EXPECT_FALSE(said.Board().awaitingWindow());
+    QDialog dialog(&w.window);
+    qttest::ShowActive(dialog);
+    EXPECT_TRUE(said.Board().awaitingWindow());
+    dialog.hide();
+    qttest::ShowActive(w.window);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(said.Board().awaitingWindow());
+}
+
+TEST(BoardAnnouncements, TheWholeBoardOnRequestSaysWhereEveryPieceStands) {
+    ScriptedDrawsWindow w;
+    Announcements said{w.window, {}};
+    const ui::Narration narration(w.window.game().screen());
+    EXPECT_EQ(narration.Board(w.window.game().texts()), QString());  // no game yet
+    w.StartTwoPeople(Event::RestOnce);
+    w.random.Push({FaceDraw(2), kPlainRoll});
+    QTest::keyClick(&w.window, Qt::Key_Return);
+    QTest::keyClick(&w.window, Qt::Key_Return);
+    said.Ticks([&] { return w.window.game().state().CurrentPlayer == 1; });
+    // Each panel with the event its piece stands on, whose turn, the info box.
+    EXPECT_EQ(narration.Board(w.window.game().texts()),
+              QStringLiteral("MAN プレーヤー1 位置: 2  休: 1、一回休み\nMAN プレーヤー2 位置: 0  休: 0\n"
+                             "プレーヤー2さんの番です。\n難易度: 普通 1ターン目"));
+    // F4 asks for it; while no reader listens it is never worked out.
+    said.heard.clear();
+    QTest::keyClick(&w.window, Qt::Key_F4);
+    said.Take();
+    EXPECT_TRUE(said.Of(QAccessible::ObjectShow).empty());
+    // Asked for, it is a notification of its own, after what the board tells.
+    said.Board().AddAnnouncement(QStringLiteral("asked"));
+    said.Take();
+    EXPECT_EQ(said.Of(QAccessible::ObjectShow), std::vector<QString>{QStringLiteral("asked")});
+}
+
 TEST(BoardAnnouncements, NothingIsWorkedOutWhileNoReaderListens) {
     ASSERT_FALSE(QAccessible::isActive());
     ScriptedDrawsWindow w;
@@ -341,17 +381,37 @@ TEST(SetupDialogAccessibility, ListsAreLabelledSeatsNamedAndTabReadsInOrder) {
     GameState state;
     ui::SetupDialog dialog(state);
     qttest::ShowActive(dialog);
-    const std::pair<QWidget*, QString> lists[] = {{dialog.wayList(), QStringLiteral("マス数(W):")},
-                                                  {dialog.playerCountList(), QStringLiteral("人数(P):")},
-                                                  {dialog.difficultyList(), QStringLiteral("難易度(D):")}};
-    for (const auto& [list, caption] : lists) {
-        const auto labels = QAccessible::queryAccessibleInterface(list)->relations(QAccessible::Label);
-        ASSERT_EQ(labels.size(), 1) << caption.toStdString();
-        EXPECT_EQ(labels.front().first->text(QAccessible::Name), caption);
+    // Each list's caption reads with the value chosen, as the arrow keys
+    // change it.
+    const auto label = [](QWidget* control) {
+        const auto labels = QAccessible::queryAccessibleInterface(control)->relations(QAccessible::Label);
+        return labels.size() == 1 ? labels.front().first->text(QAccessible::Name) : QStringLiteral("(no one label)");
+    };
+    const struct {
+        QComboBox* list;
+        QString caption, value, below;
+    } lists[] = {{dialog.wayList(), QStringLiteral("マス数(W):"), QStringLiteral("30"), QStringLiteral("15")},
+                 {dialog.playerCountList(), QStringLiteral("人数(P):"), QStringLiteral("4"), QStringLiteral("2")},
+                 {dialog.difficultyList(), QStringLiteral("難易度(D):"), QStringLiteral("普通"),
+                  QStringLiteral("易しい")}};
+    for (const auto& l : lists) {
+        EXPECT_EQ(label(l.list), l.caption + u' ' + l.value);
+        l.list->setFocus();
+        QTest::keyClick(l.list, Qt::Key_Home);
+        EXPECT_EQ(label(l.list), l.caption + u' ' + l.below);
+        QTest::keyClick(l.list, Qt::Key_End);  // all four seats again
     }
+    // Each seat's name box is named after its colour; its MAN button, where
+    // Tab enters the row, after the seat's name, or colour while it has none.
     const QString colours[] = {QStringLiteral("赤"), QStringLiteral("青"), QStringLiteral("黄"), QStringLiteral("緑")};
-    for (int i = 0; i < kMaxPlayers; ++i)
+    for (int i = 0; i < kMaxPlayers; ++i) {
         EXPECT_EQ(QAccessible::queryAccessibleInterface(dialog.nameEdit(i))->text(QAccessible::Name), colours[i]);
+        EXPECT_EQ(label(dialog.manButton(i)), QStringLiteral("プレーヤー%1").arg(i + 1));
+    }
+    dialog.nameEdit(1)->setText(QStringLiteral("ハナコ"));
+    EXPECT_EQ(label(dialog.manButton(1)), QStringLiteral("ハナコ"));
+    dialog.nameEdit(1)->clear();
+    EXPECT_EQ(label(dialog.manButton(1)), QStringLiteral("青"));
 
     // Tab reads the dialog as it is laid out: the lists, the two buttons,
     // each seat's kind and name, the shuffle box, and round again.
