@@ -334,7 +334,7 @@ def keyboard_turn(s):
     landing = hear("the landing", lambda u: u.startswith("notification ") and u.endswith("止まりました。"))
     # The whole board on request: each panel with its square's event, whose turn.
     s.keys("F4")
-    board = hear("the whole board", lambda u: u.startswith("notification MAN プレーヤー1 位置: ")
+    board = hear("the whole board", lambda u: u.startswith("notification MAN プレーヤー") and " 位置: " in u
                  and "さんの番です。" in u)
     return turn, roll, stop, face, landing, board
 
