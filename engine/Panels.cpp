@@ -20,7 +20,7 @@ void RefreshPanels(Screen& screen, const GameState& state, const Texts& texts) {
     // replaces. The rests are a count of turns, in the form the language
     // gives it.
     const std::string kinds[2] = {PlayerKindName(false, texts), PlayerKindName(true, texts)};
-    // Translators: the first line of a player's panel: the seat's kind, MAN
+    // TRANSLATORS: the first line of a player's panel: the seat's kind, MAN
     // or COM as this context translates them, and the player's name.
     const std::string head = texts.Translate("panel", "{kind} {name}");
     for (int i = 0; i < state.PlayerCount; ++i) {

@@ -56,6 +56,12 @@ struct PanelLabel {
     Color back;
     int left = 8, top = 304;
     static constexpr int width = 137, height = 65;
+    // The seat's player's name, as the caption carries it; empty while no
+    // player sits there.
+    std::string_view PlayerName() const {
+        if (caption.names.empty()) return {};
+        return std::string_view(caption.text).substr(caption.names.front().at, caption.names.front().size);
+    }
     bool operator==(const PanelLabel&) const = default;
 };
 

@@ -1,21 +1,21 @@
 # Extracts the template of the game's texts from the sources:
 #   cmake -DROOT=<source dir> -DOUTPUT=<file> [-DCURRENT=<template>] -P MakeTemplate.cmake
 # Every text the player reads is a literal in a call of Translate(context,
-# text), TranslatePlural(context, text, count) or Listed(context, text); a
-# text with {placeholders} is marked python-brace-format, so that msgfmt
-# --check compares a translation's placeholders with it; a comment that
-# begins "Translators:" just before the call goes with the text, for its
-# translators. With CURRENT, the new template is compared with that one
-# instead (all but the header's date), and an out-of-date template is an
-# error.
+# text), TranslatePlural(context, text, count) or Listed(context, text),
+# with a comment just before it that starts "TRANSLATORS:" as the note for
+# its translators. A text with {placeholders} is marked
+# python-brace-format, so that msgfmt --check compares a translation's
+# placeholders with it. With CURRENT, the new template is compared with
+# that one instead (all but the header's date), and an out-of-date
+# template is an error.
 file(GLOB_RECURSE sources RELATIVE ${ROOT} ${ROOT}/engine/*.h ${ROOT}/engine/*.cpp ${ROOT}/cli/*.h
      ${ROOT}/cli/*.cpp ${ROOT}/ui/*.h ${ROOT}/ui/*.cpp)
 list(SORT sources)
 file(READ ${ROOT}/CMakeLists.txt top)
 string(REGEX MATCH "project\\(masumeguri VERSION ([0-9.]+)" _ "${top}")
 execute_process(
-  COMMAND xgettext --from-code=UTF-8 --language=C++ --add-comments=Translators: --keyword --keyword=Translate:1c,2 --keyword=TranslatePlural:1c,2,2 --keyword=Listed:1c,2
-          --add-location=file --package-name=masumeguri --package-version=${CMAKE_MATCH_1}
+  COMMAND xgettext --from-code=UTF-8 --language=C++ --keyword --keyword=Translate:1c,2 --keyword=TranslatePlural:1c,2,2 --keyword=Listed:1c,2
+          --add-comments=TRANSLATORS: --add-location=file --package-name=masumeguri --package-version=${CMAKE_MATCH_1}
           --copyright-holder= --msgid-bugs-address=https://masumeguri.github.io/ --output=${OUTPUT} ${sources}
   WORKING_DIRECTORY ${ROOT}
   RESULT_VARIABLE failed)

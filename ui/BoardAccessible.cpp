@@ -1,9 +1,13 @@
 #include "ui/BoardAccessible.h"
 
+#include <QGuiApplication>
+#include <QTimer>
 #include <QWindow>
 
 #include <cmath>
+#include <iterator>
 #include <string>
+#include <utility>
 
 #include "engine/Screen.h"
 #include "ui/Look.h"
@@ -22,6 +26,23 @@ constexpr int kFixedCount = 4;
 // How many announcements stay readable: a reader that is behind still finds
 // the ones it has yet to present.
 constexpr std::size_t kKeptAnnouncements = 16;
+// How long the board waits for its window to have the focus back.
+constexpr int kAwaitWindowMs = 1000;
+
+// Set while the board raises an event: what Qt reads of an item to send
+// it is no reader asking.
+bool telling = false;
+
+class Telling {
+public:
+    Telling() : before_(std::exchange(telling, true)) {}
+    ~Telling() { telling = before_; }
+    Telling(const Telling&) = delete;
+    Telling& operator=(const Telling&) = delete;
+
+private:
+    bool before_;
+};
 
 // A label text as it reads on the board: each line break shown is one LF.
 QString Shown(const std::string& text) { return ShownLines(text).join(u'\n'); }
@@ -114,6 +135,9 @@ public:
 
     // Called just before the item is deleted, once listeners were told it went.
     void MarkRemoved() { removed_ = true; }
+    // Whether a reader has read the item's texts: only then is it told
+    // when they change.
+    bool asked() const { return asked_; }
 
     bool isValid() const override { return board_ != nullptr && !removed_; }
     QObject* object() const override { return nullptr; }
@@ -130,6 +154,7 @@ public:
 
     QString text(QAccessible::Text t) const override {
         if (!Shows()) return {};
+        if (!telling) asked_ = true;
         if (key_.first == Kind::Announcement) return t == QAccessible::Name ? announcement_ : QString();
         const Texts texts = TextsOf(*board_, key_);
         if (t == QAccessible::Name) return texts.name;
@@ -168,6 +193,7 @@ private:
     Key key_;
     QString announcement_;
     bool removed_ = false;
+    mutable bool asked_ = false;
 };
 
 QAccessibleInterface* BoardFactory(const QString&, QObject* object) {
@@ -188,12 +214,41 @@ void AnnounceBoardChanges(BoardWidget& board) {
         accessible->Announce();
 }
 
+void TellWholeBoard(BoardWidget& board) {
+    if (!QAccessible::isActive()) return;
+    if (auto* accessible = dynamic_cast<BoardAccessible*>(QAccessible::queryAccessibleInterface(&board))) {
+        accessible->AddAnnouncement(Narration(board.screen()).Board(board.texts()));
+        accessible->Announce();
+    }
+}
+
+void BoardAccessible::AddAnnouncement(QString text) { requested_.push_back(std::move(text)); }
+
 BoardAccessible::BoardAccessible(BoardWidget* board)
-    : QAccessibleWidget(board, QAccessible::Pane), board_(board), announced_(ShownNow(*board)), button_(ButtonNow()) {
+    : QAccessibleWidget(board, QAccessible::Pane), board_(board), announced_(ShownNow(*board)), narration_(board->screen()) {
     QAccessible::installActivationObserver(this);
+    // While another window of the game has the focus (the setup dialog, a
+    // message box), what happens is told only once the board's window has
+    // it back: a screen reader presents the window it comes back to first,
+    // and what it was told before then it throws away. Should the focus go
+    // elsewhere, the board speaks after a second all the same.
+    focusFollower_ = QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, board_, [this](QWindow* now) {
+        QWindow* mine = board_->window()->windowHandle();
+        if (now != nullptr && now != mine) {
+            awaitingWindow_ = true;
+            return;
+        }
+        if (!awaitingWindow_) return;
+        // The board's own interface, asked afresh: the timer may outlive this one.
+        QTimer::singleShot(now == mine ? 0 : kAwaitWindowMs, board_, [board = board_] {
+            if (auto* accessible = dynamic_cast<BoardAccessible*>(QAccessible::queryAccessibleInterface(board)))
+                accessible->WindowHasFocusBack();
+        });
+    });
 }
 
 BoardAccessible::~BoardAccessible() {
+    QObject::disconnect(focusFollower_);
     QAccessible::removeActivationObserver(this);
     for (const auto& [key, id] : items_) QAccessible::deleteAccessibleInterface(id);
 }
@@ -223,9 +278,17 @@ BoardAccessible::Key BoardAccessible::KeyAt(int index) const {
     return {Kind::Piece, -1};
 }
 
-int BoardAccessible::childCount() const { return ItemCount() + QAccessibleWidget::childCount(); }
+void BoardAccessible::NoteChildrenAsked() const {
+    if (!telling) childrenAsked_ = true;
+}
+
+int BoardAccessible::childCount() const {
+    NoteChildrenAsked();
+    return ItemCount() + QAccessibleWidget::childCount();
+}
 
 QAccessibleInterface* BoardAccessible::child(int index) const {
+    NoteChildrenAsked();
     if (index < 0) return nullptr;
     const int items = ItemCount();
     if (index < items) return ItemFor(KeyAt(index));
@@ -233,6 +296,7 @@ QAccessibleInterface* BoardAccessible::child(int index) const {
 }
 
 int BoardAccessible::indexOfChild(const QAccessibleInterface* child) const {
+    NoteChildrenAsked();
     if (child == nullptr) return -1;
     const int items = ItemCount();
     if (child->object() == nullptr) {
@@ -269,7 +333,14 @@ QAccessibleInterface* BoardAccessible::ItemFor(const Key& key) const {
     return item;
 }
 
+bool BoardAccessible::Asked(const Key& key) const {
+    const auto made = items_.find(key);
+    return made != items_.end() &&
+           static_cast<BoardItemAccessible*>(QAccessible::accessibleInterface(made->second))->asked();
+}
+
 void BoardAccessible::Raise(const Key& key, QAccessible::Event type) const {
+    const Telling raising;
     QAccessibleEvent event(ItemFor(key), type);
     QAccessible::updateAccessibility(&event);
 }
@@ -278,20 +349,16 @@ void BoardAccessible::Remove(const Key& key, bool tell) {
     const auto made = items_.find(key);
     if (made == items_.end()) return;  // nobody ever saw it
     if (tell) Raise(key, QAccessible::ObjectDestroyed);
+    const Telling removing;
     static_cast<BoardItemAccessible*>(QAccessible::accessibleInterface(made->second))->MarkRemoved();
     QAccessible::deleteAccessibleInterface(made->second);
     items_.erase(made);
 }
 
-QString BoardAccessible::ButtonNow() const {
-    const ButtonState& button = board_->screen().dieButton;
-    return button.enabled ? ToQString(button.caption) : QString();
-}
-
 void BoardAccessible::accessibilityActiveChanged(bool active) {
     if (!active) return;
     announced_ = ShownNow(*board_);
-    button_ = ButtonNow();
+    narration_.Restart();
 }
 
 std::vector<BoardAccessible::Change> BoardAccessible::TakeChanges() {
@@ -300,31 +367,29 @@ std::vector<BoardAccessible::Change> BoardAccessible::TakeChanges() {
     // on is told. So many events would crowd out the rest: a reader behind
     // on its queue drops what is not under its focus.
     if (board_->screen().dieButton.face == ButtonFace::Stop) now[{Kind::Die, 0}] = announced_.at({Kind::Die, 0});
+    // Only what a reader asked about is told: items come and go for one
+    // that listed the board's children, and texts change for one that read
+    // them. The rest would only fill a reader's queue with events it reads
+    // and throws away; on a busy machine Orca then drops what it has not
+    // yet spoken.
     std::vector<Change> changes;
     for (const auto& [key, texts] : announced_)
-        if (!now.contains(key)) changes.push_back({QAccessible::ObjectDestroyed, key, {}});
+        if (!now.contains(key) && items_.contains(key)) changes.push_back({QAccessible::ObjectDestroyed, key, {}});
     for (const auto& [key, texts] : now) {
         const auto before = announced_.find(key);
         if (before == announced_.end()) {
-            changes.push_back({QAccessible::ObjectCreated, key, texts});
+            if (childrenAsked_) changes.push_back({QAccessible::ObjectCreated, key, texts});
             continue;
         }
+        if (!Asked(key)) continue;
         if (before->second.name != texts.name) changes.push_back({QAccessible::NameChanged, key, texts});
         if (before->second.description != texts.description)
             changes.push_back({QAccessible::DescriptionChanged, key, texts});
     }
-    // Told as it happens: a new message; the die's result as the step
-    // counter shows it when it is set (not the count down after it); what
-    // the die button does now, whenever a player may press it anew.
-    const Texts& message = now.at({Kind::Message, 0});
-    const Texts& counter = now.at({Kind::Counter, 0});
-    const QString button = ButtonNow();
-    std::vector<QString> news;
-    if (!message.name.isEmpty() && message.name != announced_.at({Kind::Message, 0}).name) news.push_back(message.name);
-    if (!counter.name.isEmpty() && announced_.at({Kind::Counter, 0}).name.isEmpty()) news.push_back(counter.name);
-    if (!button.isEmpty() && button != button_) news.push_back(button);
-    button_ = button;
-    for (QString& text : news) {
+    std::vector<QString> told = narration_.Take(board_->texts());
+    told.insert(told.end(), std::make_move_iterator(requested_.begin()), std::make_move_iterator(requested_.end()));
+    requested_.clear();
+    for (QString& text : told) {
         const int number = nextAnnouncement_++;
         announcements_.emplace(number, text);
         changes.push_back({QAccessible::ObjectShow, {Kind::Announcement, number}, {std::move(text), {}}});
@@ -338,7 +403,13 @@ std::vector<BoardAccessible::Change> BoardAccessible::TakeChanges() {
     return changes;
 }
 
+void BoardAccessible::WindowHasFocusBack() {
+    awaitingWindow_ = false;
+    if (QAccessible::isActive()) Announce();
+}
+
 void BoardAccessible::Announce() {
+    if (awaitingWindow_) return;  // the changes wait, untaken
     for (const Change& change : TakeChanges()) {
         if (change.type == QAccessible::ObjectDestroyed)
             Remove(change.key, true);

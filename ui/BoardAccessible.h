@@ -4,10 +4,9 @@
 // play), with the texts as they are painted. Changes are announced after
 // each Sync() of the board, and only while an assistive tool listens.
 //
-// What a player is told as it happens (each new message, the die's result as
-// the step counter first shows it, and what the die button does whenever a
-// player may press it anew) also comes as a notification: a child
-// of its own for each, shown once. Screen readers such as Orca speak a
+// What a player is told as it happens (see Narration: a turn of their own
+// step by step, a turn they only watch in one line) comes as a
+// notification: a child of its own for each, shown once. Screen readers such as Orca speak a
 // notification as it shows, wherever the focus is, while they keep quiet
 // about labels that change away from the focus.
 #pragma once
@@ -20,12 +19,18 @@
 #include <utility>
 #include <vector>
 
+#include "ui/Narration.h"
+
 namespace masu::ui {
 
 class BoardWidget;
 
 // Lets Qt give every board its accessible interface. Safe to call often.
 void InstallBoardAccessibility();
+
+// Tells a listening screen reader the whole board at once (Narration::Board),
+// as a notification; does nothing while none listens.
+void TellWholeBoard(BoardWidget& board);
 
 // Tells listening assistive tools what changed on the board since the last
 // call: texts that changed, squares, panels and pieces that came or went.
@@ -64,8 +69,14 @@ public:
     // The differences, the items gone first, then the others in the order of
     // the children, then the announcements; the board is then taken as told.
     std::vector<Change> TakeChanges();
-    // Raises an event for every difference.
+    // Raises an event for every difference; while another window of the
+    // game has the focus, nothing, until the board's window has it back.
     void Announce();
+    // Adds a notification of its own, shown with the next Announce().
+    void AddAnnouncement(QString text);
+    // Tells what waited for the board's window to have the focus back.
+    void WindowHasFocusBack();
+    bool awaitingWindow() const { return awaitingWindow_; }
 
     // A reader that starts listening takes the board as it finds it: what
     // changed while nobody listened is not announced.
@@ -78,11 +89,13 @@ private:
     // The child for a key, made on first use.
     QAccessibleInterface* ItemFor(const Key& key) const;
     void Raise(const Key& key, QAccessible::Event type) const;
+    // Whether a reader has read the item's texts.
+    bool Asked(const Key& key) const;
+    // A reader that lists the board's children is told when they change.
+    void NoteChildrenAsked() const;
     // Deletes the item of a key, if made; tell raises ObjectDestroyed first.
     void Remove(const Key& key, bool tell);
 
-    // The die button's caption while a player may press it, else empty.
-    QString ButtonNow() const;
     // The announcement listed as a child (the newest), if any.
     bool HasAnnouncement() const { return !announcements_.empty(); }
     Key NewestAnnouncement() const { return {Kind::Announcement, announcements_.rbegin()->first}; }
@@ -90,11 +103,15 @@ private:
     BoardWidget* board_;
     mutable std::map<Key, QAccessible::Id> items_;  // children made so far
     std::map<Key, Texts> announced_;                 // what listeners were last told
-    QString button_;                                 // ButtonNow() as last told
+    Narration narration_;                            // what is told as it happens
+    std::vector<QString> requested_;                 // told on request, with the next changes
     // The last few announcements by number. Only the newest is a child; the
     // older ones stay readable a while for a reader still catching up.
     std::map<int, QString> announcements_;
     int nextAnnouncement_ = 0;
+    mutable bool childrenAsked_ = false;  // a reader has listed the children
+    bool awaitingWindow_ = false;         // another window of the game has the focus
+    QMetaObject::Connection focusFollower_;
 };
 
 }  // namespace masu::ui

@@ -16,6 +16,7 @@
 
 #include "ui/HowToPlay.h"
 #include "ui/Look.h"
+#include "ui/BoardAccessible.h"
 #include "ui/BoardWidget.h"
 
 #ifdef MASU_HAVE_XCB
@@ -147,6 +148,12 @@ void MainWindow::BuildMenus() {
         window->raise();
         window->activateWindow();
     });
+    // Where every piece stands, told to a screen reader on request.
+    // TRANSLATORS: The Help menu item (key F4) that has the screen reader say
+    // where every piece stands, whose turn it is and who rests.
+    QAction* board = help->addAction(ToQString(texts.Translate("menu", "盤面の読み上げ(&B)")));
+    board->setShortcut(Qt::Key_F4);
+    connect(board, &QAction::triggered, this, [this] { TellWholeBoard(*board_); });
     aboutAction_ = help->addAction(ToQString(texts.Translate("menu", "バージョン情報(&A)...")));
     connect(aboutAction_, &QAction::triggered, this, [this] { Run([this] { game_.ChooseHelpMenu(HelpMenu::About); }); });
 }

@@ -1,5 +1,6 @@
 #include "ui/SetupDialog.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -60,11 +61,31 @@ protected:
     }
 };
 
+// While the dialog is built it tells screen readers nothing: each caption
+// and setting put into a control not yet shown would be an event of its own,
+// some fifty, more than Orca's queue keeps, and the dialog is read as it
+// shows.
+class QuietWhileBuilt {
+public:
+    QuietWhileBuilt() : active_(QAccessible::isActive()) {
+        if (active_) QAccessible::setActive(false);
+    }
+    ~QuietWhileBuilt() {
+        if (active_) QAccessible::setActive(true);
+    }
+    QuietWhileBuilt(const QuietWhileBuilt&) = delete;
+    QuietWhileBuilt& operator=(const QuietWhileBuilt&) = delete;
+
+private:
+    bool active_;
+};
+
 }  // namespace
 
 SetupDialog::SetupDialog(const SetupForm& last, const Texts& texts, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+    const QuietWhileBuilt quiet;
     setWindowTitle(ToQString(texts.Translate("dialog", "ゲーム開始")));
     const QIcon icon = GameIcon();
     if (!icon.isNull()) setWindowIcon(icon);
@@ -80,6 +101,13 @@ SetupDialog::SetupDialog(const SetupForm& last, const Texts& texts, QWidget* par
         combo->setGeometry(72, top, 73, 21);
         for (const std::string& entry : entries) combo->addItem(ToQString(entry));
         label->setBuddy(combo);
+        // A screen reader names a list after its caption and says nothing of
+        // its value: the caption reads with the value chosen.
+        const auto tell = [label, combo, caption] {
+            label->setAccessibleName(QString(caption).remove(u'&') + u' ' + combo->currentText());
+        };
+        connect(combo, &QComboBox::currentIndexChanged, label, tell);
+        tell();
         return combo;
     };
     way_ = list(0, ToQString(texts.Translate("dialog", "マス数(&W):")), SetupForm::WayEntries());
@@ -118,7 +146,16 @@ SetupDialog::SetupDialog(const SetupForm& last, const Texts& texts, QWidget* par
         row.name->setFont(nameFont);
         // A screen reader names the box after its seat's colour, which the
         // colour word shows only while the seats are not shuffled.
-        row.name->setAccessibleName(ToQString(ColorName(i, texts)));
+        const QString colour = ToQString(ColorName(i, texts));
+        row.name->setAccessibleName(colour);
+        // The seat's mark labels its MAN button: a screen reader says whose
+        // row it enters, by the seat's name or, while it has none, colour.
+        row.color->setBuddy(row.man);
+        const auto tellSeat = [label = row.color, colour](const QString& name) {
+            label->setAccessibleName(name.isEmpty() ? colour : name);
+        };
+        connect(row.name, &QLineEdit::textChanged, row.color, tellSeat);
+        tellSeat({});
     }
     shuffle_ = new QCheckBox(ToQString(texts.Translate("dialog", "シャッフル")), this);
     // "シャッフル" needs one pixel more than 73 in the IPA font: the box

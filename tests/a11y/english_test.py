@@ -62,30 +62,31 @@ MENU_BAR = """\
   [menu item] 'Help'
     [popup menu] ''
       [menu item] 'How to Play...'
+      [menu item] 'Read the Board Aloud'
       [menu item] 'About Masumeguri...'"""
 
 SEAT = """\
   [filler] ''
-    [label] '\u25a0'
+    [label] 'Player %d'
     [radio button] 'MAN'
     [radio button] 'COM'
     [text] '%s'"""
 SETUP_DIALOG = """\
 [dialog] 'New Game'
-  [label] 'Squares:'
+  [label] 'Squares: 30'
   [combo box] '30'
     [list] ''
       [list item] '15'
       [list item] '20'
       [list item] '25'
       [list item] '30'
-  [label] 'Players:'
+  [label] 'Players: 4'
   [combo box] '4'
     [list] ''
       [list item] '2'
       [list item] '3'
       [list item] '4'
-  [label] 'Level:'
+  [label] 'Level: Normal'
   [combo box] 'Normal'
     [list] ''
       [list item] 'Easy'
@@ -93,7 +94,7 @@ SETUP_DIALOG = """\
       [list item] 'Hard'
   [push button] 'OK'
   [push button] 'Cancel'
-""" + "\n".join(SEAT % colour for colour in ("Red", "Blue", "Yellow", "Green")) + """
+""" + "\n".join(SEAT % (seat + 1, colour) for seat, colour in enumerate(("Red", "Blue", "Yellow", "Green"))) + """
   [check box] 'Shuffle'"""
 NAMES = ["Player %d" % n for n in range(1, 5)]
 
@@ -165,7 +166,10 @@ def played_game(s, catalogue):
     """The computer game at the fast speed to its winner, every message
     heard; the board read as the game begins."""
     heard = []
-    message_path = s.board()["message"].path
+    # A reader that has read the message line is told when it changes.
+    line = s.board()["message"]
+    line.get_name()
+    message_path = line.path
 
     def on_name(event):
         if event.source.path == message_path:

@@ -14,10 +14,12 @@ Orca nor that of another run of this test (a decoy named orca shows it each
 run); where the machine gives no namespace, runs take turns.
 
 It plays the recorded game of replay.draws as the screen reader test does
-(the dialog set up by keys) and checks that Orca spoke every message of the
-log of the same draws, in order and once each, and then the stop, whose
-box Enter closes. Then a person's turn by keyboard alone: F2, the dialog's
-lists by their access keys, Enter for OK and for the die, each step heard.
+(the dialog set up by keys), two computer seats whose turns a listener only
+watches, and checks that Orca spoke each turn of the log of the same draws
+in one line (whose turn, the roll, the square), in order and once each, and
+then the stop, whose box Enter closes. Then a person's turn by keyboard alone: F2, the dialog's
+lists by their access keys, each heard with its value, Enter for OK and
+for the die, each step heard, and F4 for the whole board.
 
 Besides its checks it prints figures (no check is made on a time): for each
 message, when it reached Orca, when Orca handed it to the speech server and
@@ -35,6 +37,7 @@ Usage: orca_test.py MASUMEGURI
 import fcntl
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -44,7 +47,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 from xdesktop import Desktop  # noqa: E402
 # The same desktop, bus and replay as the screen reader test.
-from screen_reader_test import DRAWS, SKIP, Failed, equal, missing as missing_for_the_bus  # noqa: E402
+from screen_reader_test import DRAWS, SKIP, Failed, check, equal, missing as missing_for_the_bus  # noqa: E402
 from helpers import in_own_session, program_argument  # noqa: E402
 
 SESSION_MARK = "MASU_ORCA_OWN_SESSION"
@@ -238,20 +241,43 @@ def told(text):
     return "notification " + text + ("." if text[-1].isalnum() else "")
 
 
+LANDING = re.compile(r'"(.*)"マスに止まりました。')
+
+
 def simulated_log(program):
-    """What the game tells in the simulation of the same draws: every message
-    and every roll's result as the step counter shows it."""
+    """What the game tells of each turn in the simulation of the same draws,
+    where both seats are the computer's and every turn is watched: each as
+    (the start of its one line, the caption of the square it landed on or
+    None), the start being the player's name and roll, or a rest as its
+    message says it."""
     run = subprocess.run([program, "--simulate", "1", "--trace", "--draws", DRAWS, "--players", "2",
                           "--squares", "30"], capture_output=True, text=True)
     equal(run.returncode, 3, "the simulation runs out of draws: " + run.stderr)
     log = [json.loads(line) for line in run.stdout.splitlines()]
-    said = []
+    names = next(e for e in log if e["e"] == "seats")["names"]
+    turns = []
     for e in log:
-        if e["e"] == "msg":
-            said.append(e["text"].replace("\n\r", "\n"))
+        if e["e"] == "turn":
+            player, rolled, landed = e["player"], False, None
+            turns.append(None)
         elif e["e"] == "roll":
-            said.append("-1" if e["backward"] else str(e["face"]))
-    return said
+            rolled = True
+            turns[-1] = ["%s: %s" % (names[player], "-1" if e["backward"] else e["face"]), None]
+        elif e["e"] == "msg" and turns and turns[-1] is None:
+            turns[-1] = [e["text"], None]  # a rest, told as the message line says it
+        elif e["e"] == "msg" and rolled and turns[-1][1] is None:
+            landing = LANDING.fullmatch(e["text"])
+            turns[-1][1] = landing.group(1) if landing else ""
+    return [tuple(t) for t in turns]
+
+
+def told_turns(heard, log):
+    """Checks that each turn of the log was said in one line, in order."""
+    equal(len(heard), len(log) + 1, "the turns Orca said, then the stop: %r" % heard)
+    for utterance, (start, caption) in zip(heard, log):
+        check(utterance.startswith(told(start).rstrip(".")) and (caption or "") in utterance,
+              "a turn said as %r, not as %r ... %r" % (utterance, start, caption))
+    equal(heard[-1], told(STOPPED), "the last thing said")
 
 
 def from_game(utterances):
@@ -270,7 +296,7 @@ def replayed_game(s):
     s.keys("Return")
     wait_for(lambda: told(STOPPED) in s.heard()[start:], GAME_SECONDS, "the stop to be heard")
     heard = s.heard()[start:]
-    equal(from_game(heard), [told(t) for t in log + [STOPPED]], "what Orca said of the replayed game")
+    told_turns(from_game(heard), log)
     # A box says why the game stopped and waits for OK: a window of its own
     # with the game's title (the game has other windows, with no title,
     # which no window manager handles).
@@ -304,9 +330,11 @@ def keyboard_turn(s):
     # the dialog opens on the first list, which Orca may tell before or
     # after the dialog itself (on a busy machine, or not at all), so that
     # list comes last.
-    for key, label in (("alt+d", "難易度(D):"), ("alt+w", "マス数(W):"), ("alt+p", "人数(P):")):
+    # Each says the value it holds.
+    for key, label in (("alt+d", "難易度(D): 普通"), ("alt+w", "マス数(W): 30"), ("alt+p", "人数(P): 4")):
         s.keys(key)
         hear("the list " + label, lambda u: pause_aside(u) == label + " combo box")
+
     s.keys("Return")  # OK: a game of people
     turn = hear("a person's turn", lambda u: u.startswith("notification ") and u.endswith("サイコロをふって下さい。"))
     # What Enter does now, then what it does once the die spins.
@@ -316,7 +344,11 @@ def keyboard_turn(s):
     s.keys("Return")
     face = hear("the die's result", lambda u: u in [told(str(f)) for f in range(1, 8)])
     landing = hear("the landing", lambda u: u.startswith("notification ") and u.endswith("止まりました。"))
-    return turn, roll, stop, face, landing
+    # The whole board on request: each panel with its square's event, whose turn.
+    s.keys("F4")
+    board = hear("the whole board", lambda u: u.startswith("notification MAN プレーヤー") and " 位置: " in u
+                 and "さんの番です。" in u)
+    return turn, roll, stop, face, landing, board
 
 
 class Heard:
@@ -384,10 +416,9 @@ def main():
     try:
         s = Session(PROGRAM)
         log, heard = replayed_game(s)
-        print("the replayed game, its log beside what Orca said:")
-        spoken = iter(from_game(heard))
-        for text in log + [STOPPED]:
-            print("  %-40s | %s" % (json.dumps(text, ensure_ascii=False), next(spoken)))
+        print("the replayed game, its turns in the log beside what Orca said:")
+        for turn, said in zip(log + [(STOPPED, None)], from_game(heard)):
+            print("  %-40s | %s" % (json.dumps(turn[0], ensure_ascii=False), said))
         turn_from = len(s.timeline())
         print("a person's turn by keys:", *[json.dumps(u, ensure_ascii=False) for u in keyboard_turn(s)],
               sep="\n  ")

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -25,6 +26,7 @@
 #include "ui/SetupDialog.h"
 #include "tests/qt/QtTestSupport.h"
 #include "ui/BoardAccessible.h"
+#include "ui/Narration.h"
 
 namespace masu {
 namespace {
@@ -51,12 +53,14 @@ struct ScriptedDrawsWindow {
         qttest::ShowActive(window);
     }
     // Starts a game of two people on 15 squares in seat order, every inner
-    // square dealt `event`.
-    void StartTwoPeople(Event event) {
-        shell.QueueDialog({true, [](SetupForm& form) {
+    // square dealt `event`; with `computerFirst` the first seat is the
+    // computer's.
+    void StartTwoPeople(Event event, bool computerFirst = false) {
+        shell.QueueDialog({true, [computerFirst](SetupForm& form) {
                                form.way = "15";
                                form.playerCount = "2";
                                form.shuffle = false;
+                               form.com[0] = computerFirst;
                            }});
         for (int i = 1; i < 15; ++i) random.Push(DealDraw(event, 1));
         random.Push(FaceDraw(3));  // the die face shown at the start
@@ -143,6 +147,14 @@ struct Announcements {
     std::vector<ui::BoardAccessible::Change> heard;
 
     ui::BoardAccessible& Board() { return dynamic_cast<ui::BoardAccessible&>(*BoardInterface(window)); }
+    // Reads every item's texts, as a reader that reviews the whole board.
+    void ReadBoard() {
+        QAccessibleInterface* board = BoardInterface(window);
+        for (int i = 0; i < board->childCount(); ++i) {
+            Name(board->child(i));
+            Description(board->child(i));
+        }
+    }
     void Take() {
         for (ui::BoardAccessible::Change& change : Board().TakeChanges()) heard.push_back(std::move(change));
     }
@@ -167,8 +179,10 @@ TEST(BoardAnnouncements, EveryChangeIsAnnouncedOnceAsItHappens) {
     Announcements said{w.window, {}};
     said.Take();
     ASSERT_TRUE(said.heard.empty());
+    said.ReadBoard();
     w.StartTwoPeople(Event::RestOnce);
     said.Take();
+    said.ReadBoard();  // the pieces that came
 
     // Squares 16 to 30 and panels 2 and 3 went; the two pieces came.
     using Kind = ui::BoardAccessible::Kind;
@@ -243,10 +257,105 @@ TEST(BoardAnnouncements, EveryChangeIsAnnouncedOnceAsItHappens) {
     EXPECT_EQ(Name(told), QStringLiteral("さいころ"));
 }
 
+TEST(BoardAnnouncements, WhatNoReaderReadIsNotToldAsItChanges) {
+    ScriptedDrawsWindow w;
+    Announcements said{w.window, {}};
+    w.StartTwoPeople(Event::RestOnce);
+    w.random.Push({FaceDraw(2), kPlainRoll});
+    for (int press = 0; press < 2; ++press) {
+        QTest::keyClick(&w.window, Qt::Key_Return);
+        said.Take();
+    }
+    said.Ticks([&] { return w.window.game().state().OkAction != AfterOk::Nothing; });
+    // Only what a listener hears wherever the focus is: no square, panel,
+    // line or piece was read, so none is told when it changes or comes.
+    for (const auto& change : said.heard) EXPECT_EQ(change.type, QAccessible::ObjectShow);
+    EXPECT_FALSE(said.heard.empty());
+
+    // The message line once read is told from then on; the rest stays quiet.
+    QAccessibleInterface* line = BoardInterface(w.window)->child(18);
+    EXPECT_EQ(Name(line), QStringLiteral("\"一回休み\"マスに止まりました。"));
+    said.heard.clear();
+    said.Ticks([&] { return w.window.game().state().CurrentPlayer == 1; });
+    std::vector<ui::BoardAccessible::Key> changed;
+    for (const auto& change : said.heard)
+        if (change.type != QAccessible::ObjectShow) changed.push_back(change.key);
+    EXPECT_EQ(changed, (std::vector<ui::BoardAccessible::Key>{{ui::BoardAccessible::Kind::Message, 0}}));
+}
+
+TEST(BoardAnnouncements, AWatchedTurnIsToldInOneLineAsItEnds) {
+    // The computer rolls three and lands on the square's event; the
+    // person's own turn that follows is told in full, step by step.
+    const struct {
+        Event event;
+        std::vector<QString> told;
+    } cases[] = {
+        {Event::Back1,
+         {QStringLiteral("プレーヤー1: 3、一マス戻る、2マス目へ"),
+          QStringLiteral("プレーヤー2さんの番です。\nサイコロをふって下さい。"), QStringLiteral("さいころ")}},
+        {Event::RestOnce,
+         {QStringLiteral("プレーヤー1: 3、一回休み"), QStringLiteral("プレーヤー2さんの番です。\nサイコロをふって下さい。"),
+          QStringLiteral("さいころ")}},
+        // Only the pieces that moved: the second stands on the start.
+        {Event::AllBack3,
+         {QStringLiteral("プレーヤー1: 3、全員三マス戻る、0マス目へ"),
+          QStringLiteral("プレーヤー2さんの番です。\nサイコロをふって下さい。"), QStringLiteral("さいころ")}},
+    };
+    for (const auto& c : cases) {
+        ScriptedDrawsWindow w;
+        Announcements said{w.window, {}};
+        w.StartTwoPeople(c.event, true);
+        w.random.Push({FaceDraw(3), kPlainRoll});
+        said.Take();
+        EXPECT_TRUE(said.Of(QAccessible::ObjectShow).empty()) << "the computer's turn is told once it ends";
+        said.Ticks([&] { return w.window.game().state().CurrentPlayer == 1; });
+        EXPECT_EQ(said.Of(QAccessible::ObjectShow), c.told) << Number(c.event);
+    }
+}
+
+TEST(BoardAnnouncements, WhatHappensBehindADialogWaitsForTheWindowToHaveTheFocusBack) {
+    ScriptedDrawsWindow w;
+    Announcements said{w.window, {}};
+    EXPECT_FALSE(said.Board().awaitingWindow());
+    QDialog dialog(&w.window);
+    qttest::ShowActive(dialog);
+    EXPECT_TRUE(said.Board().awaitingWindow());
+    dialog.hide();
+    qttest::ShowActive(w.window);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(said.Board().awaitingWindow());
+}
+
+TEST(BoardAnnouncements, TheWholeBoardOnRequestSaysWhereEveryPieceStands) {
+    ScriptedDrawsWindow w;
+    Announcements said{w.window, {}};
+    const ui::Narration narration(w.window.game().screen());
+    EXPECT_EQ(narration.Board(w.window.game().texts()), QString());  // no game yet
+    w.StartTwoPeople(Event::RestOnce);
+    w.random.Push({FaceDraw(2), kPlainRoll});
+    QTest::keyClick(&w.window, Qt::Key_Return);
+    QTest::keyClick(&w.window, Qt::Key_Return);
+    said.Ticks([&] { return w.window.game().state().CurrentPlayer == 1; });
+    // Each panel with the event its piece stands on, whose turn, the info box.
+    EXPECT_EQ(narration.Board(w.window.game().texts()),
+              QStringLiteral("MAN プレーヤー1 位置: 2  休: 1、一回休み\nMAN プレーヤー2 位置: 0  休: 0\n"
+                             "プレーヤー2さんの番です。\n難易度: 普通 1ターン目"));
+    // F4 asks for it; while no reader listens it is never worked out.
+    said.heard.clear();
+    QTest::keyClick(&w.window, Qt::Key_F4);
+    said.Take();
+    EXPECT_TRUE(said.Of(QAccessible::ObjectShow).empty());
+    // Asked for, it is a notification of its own, after what the board tells.
+    said.Board().AddAnnouncement(QStringLiteral("asked"));
+    said.Take();
+    EXPECT_EQ(said.Of(QAccessible::ObjectShow), std::vector<QString>{QStringLiteral("asked")});
+}
+
 TEST(BoardAnnouncements, NothingIsWorkedOutWhileNoReaderListens) {
     ASSERT_FALSE(QAccessible::isActive());
     ScriptedDrawsWindow w;
     Announcements said{w.window, {}};
+    said.ReadBoard();
     w.StartTwoPeople(Event::RestOnce);
     // No Sync() compared the board: the changes since it was made are all
     // still there.
@@ -271,17 +380,37 @@ TEST(BoardAnnouncements, NothingIsWorkedOutWhileNoReaderListens) {
 TEST(SetupDialogAccessibility, ListsAreLabelledSeatsNamedAndTabReadsInOrder) {
     ui::SetupDialog dialog(SetupForm::Defaults());
     qttest::ShowActive(dialog);
-    const std::pair<QWidget*, QString> lists[] = {{dialog.wayList(), QStringLiteral("マス数(W):")},
-                                                  {dialog.playerCountList(), QStringLiteral("人数(P):")},
-                                                  {dialog.difficultyList(), QStringLiteral("難易度(D):")}};
-    for (const auto& [list, caption] : lists) {
-        const auto labels = QAccessible::queryAccessibleInterface(list)->relations(QAccessible::Label);
-        ASSERT_EQ(labels.size(), 1) << caption.toStdString();
-        EXPECT_EQ(labels.front().first->text(QAccessible::Name), caption);
+    // Each list's caption reads with the value chosen, as the arrow keys
+    // change it.
+    const auto label = [](QWidget* control) {
+        const auto labels = QAccessible::queryAccessibleInterface(control)->relations(QAccessible::Label);
+        return labels.size() == 1 ? labels.front().first->text(QAccessible::Name) : QStringLiteral("(no one label)");
+    };
+    const struct {
+        QComboBox* list;
+        QString caption, value, below;
+    } lists[] = {{dialog.wayList(), QStringLiteral("マス数(W):"), QStringLiteral("30"), QStringLiteral("15")},
+                 {dialog.playerCountList(), QStringLiteral("人数(P):"), QStringLiteral("4"), QStringLiteral("2")},
+                 {dialog.difficultyList(), QStringLiteral("難易度(D):"), QStringLiteral("普通"),
+                  QStringLiteral("易しい")}};
+    for (const auto& l : lists) {
+        EXPECT_EQ(label(l.list), l.caption + u' ' + l.value);
+        l.list->setFocus();
+        QTest::keyClick(l.list, Qt::Key_Home);
+        EXPECT_EQ(label(l.list), l.caption + u' ' + l.below);
+        QTest::keyClick(l.list, Qt::Key_End);  // all four seats again
     }
+    // Each seat's name box is named after its colour; its MAN button, where
+    // Tab enters the row, after the seat's name, or colour while it has none.
     const QString colours[] = {QStringLiteral("赤"), QStringLiteral("青"), QStringLiteral("黄"), QStringLiteral("緑")};
-    for (int i = 0; i < kMaxPlayers; ++i)
+    for (int i = 0; i < kMaxPlayers; ++i) {
         EXPECT_EQ(QAccessible::queryAccessibleInterface(dialog.nameEdit(i))->text(QAccessible::Name), colours[i]);
+        EXPECT_EQ(label(dialog.manButton(i)), QStringLiteral("プレーヤー%1").arg(i + 1));
+    }
+    dialog.nameEdit(1)->setText(QStringLiteral("ハナコ"));
+    EXPECT_EQ(label(dialog.manButton(1)), QStringLiteral("ハナコ"));
+    dialog.nameEdit(1)->clear();
+    EXPECT_EQ(label(dialog.manButton(1)), QStringLiteral("青"));
 
     // Tab reads the dialog as it is laid out: the lists, the two buttons,
     // each seat's kind and name, the shuffle box, and round again.

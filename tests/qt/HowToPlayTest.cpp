@@ -31,13 +31,14 @@ QAction* HowToPlayAction(ui::MainWindow& window) {
     const QList<QAction*> help = window.aboutAction()->associatedObjects().isEmpty()
                                      ? QList<QAction*>()
                                      : qobject_cast<QMenu*>(window.aboutAction()->associatedObjects().front())->actions();
-    return help.size() == 2 ? help.front() : nullptr;
+    // How to play comes first, About last.
+    return help.size() >= 2 && help.back() == window.aboutAction() ? help.front() : nullptr;
 }
 
 TEST(HowToPlay, OpensUnderF1AboveAboutAsOneWindow) {
     Window w;
     QAction* action = HowToPlayAction(w.window);
-    ASSERT_NE(action, nullptr) << "the Help menu holds How to play and About";
+    ASSERT_NE(action, nullptr) << "the Help menu opens with How to play and ends with About";
     EXPECT_EQ(action->text(), QStringLiteral("[menu|遊び方(&P)...]"));
     EXPECT_EQ(action->shortcut(), QKeySequence(Qt::Key_F1));
     action->trigger();

@@ -1,0 +1,171 @@
+#include "ui/Narration.h"
+
+#include <utility>
+
+#include "engine/Wording.h"
+#include "ui/Look.h"
+
+namespace masu::ui {
+namespace {
+
+// A label text as it reads on the board: each line break shown is one LF.
+QString Shown(const std::string& text) { return ShownLines(text).join(u'\n'); }
+
+QString ButtonNow(const Screen& screen) {
+    return screen.dieButton.enabled ? ToQString(screen.dieButton.caption) : QString();
+}
+
+QString FirstLine(const QString& text) { return text.section(u'\n', 0, 0); }
+
+// The texts of a watched turn told in one line.
+// TRANSLATORS: A turn the listener only watched, told by the screen reader in
+// one line: {name} is the player's, {turn} its parts (the roll, the square's
+// event, where the pieces went), e.g. "プレーヤー2: 6、一マス戻る、5マス目へ".
+constexpr const char* kTurnLine = Listed("a11y", "{name}: {turn}");
+// TRANSLATORS: Put between the parts of a turn told in one line, as in
+// "6、一マス戻る、5マス目へ".
+constexpr const char* kTurnPartsBetween = Listed("a11y", "、");
+// TRANSLATORS: The end of a turn told in one line: the player's piece went to
+// square number {square} (0 is the start).
+constexpr const char* kOwnPieceTo = Listed("a11y", "{square}マス目へ");
+// TRANSLATORS: The end of a turn told in one line: another player's piece,
+// moved by the square's event, went to square number {square}.
+constexpr const char* kOtherPieceTo = Listed("a11y", "{name}は{square}マス目へ");
+// The first lines of the turn messages, as the game words them.
+constexpr const char* kTurnBegins = "{name}さんの番です。";
+constexpr const char* kRests = "{name}さんはお休みです。";
+
+}  // namespace
+
+Narration::Narration(const Screen& screen) : screen_(screen) { Restart(); }
+
+void Narration::Restart() {
+    message_ = Shown(screen_.messageLine.text);
+    counter_ = Shown(screen_.stepCounter);
+    button_ = ButtonNow(screen_);
+    watched_.reset();
+}
+
+QString Narration::Translated(const char* source) const { return ToQString(texts_->Translate("a11y", source)); }
+
+int Narration::CurrentPlayer() const {
+    for (int i = 0; i < static_cast<int>(screen_.panels.size()) && i < kMaxPlayers; ++i)
+        if (screen_.panels[i].back == PlayerColor(i, true)) return i;
+    return -1;
+}
+
+std::string_view Narration::SeatName(int player) const {
+    if (player < 0 || player >= static_cast<int>(screen_.panels.size())) return {};
+    return screen_.panels[player].PlayerName();
+}
+
+QString Narration::TurnMessage(const char* source, int player) const {
+    if (player < 0 || player >= static_cast<int>(screen_.panels.size()) || screen_.panels[player].caption.empty())
+        return {};
+    return ToQString(masu::Translated(*texts_, "message", source, {{"name", SeatName(player)}}).text);
+}
+
+bool Narration::BeginsTurn(const QString& line, int player) const {
+    return !line.isEmpty() && (line == TurnMessage(kTurnBegins, player) || line == TurnMessage(kRests, player));
+}
+
+QString Narration::Told(const Watched& turn) const {
+    QStringList parts = turn.parts;
+    bool moved = false;
+    if (turn.landed) {
+        for (int i = 0; i < kMaxPlayers; ++i) {
+            const int square = screen_.pieces[i].square;
+            if (!screen_.pieces[i].visible || square == turn.landedOn[i]) continue;
+            moved = true;
+            const std::string number = std::to_string(square);
+            parts.push_back(i == turn.player
+                                ? ToQString(Fill(texts_->Translate("a11y", kOwnPieceTo), {{"square", number}}).text)
+                                : ToQString(Fill(texts_->Translate("a11y", kOtherPieceTo),
+                                                 {{"name", SeatName(i)}, {"square", number}})
+                                                .text));
+        }
+    }
+    if (!moved) parts += turn.results;
+    return ToQString(Fill(texts_->Translate("a11y", kTurnLine),
+                          {{"name", SeatName(turn.player)},
+                           {"turn", parts.join(Translated(kTurnPartsBetween)).toStdString()}})
+                         .text);
+}
+
+QString Narration::Board(const Texts& texts) const {
+    QStringList lines;
+    const QString between = ToQString(texts.Translate("a11y", kTurnPartsBetween));
+    for (int i = 0; i < static_cast<int>(screen_.panels.size()) && i < kMaxPlayers; ++i) {
+        QString line = Shown(screen_.panels[i].caption.text).replace(u'\n', u' ');
+        if (line.isEmpty()) continue;  // no game played yet
+        const int square = screen_.pieces[i].square;
+        if (screen_.pieces[i].visible && square > 0 && square < static_cast<int>(screen_.squares.size())) {
+            const QString event = Shown(screen_.squares[square].caption).replace(u'\n', u' ');
+            if (!event.isEmpty()) line += between + event;
+        }
+        lines.push_back(line);
+    }
+    const int player = CurrentPlayer();
+    if (player >= 0 && player < static_cast<int>(screen_.panels.size()))
+        lines.push_back(ToQString(masu::Translated(texts, "message", kTurnBegins, {{"name", SeatName(player)}}).text));
+    const QString info = Shown(screen_.infoBox.text).trimmed().replace(u'\n', u' ');
+    if (!info.isEmpty()) lines.push_back(info);
+    return lines.join(u'\n');
+}
+
+std::vector<QString> Narration::Take(const Texts& texts) {
+    texts_ = &texts;
+    const QString message = Shown(screen_.messageLine.text);
+    const QString counter = Shown(screen_.stepCounter);
+    const QString button = ButtonNow(screen_);
+    const bool newMessage = !message.isEmpty() && message != message_;
+    const bool newRoll = !counter.isEmpty() && counter_.isEmpty();
+    const bool newButton = !button.isEmpty() && button != button_;
+    message_ = message;
+    counter_ = counter;
+    button_ = button;
+
+    std::vector<QString> told;
+    const auto endWatched = [&] {
+        if (watched_) told.push_back(Told(*watched_));
+        watched_.reset();
+    };
+    const int player = CurrentPlayer();
+    const bool playing = screen_.menus.game[Index(GameMenu::Stop)];
+    if (newMessage && (!playing || BeginsTurn(FirstLine(message), player))) {
+        endWatched();
+        // A turn nobody here may play begins with its die button out of
+        // reach: it is told in one line once it ends; a rest, one line
+        // already, at once.
+        if (playing && !screen_.dieButton.enabled) {
+            if (message == TurnMessage(kRests, player))
+                told.push_back(message);
+            else
+                watched_ = Watched{player, {}, {}, {}, false};
+            return told;
+        }
+    } else if (watched_) {
+        if (newRoll) watched_->parts.push_back(counter);
+        if (newMessage) {
+            if (!watched_->landed && !watched_->parts.isEmpty()) {
+                // The landing: the square's event as its caption reads.
+                const int square = screen_.pieces[watched_->player].square;
+                QString caption = square >= 0 && square < static_cast<int>(screen_.squares.size())
+                                      ? Shown(screen_.squares[square].caption).replace(u'\n', u' ')
+                                      : QString();
+                watched_->parts.push_back(caption.isEmpty() ? message : caption);
+                watched_->landed = true;
+                for (int i = 0; i < kMaxPlayers; ++i) watched_->landedOn[i] = screen_.pieces[i].square;
+            } else {
+                watched_->results.push_back(message);
+            }
+        }
+        return told;
+    }
+    if (newMessage) told.push_back(message);
+    if (newRoll) told.push_back(counter);
+    if (newButton) told.push_back(button);
+    return told;
+}
+
+}  // namespace masu::ui
