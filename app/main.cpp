@@ -1,6 +1,7 @@
 // The game's executable: reads the command line, makes sure there is a
 // desktop to show the window on, and wires the main window to the shell.
 #include <QApplication>
+#include <QCoreApplication>
 
 #include <iostream>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "engine/Ports.h"
 #include "engine/Version.h"
 #include "locale/PlayerTexts.h"
+#include "net/Hosting.h"
 #include "sim/DrawsFile.h"
 #include "sim/Output.h"
 #include "sim/Simulation.h"
@@ -48,6 +50,22 @@ int main(int argc, char** argv) {
             return 2;
         }
         random = std::make_unique<masu::sim::RecordedDraws>(*parsed.options.drawsPath, std::move(draws.draws), seed);
+    }
+    // A hosted game needs no window and no display.
+    if (parsed.options.host) {
+        const masu::cli::GameOptions& o = parsed.options;
+        masu::net::HostSetup setup;
+        const std::vector<bool> players = o.players.value_or(std::vector<bool>{false, false});
+        setup.players = static_cast<int>(players.size());
+        for (std::size_t seat = 0; seat < players.size(); ++seat) setup.com[seat] = players[seat];
+        setup.squares = o.track.value_or(setup.squares);
+        setup.difficulty = o.difficulty.value_or(setup.difficulty);
+        setup.speed = static_cast<masu::SpeedMenu>(o.pace.value_or(masu::Index(setup.speed)));
+        int coreArgc = 1;
+        char* coreArgv[] = {argv[0], nullptr};
+        QCoreApplication core(coreArgc, coreArgv);
+        return masu::net::ServeRoom(setup, *random, *texts, o.listen.value_or(""), o.port.value_or(0), std::cout,
+                                    std::cerr);
     }
     // Qt's -platform and -display win over the environment, in the check
     // for a desktop as in Qt.

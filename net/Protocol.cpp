@@ -336,8 +336,8 @@ const std::vector<Shape>& Shapes() {
         {"join", Message::Kind::Join, {"room"}, {"seat"}},
         {"press", Message::Kind::Press, {"face"}, {}},
         {"welcome", Message::Kind::Welcome, {"seat"}, {}},
-        {"screen", Message::Kind::Screen, {"seq", "screen", "sounds"}, {}},
-        {"delta", Message::Kind::Delta, {"seq", "changes", "sounds"}, {}},
+        {"screen", Message::Kind::Screen, {"seq", "screen", "player", "sounds"}, {}},
+        {"delta", Message::Kind::Delta, {"seq", "changes", "player", "sounds"}, {}},
         {"error", Message::Kind::Error, {"code", "text"}, {}},
     };
     return shapes;
@@ -447,6 +447,8 @@ Read ReadMessage(const QByteArray& text, qsizetype longest, const std::set<Messa
         message.screen = whole ? Screen{} : mirrored;
         if (!NumberCodec<std::int64_t>(0, 1e15).take(message.seq, value("seq")).empty()) {
             error = "\"seq\" is a count from 0";
+        } else if (!NumberCodec<int>(-1, kMaxPlayers - 1).take(message.player, value("player")).empty()) {
+            error = "\"player\" is a seat from 0 to " + std::to_string(kMaxPlayers - 1) + ", or -1";
         } else if (!screen.isObject()) {
             error = "the screen is not an object";
         } else if (std::string e = TakeMembers(ScreenMembers(), screen.toObject(), message.screen, whole); !e.empty()) {
@@ -507,18 +509,20 @@ QByteArray ErrorMessage(Refusal refusal, const std::string& text) {
                               {QStringLiteral("text"), QString::fromStdString(text)}});
 }
 
-QByteArray ScreenMessage(std::int64_t seq, const Screen& screen, const std::vector<int>& sounds) {
+QByteArray ScreenMessage(std::int64_t seq, const Screen& screen, int player, const std::vector<int>& sounds) {
     return Envelope("screen", {{QStringLiteral("seq"), static_cast<qint64>(seq)},
                                {QStringLiteral("screen"), PutMembers<Screen>(ScreenMembers(), nullptr, screen)},
+                               {QStringLiteral("player"), player},
                                {QStringLiteral("sounds"), PutSounds(sounds)}});
 }
 
 std::optional<QByteArray> DeltaMessage(std::int64_t seq, const Screen& before, const Screen& after,
-                                       const std::vector<int>& sounds) {
+                                       int playerBefore, int player, const std::vector<int>& sounds) {
     const QJsonObject changes = PutMembers(ScreenMembers(), &before, after);
-    if (changes.isEmpty() && sounds.empty()) return std::nullopt;
+    if (changes.isEmpty() && player == playerBefore && sounds.empty()) return std::nullopt;
     return Envelope("delta", {{QStringLiteral("seq"), static_cast<qint64>(seq)},
                               {QStringLiteral("changes"), changes},
+                              {QStringLiteral("player"), player},
                               {QStringLiteral("sounds"), PutSounds(sounds)}});
 }
 

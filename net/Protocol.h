@@ -37,6 +37,7 @@ struct Message {
     ButtonFace face = ButtonFace::Roll;  // Press: the face the player pressed
     std::int64_t seq = 0;        // Screen, Delta: the host's count of screens sent
     masu::Screen screen;         // Screen, Delta: the model after the message
+    int player = -1;             // Screen, Delta: the seat whose turn it is; -1 outside a game
     std::vector<int> sounds;     // Screen, Delta: sounds the host played since the last
     Refusal refusal = Refusal::Malformed;  // Error
     std::string text;            // Error: what went wrong, for people
@@ -61,11 +62,11 @@ QByteArray PressMessage(ButtonFace face);
 QByteArray WelcomeMessage(int seat);
 QByteArray ErrorMessage(Refusal refusal, const std::string& text);
 // The whole screen, for a window that has just joined.
-QByteArray ScreenMessage(std::int64_t seq, const masu::Screen& screen, const std::vector<int>& sounds);
-// What changed from `before` to `after`; none when nothing did and no sound
-// was played.
+QByteArray ScreenMessage(std::int64_t seq, const masu::Screen& screen, int player, const std::vector<int>& sounds);
+// What changed from `before` to `after`; none when nothing did, the turn
+// stayed with `player` and no sound was played.
 std::optional<QByteArray> DeltaMessage(std::int64_t seq, const masu::Screen& before, const masu::Screen& after,
-                                       const std::vector<int>& sounds);
+                                       int playerBefore, int player, const std::vector<int>& sounds);
 
 // The name of a refusal's code in messages ("version", "room", ...).
 const char* RefusalCode(Refusal refusal);

@@ -31,10 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const Read read = ReadHostMessage(text, base); read.message && read.message->kind != Message::Kind::Error &&
                                                        read.message->kind != Message::Kind::Welcome) {
         const Message& m = *read.message;
-        const Read whole = ReadHostMessage(ScreenMessage(m.seq, m.screen, m.sounds), base);
-        Check(whole.message && whole.message->screen == m.screen && whole.message->sounds == m.sounds,
+        const Read whole = ReadHostMessage(ScreenMessage(m.seq, m.screen, m.player, m.sounds), base);
+        Check(whole.message && whole.message->screen == m.screen && whole.message->sounds == m.sounds &&
+                  whole.message->player == m.player,
               "a screen read back differently whole");
-        if (const auto delta = DeltaMessage(m.seq, base, m.screen, m.sounds)) {
+        if (const auto delta = DeltaMessage(m.seq, base, m.screen, -1, m.player, m.sounds)) {
             const Read back = ReadHostMessage(*delta, base);
             Check(back.message && back.message->screen == m.screen, "a screen read back differently as a delta");
         }

@@ -34,13 +34,13 @@ TEST(Protocol, EveryScreenOfAGameReadsBackEqualWholeAndAsDeltas) {
     ASSERT_GT(screens.size(), 100u);
     // Whole screens now and then (each is a few kilobytes), every change as a delta.
     for (std::size_t i = 0; i < screens.size(); i += 16) {
-        const Read whole = ReadHostMessage(ScreenMessage(static_cast<std::int64_t>(i), screens[i], {}), Screen{});
+        const Read whole = ReadHostMessage(ScreenMessage(static_cast<std::int64_t>(i), screens[i], 1, {}), Screen{});
         ASSERT_TRUE(whole.message) << whole.error;
         ASSERT_EQ(whole.message->screen, screens[i]) << "whole screen " << i;
     }
     Screen mirrored = screens[0];
     for (std::size_t i = 1; i < screens.size(); ++i) {
-        const std::optional<QByteArray> delta = DeltaMessage(static_cast<std::int64_t>(i), screens[i - 1], screens[i], {});
+        const std::optional<QByteArray> delta = DeltaMessage(static_cast<std::int64_t>(i), screens[i - 1], screens[i], 1, 1, {});
         ASSERT_TRUE(delta) << "screen " << i << " differs, so a delta is due";
         const Read read = ReadHostMessage(*delta, mirrored);
         ASSERT_TRUE(read.message) << read.error << "\n" << delta->toStdString();
@@ -52,8 +52,11 @@ TEST(Protocol, EveryScreenOfAGameReadsBackEqualWholeAndAsDeltas) {
 
 TEST(Protocol, NoDeltaWhenNothingChangedButSoundsGoAlone) {
     const Screen screen;
-    EXPECT_FALSE(DeltaMessage(1, screen, screen, {}));
-    const std::optional<QByteArray> sound = DeltaMessage(2, screen, screen, {101, 103});
+    EXPECT_FALSE(DeltaMessage(1, screen, screen, 0, 0, {}));
+    const std::optional<QByteArray> turn = DeltaMessage(1, screen, screen, 0, 1, {});
+    ASSERT_TRUE(turn) << "the turn passed on";
+    EXPECT_EQ(ReadHostMessage(*turn, screen).message->player, 1);
+    const std::optional<QByteArray> sound = DeltaMessage(2, screen, screen, 0, 0, {101, 103});
     ASSERT_TRUE(sound);
     const Read read = ReadHostMessage(*sound, screen);
     ASSERT_TRUE(read.message) << read.error;
@@ -122,21 +125,23 @@ TEST(Protocol, BadClientMessagesAreRefusedWhole) {
 TEST(Protocol, BadDeltasChangeNothing) {
     const Screen before = ScreensOfAGame().at(1);
     const char* const bad[] = {
-        R"({"version":1,"type":"delta","seq":1,"changes":{"squares":{"size":40,"set":[]}},"sounds":[]})",
-        R"({"version":1,"type":"delta","seq":1,"changes":{"squares":{"size":32,"set":[]}},"sounds":[]})",
-        R"({"version":1,"type":"delta","seq":1,"changes":{"pieces":{"size":3,"set":[]}},"sounds":[]})",
-        R"({"version":1,"type":"delta","seq":1,"changes":{"pieces":{"size":4,"set":[[4,{}]]}},"sounds":[]})",
-        R"({"version":1,"type":"delta","seq":1,"changes":{"pieces":{"size":4,"set":[[0,{"left":1}]]}},"sounds":[]})",
-        R"({"version":1,"type":"delta","seq":1,"changes":{"windowBack":[0,0,256]},"sounds":[]})",
-        R"({"version":1,"type":"delta","seq":1,"changes":{"windowBack":[0,0]},"sounds":[]})",
-        R"({"version":1,"type":"delta","seq":1,"changes":{"timerInterval":0},"sounds":[]})",
-        R"({"version":1,"type":"delta","seq":1,"changes":{"messageLine":5},"sounds":[]})",
-        R"({"version":1,"type":"delta","seq":1,"changes":{"colour":"red"},"sounds":[]})",
-        R"({"version":1,"type":"delta","seq":1,"changes":{"names":["a","b","c","d","e"]},"sounds":[]})",
-        R"({"version":1,"type":"delta","seq":1,"changes":{},"sounds":[104]})",
-        R"({"version":1,"type":"delta","seq":-1,"changes":{},"sounds":[]})",
-        R"({"version":1,"type":"delta","seq":1,"changes":[],"sounds":[]})",
-        R"({"version":1,"type":"screen","seq":1,"screen":{},"sounds":[]})",  // a whole screen lacks its members
+        R"({"version":1,"type":"delta","seq":1,"player":0,"changes":{"squares":{"size":40,"set":[]}},"sounds":[]})",
+        R"({"version":1,"type":"delta","seq":1,"player":0,"changes":{"squares":{"size":32,"set":[]}},"sounds":[]})",
+        R"({"version":1,"type":"delta","seq":1,"player":0,"changes":{"pieces":{"size":3,"set":[]}},"sounds":[]})",
+        R"({"version":1,"type":"delta","seq":1,"player":0,"changes":{"pieces":{"size":4,"set":[[4,{}]]}},"sounds":[]})",
+        R"({"version":1,"type":"delta","seq":1,"player":0,"changes":{"pieces":{"size":4,"set":[[0,{"left":1}]]}},"sounds":[]})",
+        R"({"version":1,"type":"delta","seq":1,"player":0,"changes":{"windowBack":[0,0,256]},"sounds":[]})",
+        R"({"version":1,"type":"delta","seq":1,"player":0,"changes":{"windowBack":[0,0]},"sounds":[]})",
+        R"({"version":1,"type":"delta","seq":1,"player":0,"changes":{"timerInterval":0},"sounds":[]})",
+        R"({"version":1,"type":"delta","seq":1,"player":0,"changes":{"messageLine":5},"sounds":[]})",
+        R"({"version":1,"type":"delta","seq":1,"player":0,"changes":{"colour":"red"},"sounds":[]})",
+        R"({"version":1,"type":"delta","seq":1,"player":0,"changes":{"names":["a","b","c","d","e"]},"sounds":[]})",
+        R"({"version":1,"type":"delta","seq":1,"player":0,"changes":{},"sounds":[104]})",
+        R"({"version":1,"type":"delta","seq":-1,"player":0,"changes":{},"sounds":[]})",
+        R"({"version":1,"type":"delta","seq":1,"player":0,"changes":[],"sounds":[]})",
+        R"({"version":1,"type":"screen","seq":1,"player":0,"screen":{},"sounds":[]})",
+        R"({"version":1,"type":"delta","seq":1,"player":4,"changes":{},"sounds":[]})",
+        R"({"version":1,"type":"delta","seq":1,"changes":{},"sounds":[]})",  // a whole screen lacks its members
         R"({"version":1,"type":"join","room":"ab"})",                         // the client's message
         R"({"version":1,"type":"error","code":"bored","text":"x"})",
     };
@@ -146,7 +151,7 @@ TEST(Protocol, BadDeltasChangeNothing) {
         EXPECT_FALSE(read.error.empty()) << text;
     }
     const Read longLine = ReadHostMessage(
-        QByteArray(R"({"version":1,"type":"delta","seq":1,"changes":{"messageLine":")") + QByteArray(3000, 'x') +
+        QByteArray(R"({"version":1,"type":"delta","seq":1,"player":0,"changes":{"messageLine":")") + QByteArray(3000, 'x') +
             R"("},"sounds":[]})",
         before);
     EXPECT_FALSE(longLine.message);
