@@ -5,15 +5,18 @@
 
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/GameOptions.h"
 #include "cli/QtOptions.h"
+#include "cli/Text.h"
 #include "engine/Ports.h"
 #include "engine/Version.h"
 #include "locale/PlayerTexts.h"
 #include "net/Hosting.h"
+#include "net/Joined.h"
 #include "sim/DrawsFile.h"
 #include "sim/Output.h"
 #include "sim/Simulation.h"
@@ -40,6 +43,15 @@ int main(int argc, char** argv) {
     if (parsed.options.help) return masu::sim::WriteWhole(std::cout, std::cerr, masu::cli::GameUsageText(*texts));
     if (parsed.options.version) {
         return masu::sim::WriteWhole(std::cout, std::cerr, std::string("masumeguri ") + masu::kVersion + "\n");
+    }
+    std::optional<masu::net::Invitation> invitation;
+    if (parsed.options.join) {
+        invitation = masu::net::ReadInvitation(QString::fromStdString(*parsed.options.join));
+        if (!invitation) {
+            std::cerr << "masumeguri: --join needs an invitation ws://HOST:PORT/CODE, not '"
+                      << masu::cli::Shown(*parsed.options.join) << "'\n";
+            return 2;
+        }
     }
     const std::uint64_t seed = parsed.options.seed.value_or(masu::sim::ClockSeed());
     std::unique_ptr<masu::RandomSource> random = std::make_unique<masu::SeededRandom>(seed);
@@ -115,8 +127,17 @@ int main(int argc, char** argv) {
 
     masu::ui::QtDialogs dialogs(*texts);
     masu::ui::SoundPlayer sound;
-    masu::ui::MainWindow window(*random, dialogs, sound, *texts);
-    dialogs.SetMainWindow(&window);
-    window.show();
+    // A joined window shows the host's game; its own stays idle.
+    std::unique_ptr<masu::net::Joined> joined;
+    std::unique_ptr<masu::ui::MainWindow> window;
+    if (invitation) {
+        joined = std::make_unique<masu::net::Joined>(sound, *texts);
+        window = std::make_unique<masu::ui::MainWindow>(*joined, *random, dialogs, sound, *texts);
+        joined->Open(*invitation, parsed.options.player);
+    } else {
+        window = std::make_unique<masu::ui::MainWindow>(*random, dialogs, sound, *texts);
+    }
+    dialogs.SetMainWindow(window.get());
+    window->show();
     return QApplication::exec();
 }

@@ -57,6 +57,7 @@ public:
     std::optional<QByteArray> TakeDelta();
     // The screen as the last delta left it, whole, for a window that joins now.
     QByteArray WholeScreen() const { return ScreenMessage(seq_, sent_, sentPlayer_, {}); }
+    std::int64_t seq() const { return seq_; }  // screens sent
     // The seat whose turn it is, -1 outside a game.
     int Player() const { return game_.Playing() ? game_.state().CurrentPlayer : -1; }
 
