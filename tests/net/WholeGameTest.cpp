@@ -1,6 +1,9 @@
-// Joined windows, each a process of its own (the game's window, offscreen)
-// on real loopback sockets, and what they tell their players when the link
-// ends.
+// A whole game of a host and two joined windows, each window a process of
+// its own (the game's window, offscreen) on real loopback sockets. The host
+// runs here, tick by tick, from a seed. At every turn and before every
+// press each window mirrors exactly the host's screen, only the window of
+// the player whose turn it is has its die button enabled, and a click on
+// the other window's die button changes nothing.
 #include "net/HostServer.h"
 #include "net/RoomCode.h"
 
@@ -93,6 +96,73 @@ private:
     QProcess process_;
     std::string lost_;
 };
+
+TEST(WholeGame, TwoJoinedWindowsMirrorTheHostAndPressOnlyForTheirSeats) {
+    SeededRandom random(11);
+    HostSetup setup;
+    setup.players = 3;
+    setup.com = {false, true, false, false};
+    setup.squares = kShortestTrack;
+    setup.speed = SpeedMenu::Fast;
+    Room room(NewRoomCode(), setup, random);
+    HostServer server(room);
+    server.TickByHand();
+    ASSERT_EQ(server.Listen(QHostAddress::LocalHost, 0), "");
+    const QString invitation = server.Invitation(QStringLiteral("127.0.0.1"));
+
+    std::array<std::unique_ptr<Window>, kMaxPlayers> windows;
+    windows[0] = std::make_unique<Window>(invitation, 0);
+    windows[2] = std::make_unique<Window>(invitation, 2);
+    ASSERT_TRUE(Until([&room] { return room.game().Playing(); })) << "the windows did not join";
+
+    // Every window has the host's screen, and only the window whose turn it
+    // is may press.
+    const auto checkMirrors = [&] {
+        for (int seat : {0, 2}) {
+            const std::optional<Window::Mirror> mirror = windows[seat]->Caught(room.seq());
+            ASSERT_TRUE(mirror) << "seat " << seat;
+            ASSERT_EQ(mirror->screen, room.game().screen()) << "seat " << seat << " at turn " << room.game().state().TurnNumber;
+            ASSERT_EQ(mirror->player, room.Player());
+            const bool mine = room.Player() == seat && room.game().screen().dieButton.enabled;
+            ASSERT_EQ(mirror->buttonEnabled, mine) << "seat " << seat;
+        }
+    };
+    int turns = 0, presses = 0;
+    int lastTurn = -1, lastPlayer = -1;
+    for (int step = 0; step < 200'000 && !room.Over(); ++step) {
+        const GameState& state = room.game().state();
+        const bool newTurn = state.TurnNumber != lastTurn || state.CurrentPlayer != lastPlayer;
+        const bool waits = room.game().screen().dieButton.enabled;
+        if (newTurn || waits) {
+            ASSERT_NO_FATAL_FAILURE(checkMirrors());
+            turns += newTurn ? 1 : 0;
+            lastTurn = state.TurnNumber;
+            lastPlayer = state.CurrentPlayer;
+        }
+        if (!waits) {
+            server.RunTick();
+            continue;
+        }
+        const int player = state.CurrentPlayer;
+        const int other = player == 0 ? 2 : 0;
+        const std::int64_t seq = room.seq();
+        const Screen before = room.game().screen();
+        windows[other]->Press();
+        // The other window's screen after its click shows the host has had
+        // time to read anything it could have sent.
+        ASSERT_TRUE(windows[other]->Caught(seq));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(room.game().screen(), before) << "seat " << other << " pressed for seat " << player;
+        windows[player]->Press();
+        ASSERT_TRUE(Until([&] { return room.game().screen() != before; })) << "seat " << player << "'s press was lost";
+        ++presses;
+    }
+    ASSERT_TRUE(room.Over());
+    ASSERT_NO_FATAL_FAILURE(checkMirrors());
+    EXPECT_NE(room.game().screen().messageLine.find("さんの優勝です!!"), std::string::npos);
+    EXPECT_GT(turns, 3);
+    EXPECT_GT(presses, 3);
+}
 
 // The host goes away mid-game: the window says so, shows it on its message
 // line and stays open, its die button disabled.
