@@ -97,7 +97,10 @@ void Joined::Show() {
 }
 
 void Joined::PressDieButton() {
-    if (!shown_.dieButton.enabled) return;
+    // One press a screen: a held key repeats faster than the host answers,
+    // and the host takes a press only for the face it shows.
+    if (!shown_.dieButton.enabled || pressedAt_ == seq_) return;
+    pressedAt_ = seq_;
     socket_.sendTextMessage(QString::fromUtf8(PressMessage(shown_.dieButton.face)));
 }
 

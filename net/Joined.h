@@ -50,7 +50,8 @@ public:
     std::int64_t seq() const { return seq_; }
     bool linked() const { return !note_; }
 
-    // The die button: sent as this seat's press when it is enabled.
+    // The die button: sent as this seat's press when it is enabled, once a
+    // screen from the host.
     void PressDieButton();
     // The window's own sound switch.
     void SwitchSound();
@@ -73,6 +74,7 @@ private:
     Screen mirrored_;  // the host's, as its messages left it
     int player_ = -1;  // whose turn it is on the host
     std::int64_t seq_ = 0;
+    std::optional<std::int64_t> pressedAt_;  // the screen the last press was sent on
     Screen shown_;
     bool sound_ = true;
     std::optional<std::string> note_;  // once the link has ended

@@ -3,6 +3,7 @@
 // told why and disconnected while the room and the other peers go on.
 #include "net/HostServer.h"
 
+#include "net/Joined.h"
 #include "net/RoomCode.h"
 
 #include <QCoreApplication>
@@ -159,6 +160,32 @@ TEST(Server, APeerPressesOnlyForItsOwnSeat) {
     EXPECT_EQ(hosted.room.game().screen().dieButton.face, ButtonFace::Stop);
     EXPECT_FALSE(seat1->closed) << "a press out of turn is no fault";
     EXPECT_NE(hosted.room.game().screen(), before);
+}
+
+// A held key presses the window's die button again and again before the
+// host answers: the window sends one press a screen, so a host that lets a
+// peer send only the join and one press keeps it.
+TEST(Server, AJoinedWindowSendsOnePressAScreen) {
+    SeededRandom random(3);
+    Room room(NewRoomCode(), HostSetup{}, random);
+    HostServer server(room, PeerLimits{3, 0});
+    server.TickByHand();
+    ASSERT_EQ(server.Listen(QHostAddress::LocalHost, 0), "");
+    Silence silence;
+    Joined joined(silence, OwnTexts());
+    joined.Open(*ReadInvitation(server.Invitation(QStringLiteral("127.0.0.1"))), 0);
+    Peer other(server.port());
+    other.Send(JoinMessage(room.code(), 1));
+    ASSERT_TRUE(Until([&] { return room.game().Playing() && joined.seq() == room.seq(); }));
+    ASSERT_TRUE(joined.screen().dieButton.enabled);
+    const std::int64_t seq = joined.seq();
+    for (int i = 0; i < 5; ++i) joined.PressDieButton();
+    ASSERT_TRUE(Until([&] { return joined.seq() > seq; }));
+    EXPECT_TRUE(room.game().state().Rolling);
+    joined.PressDieButton();  // the stop, on the new screen: the third message
+    ASSERT_TRUE(Until([&] { return !room.game().state().Rolling || !joined.linked(); }));
+    EXPECT_TRUE(joined.linked());
+    EXPECT_EQ(server.peers(), 2);
 }
 
 TEST(RoomCode, IsLongRandomAndComparedWhole) {

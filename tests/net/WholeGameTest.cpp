@@ -105,7 +105,8 @@ TEST(WholeGame, TwoJoinedWindowsMirrorTheHostAndPressOnlyForTheirSeats) {
     setup.squares = kShortestTrack;
     setup.speed = SpeedMenu::Fast;
     Room room(NewRoomCode(), setup, random);
-    HostServer server(room);
+    // Game time runs faster than the clock here: no press is a flood.
+    HostServer server(room, PeerLimits{1e9, 1e9});
     server.TickByHand();
     ASSERT_EQ(server.Listen(QHostAddress::LocalHost, 0), "");
     const QString invitation = server.Invitation(QStringLiteral("127.0.0.1"));
@@ -175,6 +176,7 @@ TEST(WholeGame, AWindowWhoseHostIsLostSaysSoAndStaysOpen) {
     Window window(server->Invitation(QStringLiteral("127.0.0.1")), 0);
     Window other(server->Invitation(QStringLiteral("127.0.0.1")), 1);
     ASSERT_TRUE(Until([&room] { return room->game().Playing(); }));
+    ASSERT_TRUE(window.Caught(room->seq())) << "the window has its seat and the board";
     server.reset();
     room.reset();
     EXPECT_EQ(window.Lost(), "ホストとの接続が切れました。");
@@ -189,6 +191,7 @@ TEST(WholeGame, AWindowToldOfAnotherVersionNamesBoth) {
     ASSERT_TRUE(host.listen(QHostAddress::LocalHost, 0));
     QObject::connect(&host, &QWebSocketServer::newConnection, [&host] {
         QWebSocket* peer = host.nextPendingConnection();
+        peer->setParent(&host);
         QObject::connect(peer, &QWebSocket::textMessageReceived, peer, [peer] {
             peer->sendTextMessage(QStringLiteral(R"({"version":2,"type":"welcome","seat":0,"colour":"red"})"));
         });
