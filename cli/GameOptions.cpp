@@ -146,7 +146,7 @@ std::string GameUsageText(const Texts& texts) {
     return cli::TerminalText(texts.Translate("help",
                            "Usage: masumeguri [OPTION]...\n"
                            "マスめぐり, a race board game for two to four players, people or computer.\n\nOptions:\n") +
-           cli::HelpLines(table, 16) +
+           cli::HelpLines(table, 21) +
            texts.Translate("help",
                            "\n  masumeguri --simulate GAMES [OPTION]...\n"
                            "                  play GAMES games of computer seats without a window and show\n"
