@@ -1,17 +1,22 @@
 // The game's executable: reads the command line, makes sure there is a
 // desktop to show the window on, and wires the main window to the shell.
 #include <QApplication>
+#include <QCoreApplication>
 
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/GameOptions.h"
 #include "cli/QtOptions.h"
+#include "text/Utf8.h"
 #include "engine/Ports.h"
 #include "engine/Version.h"
 #include "locale/PlayerTexts.h"
+#include "net/Hosting.h"
+#include "net/Joined.h"
 #include "sim/DrawsFile.h"
 #include "sim/Output.h"
 #include "sim/Simulation.h"
@@ -39,6 +44,15 @@ int main(int argc, char** argv) {
     if (parsed.options.version) {
         return masu::sim::WriteWhole(std::cout, std::cerr, std::string("masumeguri ") + masu::kVersion + "\n");
     }
+    std::optional<masu::net::Invitation> invitation;
+    if (parsed.options.join) {
+        invitation = masu::net::ReadInvitation(QString::fromStdString(*parsed.options.join));
+        if (!invitation) {
+            std::cerr << "masumeguri: --join needs an invitation ws://HOST:PORT/CODE, not '"
+                      << masu::text::Shown(*parsed.options.join) << "'\n";
+            return 2;
+        }
+    }
     const std::uint64_t seed = parsed.options.seed.value_or(masu::sim::ClockSeed());
     std::unique_ptr<masu::RandomSource> random = std::make_unique<masu::SeededRandom>(seed);
     if (parsed.options.drawsPath) {
@@ -48,6 +62,22 @@ int main(int argc, char** argv) {
             return 2;
         }
         random = std::make_unique<masu::sim::RecordedDraws>(*parsed.options.drawsPath, std::move(draws.draws), seed);
+    }
+    // A hosted game needs no window and no display.
+    if (parsed.options.host) {
+        const masu::cli::GameOptions& o = parsed.options;
+        masu::net::HostSetup setup;
+        const std::vector<bool> players = o.players.value_or(std::vector<bool>{false, false});
+        setup.players = static_cast<int>(players.size());
+        for (std::size_t seat = 0; seat < players.size(); ++seat) setup.com[seat] = players[seat];
+        setup.squares = o.track.value_or(setup.squares);
+        setup.difficulty = o.difficulty.value_or(setup.difficulty);
+        setup.speed = static_cast<masu::SpeedMenu>(o.pace.value_or(masu::Index(setup.speed)));
+        int coreArgc = 1;
+        char* coreArgv[] = {argv[0], nullptr};
+        QCoreApplication core(coreArgc, coreArgv);
+        return masu::net::ServeRoom(setup, *random, *texts, o.listen.value_or(""), o.port.value_or(0), std::cout,
+                                    std::cerr);
     }
     // Qt's -platform and -display win over the environment, in the check
     // for a desktop as in Qt.
@@ -97,8 +127,17 @@ int main(int argc, char** argv) {
 
     masu::ui::QtDialogs dialogs(*texts);
     masu::ui::SoundPlayer sound;
-    masu::ui::MainWindow window(*random, dialogs, sound, *texts);
-    dialogs.SetMainWindow(&window);
-    window.show();
+    // A joined window shows the host's game; its own stays idle.
+    std::unique_ptr<masu::net::Joined> joined;
+    std::unique_ptr<masu::ui::MainWindow> window;
+    if (invitation) {
+        joined = std::make_unique<masu::net::Joined>(sound, *texts);
+        window = std::make_unique<masu::ui::MainWindow>(*joined, *random, dialogs, sound, *texts);
+        joined->Open(*invitation, parsed.options.player);
+    } else {
+        window = std::make_unique<masu::ui::MainWindow>(*random, dialogs, sound, *texts);
+    }
+    dialogs.SetMainWindow(window.get());
+    window->show();
     return QApplication::exec();
 }

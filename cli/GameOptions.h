@@ -18,6 +18,18 @@ struct GameOptions {
     bool version = false;
     std::optional<std::uint64_t> seed;  // none: seed from the clock
     std::optional<std::string> drawsPath;  // a recorded game's draws to play again
+    // Hosting a game for windows on other machines, without a window; the
+    // rest of the host's options are none where not given.
+    bool host = false;
+    std::optional<std::uint16_t> port;   // 0: any free port
+    std::optional<std::string> listen;   // the address to listen on
+    std::optional<std::vector<bool>> players;  // each seat played by the computer or not
+    std::optional<int> track;            // one of the track lengths
+    std::optional<int> difficulty;       // 0 easy, 1 normal, 2 hard
+    std::optional<int> pace;             // the speed: 0 fast, 1 normal, 2 slow
+    // Joining a hosted game: its invitation, and the seat asked for (from 0).
+    std::optional<std::string> join;
+    std::optional<int> player;
     std::vector<std::string> qtArguments;  // Qt's own options, for Qt: "-platform", "offscreen"
 };
 

@@ -9,7 +9,7 @@
 # that one instead (all but the header's date), and an out-of-date
 # template is an error.
 file(GLOB_RECURSE sources RELATIVE ${ROOT} ${ROOT}/engine/*.h ${ROOT}/engine/*.cpp ${ROOT}/cli/*.h
-     ${ROOT}/cli/*.cpp ${ROOT}/ui/*.h ${ROOT}/ui/*.cpp)
+     ${ROOT}/cli/*.cpp ${ROOT}/net/*.h ${ROOT}/net/*.cpp ${ROOT}/ui/*.h ${ROOT}/ui/*.cpp)
 list(SORT sources)
 file(READ ${ROOT}/CMakeLists.txt top)
 string(REGEX MATCH "project\\(masumeguri VERSION ([0-9.]+)" _ "${top}")

@@ -6,6 +6,8 @@
 MASU_PLAY_PACKAGES=(
   g++ cmake ninja-build pkgconf
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libxcb1-dev
+  # play between machines: the host and the joined window over WebSocket
+  qt6-websockets-dev
   # GLib's message handler, to keep GTK's theme quiet where it has nothing to say
   libglib2.0-dev
   # the window on a Wayland desktop as well as on X; Qt picks the platform

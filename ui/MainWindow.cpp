@@ -14,6 +14,7 @@
 #include <iostream>
 #include <utility>
 
+#include "net/Joined.h"
 #include "ui/HowToPlay.h"
 #include "ui/Look.h"
 #include "ui/BoardAccessible.h"
@@ -66,16 +67,31 @@ void LetAFrameGoToXAtOnce() {
 
 MainWindow::MainWindow(RandomSource& random, Dialogs& dialogs, Speaker& speaker, const Texts& texts,
                        QWidget* parent)
+    : MainWindow(nullptr, random, dialogs, speaker, texts, parent) {}
+
+MainWindow::MainWindow(net::Joined& joined, RandomSource& random, Dialogs& dialogs, Speaker& speaker,
+                       const Texts& texts, QWidget* parent)
+    : MainWindow(&joined, random, dialogs, speaker, texts, parent) {
+    connect(&joined, &net::Joined::Changed, this, &MainWindow::Sync);
+    // Told once the event that ended the link has been dealt with.
+    connect(&joined, &net::Joined::Lost, this, [this](const QString& note) {
+        dialogs_.ShowMessageBox(note.toStdString(), game_.texts().Translate("network", "マスめぐり"));
+    }, Qt::QueuedConnection);
+}
+
+MainWindow::MainWindow(net::Joined* joined, RandomSource& random, Dialogs& dialogs, Speaker& speaker,
+                       const Texts& texts, QWidget* parent)
     : QMainWindow(parent, kFixedWindowFlags),
       dialogs_(dialogs),
+      joined_(joined),
       game_(random, dialogs, speaker, texts),
-      loop_({[this] { return game_.TickIsIdle(); }, [this] { RunTick(); }, [this] { Sync(); }}, this) {
+      loop_({[this] { return joined_ || game_.TickIsIdle(); }, [this] { RunTick(); }, [this] { Sync(); }}, this) {
     game_.Load();
     setWindowTitle(ToQString(texts.Translate("window", "マスめぐり")));
     const QIcon icon = GameIcon();
     if (!icon.isNull()) setWindowIcon(icon);
 
-    board_ = new BoardWidget(game_.screen(), this);
+    board_ = new BoardWidget(shown(), this);
     board_->SetTexts(texts);
     setCentralWidget(board_);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -84,7 +100,9 @@ MainWindow::MainWindow(RandomSource& random, Dialogs& dialogs, Speaker& speaker,
     dieButton_->setGeometry(kButtonRect.left, kButtonRect.top, kButtonRect.width,
                             kButtonRect.height);
     dieButton_->setDefault(true);
-    connect(dieButton_, &QPushButton::clicked, this, [this] { Run([this] { game_.ClickDieButton(); }); });
+    connect(dieButton_, &QPushButton::clicked, this, [this] {
+        Run([this] { joined_ ? joined_->PressDieButton() : game_.ClickDieButton(); });
+    });
     // The die button is the window's default button: Enter presses it
     // whenever it is enabled.
     for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
@@ -132,7 +150,9 @@ void MainWindow::BuildMenus() {
     }
     soundAction_ = options->addAction(ToQString(texts.Translate("menu", "効果音(&W)")));
     soundAction_->setCheckable(true);
-    connect(soundAction_, &QAction::triggered, this, [this] { Run([this] { game_.ChooseOptionsMenu(OptionsMenu::Sound); }); });
+    connect(soundAction_, &QAction::triggered, this, [this] {
+        Run([this] { joined_ ? joined_->SwitchSound() : game_.ChooseOptionsMenu(OptionsMenu::Sound); });
+    });
 
     QMenu* help = menuBar()->addMenu(ToQString(texts.Translate("menu", "ヘルプ(&H)")));
     // The rules at hand: one window, raised when it is open, gone when closed.
@@ -206,8 +226,10 @@ void MainWindow::Tick() {
     Sync();
 }
 
+const Screen& MainWindow::shown() const { return joined_ ? joined_->screen() : game_.screen(); }
+
 void MainWindow::Sync() {
-    const Screen& screen = game_.screen();
+    const Screen& screen = shown();
     board_->Sync();
     if (screen.dieButton.caption != buttonCaption_) {
         buttonCaption_ = screen.dieButton.caption;
@@ -222,7 +244,8 @@ void MainWindow::Sync() {
     };
     for (int i = 0; i < kGameMenuItems; ++i)
         if (i != Index(GameMenu::Separator)) show(gameActions_[i], screen.menus.game[i], false);
-    for (int i = 0; i < kSpeedMenuItems; ++i) show(speedActions_[i], true, screen.menus.speedChecked[i]);
+    // A joined window shows the host's speed, which only the host sets.
+    for (int i = 0; i < kSpeedMenuItems; ++i) show(speedActions_[i], !joined_, screen.menus.speedChecked[i]);
     show(soundAction_, true, screen.menus.soundChecked);
     loop_.SetInterval(screen.timerInterval);
 }

@@ -14,6 +14,10 @@
 class QAction;
 class QPushButton;
 
+namespace masu::net {
+class Joined;
+}
+
 namespace masu::ui {
 
 class BoardWidget;
@@ -32,9 +36,17 @@ public:
     // the window; every text it and the game show comes from `texts`.
     MainWindow(RandomSource& random, Dialogs& dialogs, Speaker& speaker, const Texts& texts = OwnTexts(),
                QWidget* parent = nullptr);
+    // A window joined to a game hosted elsewhere: it shows the host's board
+    // as `joined` mirrors it and sends its die button's presses there; its
+    // own game only answers the Help menu and quits. `joined` must outlive
+    // the window.
+    MainWindow(net::Joined& joined, RandomSource& random, Dialogs& dialogs, Speaker& speaker,
+               const Texts& texts = OwnTexts(), QWidget* parent = nullptr);
     ~MainWindow() override;
 
     const Game& game() const { return game_; }
+    // What the window shows: its game's screen, or the hosted game's.
+    const Screen& shown() const;
     BoardWidget* board() const { return board_; }
     QPushButton* dieButton() const { return dieButton_; }
     GameLoop& loop() { return loop_; }
@@ -72,7 +84,11 @@ private:
     void Centre();
     void FollowScreen();  // the loop's frame period from the screen's refresh
 
+    MainWindow(net::Joined* joined, RandomSource& random, Dialogs& dialogs, Speaker& speaker, const Texts& texts,
+               QWidget* parent);
+
     Dialogs& dialogs_;
+    net::Joined* joined_;  // none: the window plays its own game
     Game game_;
     BoardWidget* board_;
     QPushButton* dieButton_;

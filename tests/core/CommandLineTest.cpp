@@ -47,7 +47,7 @@ TEST(GameCommandLine, ReadsOptionsAndHandsQtItsOwn) {
         {{"--draws=--seed"}, {}, "--seed", false, false, {}},
         {{"--draws", "--seed"}, {}, "--seed", false, false, {}},  // a value, not an option
         {{"-h"}, {}, {}, true, false, {}},
-        {{"--h"}, {}, {}, true, false, {}},
+        {{"--he"}, {}, {}, true, false, {}},  // "--h" could be --help or --host
         {{"--help", "-h", "--help"}, {}, {}, true, false, {}},  // a switch may come again
         {{"--v", "--help"}, {}, {}, true, true, {}},
         {{"--"}, {}, {}, false, false, {}},
@@ -128,6 +128,49 @@ TEST(GameCommandLine, RefusesWithOneLineNamingTheArgument) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.words));
         EXPECT_EQ(ParseGame(c.words).error, c.error);
+    }
+}
+
+TEST(GameCommandLine, ReadsTheHostsAndTheJoinedWindowsOptions) {
+    const ParsedOptions host = ParseGame({"--host", "--port", "0", "--listen", "127.0.0.1", "--players", "man,com,man",
+                                          "--track", "15", "--difficulty", "hard", "--pace", "fast", "--seed", "3"});
+    ASSERT_EQ(host.error, "");
+    EXPECT_TRUE(host.options.host);
+    EXPECT_EQ(host.options.port, 0);
+    EXPECT_EQ(host.options.listen, "127.0.0.1");
+    EXPECT_EQ(host.options.players, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(host.options.track, 15);
+    EXPECT_EQ(host.options.difficulty, 2);
+    EXPECT_EQ(host.options.pace, 0);
+    EXPECT_EQ(host.options.seed, 3u);
+    const ParsedOptions join = ParseGame({"--join", "ws://[::1]:5000/abc", "--player", "4"});
+    ASSERT_EQ(join.error, "");
+    EXPECT_EQ(join.options.join, "ws://[::1]:5000/abc");
+    EXPECT_EQ(join.options.player, 3);
+
+    const std::pair<Words, std::string> bad[] = {
+        {{"--host", "--join", "ws://a:1/b"}, "--host and --join cannot go together"},
+        {{"--port", "1"}, "--port, --listen, --players, --track, --difficulty and --pace set up a game for --host"},
+        {{"--track", "20"}, "--port, --listen, --players, --track, --difficulty and --pace set up a game for --host"},
+        {{"--player", "1"}, "--player chooses a seat of the game --join joins"},
+        {{"--join", "ws://a:1/b", "--seed", "1"},
+         "a joined window plays the host's draws: --seed and --draws go with --host"},
+        {{"--host", "--port", "65536"}, "--port needs a port number from 0 to 65535, not '65536'"},
+        {{"--host", "--players", "man"}, "--players needs 2 to 4 seats, each man or com, separated by commas, not 'man'"},
+        {{"--host", "--players", "man,,com"},
+         "--players needs 2 to 4 seats, each man or com, separated by commas, not 'man,,com'"},
+        {{"--host", "--players", "man,man,man,man,com"},
+         "--players needs 2 to 4 seats, each man or com, separated by commas, not 'man,man,man,man,com'"},
+        {{"--host", "--track", "16"}, "--track needs 15, 20, 25 or 30, not '16'"},
+        {{"--host", "--difficulty", "1"}, "--difficulty needs easy, normal or hard, not '1'"},
+        {{"--host", "--pace", "quick"}, "--pace needs fast, normal or slow, not 'quick'"},
+        {{"--join", "ws://a:1/b", "--player", "5"}, "--player needs a seat from 1 to 4, not '5'"},
+        {{"--join="}, "--join needs an invitation"},
+        {{"--h"}, "option '--h' is ambiguous: it could be --help or --host"},
+    };
+    for (const auto& [words, error] : bad) {
+        SCOPED_TRACE(::testing::PrintToString(words));
+        EXPECT_EQ(ParseGame(words).error, error);
     }
 }
 

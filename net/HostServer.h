@@ -1,0 +1,76 @@
+// The host's server: rooms served over WebSocket. Each peer must join a
+// room with its code and is then bound to one seat for as long as it stays;
+// it can only press that seat's die button. A peer that sends anything
+// malformed, oversized or out of turn, too much too fast, or does not join
+// in time, is told why and disconnected; nothing else changes.
+#pragma once
+
+#include "net/Room.h"
+
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+class QWebSocket;
+class QWebSocketServer;
+
+namespace masu::net {
+
+// How much a peer may send: a burst of kBurst messages, then kPerSecond
+// a second; and how long it has to join.
+struct PeerLimits {
+    double burst = 20;
+    double perSecond = 10;
+    int joinMs = 10'000;
+    int mostPeers = 32;
+};
+
+class HostServer : public QObject {
+    Q_OBJECT
+public:
+    // The room must outlive the server.
+    explicit HostServer(Room& room, PeerLimits limits = {}, QObject* parent = nullptr);
+    ~HostServer() override;
+
+    // Listens on `address` and `port` (0: any free port). An error message,
+    // or empty when listening.
+    std::string Listen(const QHostAddress& address, quint16 port);
+    quint16 port() const;
+    // "ws://HOST:PORT/CODE": what a player passes on to the others.
+    QString Invitation(const QString& host) const;
+    int peers() const { return static_cast<int>(peers_.size()); }
+
+    // One tick of the room, sent. The server runs them on a timer of the
+    // room's interval while the game moves, unless told that its caller
+    // runs every tick by hand, as tests do.
+    void RunTick();
+    void TickByHand() { ownClock_ = false; }
+
+Q_SIGNALS:
+    // The game is over and every joined window has gone.
+    void Finished();
+
+private:
+    struct Peer;
+    void Accept();
+    void Receive(Peer& peer, const QString& text);
+    void Refuse(Peer& peer, Refusal refusal, const std::string& text);
+    void Drop(QWebSocket* socket);
+    Peer* Find(QWebSocket* socket);
+    // Sends what changed to every joined peer and keeps the room's clock going.
+    void Broadcast();
+    void CheckFinished();
+
+    Room& room_;
+    PeerLimits limits_;
+    QWebSocketServer* server_;
+    std::vector<std::unique_ptr<Peer>> peers_;
+    QTimer ticker_;
+    bool ownClock_ = true;
+};
+
+}  // namespace masu::net
