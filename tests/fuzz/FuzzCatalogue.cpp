@@ -142,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(form->find('\x04') == std::string::npos, "a form never shows the context separator");
             Check(form->find('\0') == std::string::npos, "a form is one form");
             Check(plural == *form, "the texts show the catalogue's form");
-            Check(SafeOnATerminal(text::TerminalText(Fill(*form, {{"rests", "2"}}))), "a form is shown safely");
+            Check(SafeOnATerminal(text::TerminalText(Fill(*form, {{"rests", "2"}}).text)), "a form is shown safely");
         }
         if (translation == nullptr) {
             Check(shown == source, "an untranslated text stays the game's own");
@@ -153,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(translation->find('\x04') == std::string::npos, "a translation never shows the context separator");
         Check(shown == *translation, "the texts show the catalogue's translation");
         Check(Fill(*translation, {}) == *translation, "a text with no fields stays as it is");
-        const std::string filled = Fill(*translation, {{"name", "{name}"}, {"square", "12"}, {"count", "3"}});
+        const std::string filled = Fill(*translation, {{"name", "{name}"}, {"square", "12"}, {"count", "3"}}).text;
         Check(SafeOnATerminal(text::TerminalText(filled)), "a filled text is shown safely on a terminal");
     });
     Check(SafeOnATerminal(cli::GameUsageText(*chosen.texts)), "--help is shown safely on a terminal");
