@@ -138,6 +138,7 @@ int main(int argc, char** argv) {
         window = std::make_unique<masu::ui::MainWindow>(*random, dialogs, sound, *texts);
     }
     dialogs.SetMainWindow(window.get());
+    window->OfferNetworkPlay(dialogs);
     window->show();
     return QApplication::exec();
 }

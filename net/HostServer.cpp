@@ -127,6 +127,7 @@ void HostServer::Broadcast() {
         const QString text = QString::fromUtf8(*delta);
         for (const auto& peer : peers_)
             if (peer->seat) peer->socket->sendTextMessage(text);
+        Q_EMIT Sent(*delta);
     }
     if (room_.TickIsIdle() || !ownClock_) {
         ticker_.stop();

@@ -49,10 +49,16 @@ public:
     // runs every tick by hand, as tests do.
     void RunTick();
     void TickByHand() { ownClock_ = false; }
+    // Sends what changed of the room to every joined peer and keeps the
+    // room's clock going: after anything done to the room from outside the
+    // server, as by the players at the host's own window.
+    void Broadcast();
 
 Q_SIGNALS:
     // The game is over and every joined window has gone.
     void Finished();
+    // The room's screen changed: `delta` is what went to every joined window.
+    void Sent(const QByteArray& delta);
 
 private:
     struct Peer;
@@ -61,8 +67,6 @@ private:
     void Refuse(Peer& peer, Refusal refusal, const std::string& text);
     void Drop(QWebSocket* socket);
     Peer* Find(QWebSocket* socket);
-    // Sends what changed to every joined peer and keeps the room's clock going.
-    void Broadcast();
     void CheckFinished();
 
     Room& room_;

@@ -22,7 +22,7 @@ bool IsCodeCharacter(QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' &&
 }  // namespace
 
 std::optional<Invitation> ReadInvitation(const QString& text) {
-    const QUrl url(text, QUrl::StrictMode);
+    const QUrl url(text.trimmed(), QUrl::StrictMode);
     const QString code = url.path().mid(1);
     if (!url.isValid() || (url.scheme() != u"ws" && url.scheme() != u"wss") || url.host().isEmpty() ||
         url.port() <= 0 || !url.path().startsWith(u'/') || code.isEmpty() || code.size() > 64 ||
@@ -32,8 +32,54 @@ std::optional<Invitation> ReadInvitation(const QString& text) {
     return Invitation{url, code.toStdString()};
 }
 
+Mirror::Mirror(Speaker& speaker, const Texts& texts, std::array<bool, kGameMenuItems> menus, QObject* parent)
+    : QObject(parent), speaker_(speaker), texts_(texts), menus_(menus) {
+    Show();
+}
+
+void Mirror::Take(const Message& message) {
+    mirrored_ = message.screen;
+    player_ = message.player;
+    seq_ = message.seq;
+    Show();
+    for (const int id : message.sounds)
+        if (sound_) speaker_.PlaySound(id);
+}
+
+void Mirror::Show() {
+    shown_ = mirrored_;
+    // The host alone starts and stops its game and sets its speed; once the
+    // link has ended the window may begin a game of its own.
+    shown_.menus.game = note_ ? std::array<bool, kGameMenuItems>{true, false, false, true, true} : menus_;
+    shown_.menus.soundChecked = sound_;
+    shown_.dieButton.enabled = !note_ && player_ >= 0 && PlaysHere(player_) && mirrored_.dieButton.enabled;
+    if (note_) shown_.messageLine = *note_;
+    Q_EMIT Changed();
+}
+
+void Mirror::PressDieButton() {
+    // One press a screen: a held key repeats faster than the host answers,
+    // and the host takes a press only for the face it shows.
+    if (!shown_.dieButton.enabled || pressedAt_ == seq_) return;
+    pressedAt_ = seq_;
+    Send(shown_.dieButton.face);
+}
+
+void Mirror::SwitchSound() {
+    sound_ = !sound_;
+    Show();
+}
+
+void Mirror::End(const char* note, Fields fields) {
+    if (note_) return;
+    note_ = Translated(texts_, "network", note, fields).text;
+    Close();
+    Show();
+    Q_EMIT Lost(QString::fromStdString(*note_));
+}
+
 Joined::Joined(Speaker& speaker, const Texts& texts, QObject* parent)
-    : QObject(parent), speaker_(speaker), texts_(texts) {
+    : Mirror(speaker, texts, {false, false, false, true, true}, parent) {
     socket_.setMaxAllowedIncomingMessageSize(kLongestHostMessage);
     socket_.setMaxAllowedIncomingFrameSize(kLongestHostMessage);
     connect(&socket_, &QWebSocket::connected, this,
@@ -41,7 +87,6 @@ Joined::Joined(Speaker& speaker, const Texts& texts, QObject* parent)
     connect(&socket_, &QWebSocket::textMessageReceived, this, &Joined::Receive);
     connect(&socket_, &QWebSocket::binaryMessageReceived, this, [this] { End(kUnreadable); });
     connect(&socket_, &QWebSocket::disconnected, this, [this] { End(seat_ ? kHostLost : kCannotReach); });
-    Show();
 }
 
 // The link closes with the socket, after the members it would tell.
@@ -53,9 +98,11 @@ void Joined::Open(const Invitation& invitation, std::optional<int> seat) {
     socket_.open(invitation.url);
 }
 
+void Joined::Send(ButtonFace face) { socket_.sendTextMessage(QString::fromUtf8(PressMessage(face))); }
+
 void Joined::Receive(const QString& text) {
-    if (note_) return;
-    const Read read = ReadHostMessage(text.toUtf8(), mirrored_);
+    if (!linked()) return;
+    const Read read = ReadHostMessage(text.toUtf8(), hostScreen());
     if (read.version) {
         return End(kOtherVersion, {{"host", std::to_string(*read.version)}, {"own", std::to_string(kProtocolVersion)}});
     }
@@ -69,13 +116,7 @@ void Joined::Receive(const QString& text) {
     case Message::Kind::Screen:
     case Message::Kind::Delta:
         if (!seat_) return End(kUnreadable);
-        mirrored_ = message.screen;
-        player_ = message.player;
-        seq_ = message.seq;
-        Show();
-        for (const int id : message.sounds)
-            if (sound_) speaker_.PlaySound(id);
-        return;
+        return Take(message);
     case Message::Kind::Error:
         if (message.refusal == Refusal::Version) {
             return End(kOtherVersion, {{"host", "?"}, {"own", std::to_string(kProtocolVersion)}});
@@ -84,37 +125,6 @@ void Joined::Receive(const QString& text) {
     default:
         return End(kUnreadable);
     }
-}
-
-void Joined::Show() {
-    shown_ = mirrored_;
-    // The host alone starts and stops its game and sets its speed.
-    shown_.menus.game = {false, false, false, true, true};
-    shown_.menus.soundChecked = sound_;
-    shown_.dieButton.enabled = !note_ && seat_ && player_ == *seat_ && mirrored_.dieButton.enabled;
-    if (note_) shown_.messageLine = *note_;
-    Q_EMIT Changed();
-}
-
-void Joined::PressDieButton() {
-    // One press a screen: a held key repeats faster than the host answers,
-    // and the host takes a press only for the face it shows.
-    if (!shown_.dieButton.enabled || pressedAt_ == seq_) return;
-    pressedAt_ = seq_;
-    socket_.sendTextMessage(QString::fromUtf8(PressMessage(shown_.dieButton.face)));
-}
-
-void Joined::SwitchSound() {
-    sound_ = !sound_;
-    Show();
-}
-
-void Joined::End(const char* note, Fields fields) {
-    if (note_) return;
-    note_ = Translated(texts_, "network", note, fields).text;
-    socket_.abort();
-    Show();
-    Q_EMIT Lost(QString::fromStdString(*note_));
 }
 
 }  // namespace masu::net

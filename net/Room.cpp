@@ -21,6 +21,8 @@ std::optional<SetupForm> Room::RunSetupDialog(const SetupForm& last) {
     // Seats stay where they were taken: the host does not shuffle them.
     form.shuffle = false;
     form.com = setup_.com;
+    for (int seat = 0; seat < kMaxPlayers; ++seat)
+        if (!setup_.names[seat].empty()) form.names[seat] = setup_.names[seat];
     return form;
 }
 

@@ -23,6 +23,7 @@ struct HostSetup {
     int squares = kLongestTrack;
     int difficulty = 1;  // 0 easy, 1 normal, 2 hard
     SpeedMenu speed = SpeedMenu::Normal;
+    std::array<std::string, kMaxPlayers> names{};  // by seat; empty: the game's own
 };
 
 class Room final : private Dialogs, private Speaker {

@@ -112,7 +112,7 @@ constexpr const char* kRestMark = Listed("rest", "休");
 }  // namespace
 
 BoardWidget::BoardWidget(const Screen& screen, QWidget* parent)
-    : QWidget(parent), screen_(screen), texts_(&OwnTexts()), restMark_(kRestMark) {
+    : QWidget(parent), screen_(&screen), texts_(&OwnTexts()), restMark_(kRestMark) {
     setFixedSize(kBoardWidth, kBoardHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);  // paintEvent fills every pixel it is given
     setFont(PointFont(kPMincho, 9));
@@ -371,7 +371,7 @@ void BoardWidget::MirrorAll(std::vector<Label>& painted, const std::vector<Model
 }
 
 void BoardWidget::MirrorDie() {
-    const DieSurface& die = screen_.die;
+    const DieSurface& die = screen_->die;
     if (die.drawn == die_.drawn && die.face == die_.face && die.pipColor == die_.pipColor) return;
     die_ = die;
     Repaint(ToQRect(kDieRect));
@@ -385,36 +385,36 @@ void BoardWidget::SetTexts(const Texts& texts) {
 void BoardWidget::Sync() {
     if (QAccessible::isActive()) AnnounceBoardChanges(*this);
     changed_.clear();
-    const QColor back = ToQColor(screen_.windowBack);
+    const QColor back = ToQColor(screen_->windowBack);
     if (back != back_) {
         back_ = back;
         Repaint(rect());
     }
     const Qt::Alignment topLeft = Qt::AlignLeft | Qt::AlignTop;
-    MirrorAll(panels_, screen_.panels, [&](const PanelLabel& panel) {
+    MirrorAll(panels_, screen_->panels, [&](const PanelLabel& panel) {
         return Look{QRect(panel.left, panel.top, panel.width, panel.height),
                     panel.back, false, kBlack, kPMincho, 9, false,
                     panel.caption.text, panel.caption.names, topLeft, true};
     });
     Mirror(message_, {ToQRect(kMessageRect), kMessageBack, false, kWhite,
-                      kPMincho, 9, false, screen_.messageLine.text, screen_.messageLine.names, topLeft});
+                      kPMincho, 9, false, screen_->messageLine.text, screen_->messageLine.names, topLeft});
     Mirror(info_, {ToQRect(kInfoRect), kTransparent, false, kBlack, kPMincho, 9, false,
-                   screen_.infoBox.text, screen_.infoBox.names, topLeft});
-    MirrorAll(squares_, screen_.squares, [&](const SquareLabel& square) {
+                   screen_->infoBox.text, screen_->infoBox.names, topLeft});
+    MirrorAll(squares_, screen_->squares, [&](const SquareLabel& square) {
         return Look{square.visible ? QRect(square.left, square.top, square.width, square.height)
                                    : QRect(),
                     square.back, true, kBlack, kMincho, square.fontSize,
                     square.bold, square.caption, kNoNames, topLeft};
     });
     for (int i = 0; i < kMaxPlayers; ++i) {
-        const PieceImage& piece = screen_.pieces[i];
+        const PieceImage& piece = screen_->pieces[i];
         const QRect place =
             PlaceOf(piece.left, piece.top, PieceImage::size, PieceImage::size, piece.visible);
         if (place != pieces_[i].rect) {
             Repaint(pieces_[i].rect, place);
             pieces_[i].rect = place;
         }
-        const RestMarker& marker = screen_.restMarkers[i];
+        const RestMarker& marker = screen_->restMarkers[i];
         Mirror(markers_[i],
                {PlaceOf(marker.left, marker.top, RestMarker::width, RestMarker::height,
                         marker.visible),
@@ -422,7 +422,7 @@ void BoardWidget::Sync() {
                 restMark_, kNoNames, topLeft});
     }
     Mirror(counter_, {ToQRect(kCounterRect), kTransparent, false, kBlack, kMincho, 144,
-                      true, screen_.stepCounter, kNoNames, Qt::AlignHCenter | Qt::AlignTop});
+                      true, screen_->stepCounter, kNoNames, Qt::AlignHCenter | Qt::AlignTop});
     MirrorDie();
     if (changed_.empty()) return;
     MergeRectangles(changed_);

@@ -42,7 +42,10 @@ public:
     QRegion PendingRegion() const { return pending_; }
 
     // What the board shows, read by its accessible interface too.
-    const Screen& screen() const { return screen_; }
+    const Screen& screen() const { return *screen_; }
+    // Shows another model from the next Sync() on (a window that begins or
+    // ends a game hosted over the network); it must outlive the widget.
+    void ShowModel(const Screen& screen) { screen_ = &screen; }
     // The words of its own (the rest marker, the screen reader's names), in
     // the player's language; the game's own until told. `texts` must
     // outlive the board.
@@ -123,7 +126,7 @@ private:
     void PaintDie(QPainter& painter, qreal ratio) const;
     void LoadPieces();
 
-    const Screen& screen_;
+    const Screen* screen_;
     const Texts* texts_;
     std::string restMark_;  // the rest marker's caption
     QColor back_;

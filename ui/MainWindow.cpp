@@ -14,7 +14,10 @@
 #include <iostream>
 #include <utility>
 
+#include "net/Discovery.h"
+#include "net/HostedHere.h"
 #include "net/Joined.h"
+#include "ui/NetworkDialogs.h"
 #include "ui/HowToPlay.h"
 #include "ui/Look.h"
 #include "ui/BoardAccessible.h"
@@ -45,6 +48,13 @@ constexpr const char* kStoppedForLackOfDraws = Listed("replay", "記録された
 constexpr const char* kCannotStartForLackOfDraws =
     Listed("replay", "記録された乱数を使い切りました。ゲームを開始できません。");
 
+// The network menu, beside the game's own.
+constexpr const char* kNetworkTitle = Listed("menu", "ネット対戦(&N)");
+constexpr const char* kHostCaption = Listed("menu", "ゲームを公開(&H)...");
+constexpr const char* kJoinCaption = Listed("menu", "ゲームに参加(&J)...");
+// What the player is told when the game cannot be hosted here.
+constexpr const char* kCannotHost = Listed("network", "ゲームを公開できません({error})。");
+
 constexpr const char* kSpeedCaptions[kSpeedMenuItems] = {Listed("menu", "速い(&F)"), Listed("menu", "普通(&N)"),
                                                           Listed("menu", "遅い(&S)")};
 
@@ -65,27 +75,20 @@ void LetAFrameGoToXAtOnce() {
 
 }  // namespace
 
-MainWindow::MainWindow(RandomSource& random, Dialogs& dialogs, Speaker& speaker, const Texts& texts,
-                       QWidget* parent)
-    : MainWindow(nullptr, random, dialogs, speaker, texts, parent) {}
-
 MainWindow::MainWindow(net::Joined& joined, RandomSource& random, Dialogs& dialogs, Speaker& speaker,
                        const Texts& texts, QWidget* parent)
-    : MainWindow(&joined, random, dialogs, speaker, texts, parent) {
-    connect(&joined, &net::Joined::Changed, this, &MainWindow::Sync);
-    // Told once the event that ended the link has been dealt with.
-    connect(&joined, &net::Joined::Lost, this, [this](const QString& note) {
-        dialogs_.ShowMessageBox(note.toStdString(), game_.texts().Translate("network", "マスめぐり"));
-    }, Qt::QueuedConnection);
+    : MainWindow(random, dialogs, speaker, texts, parent) {
+    Follow(&joined);
 }
 
-MainWindow::MainWindow(net::Joined* joined, RandomSource& random, Dialogs& dialogs, Speaker& speaker,
-                       const Texts& texts, QWidget* parent)
+MainWindow::MainWindow(RandomSource& random, Dialogs& dialogs, Speaker& speaker, const Texts& texts,
+                       QWidget* parent)
     : QMainWindow(parent, kFixedWindowFlags),
       dialogs_(dialogs),
-      joined_(joined),
+      random_(random),
+      speaker_(speaker),
       game_(random, dialogs, speaker, texts),
-      loop_({[this] { return joined_ || game_.TickIsIdle(); }, [this] { RunTick(); }, [this] { Sync(); }}, this) {
+      loop_({[this] { return mirror_ || game_.TickIsIdle(); }, [this] { RunTick(); }, [this] { Sync(); }}, this) {
     game_.Load();
     setWindowTitle(ToQString(texts.Translate("window", "マスめぐり")));
     const QIcon icon = GameIcon();
@@ -101,7 +104,7 @@ MainWindow::MainWindow(net::Joined* joined, RandomSource& random, Dialogs& dialo
                             kButtonRect.height);
     dieButton_->setDefault(true);
     connect(dieButton_, &QPushButton::clicked, this, [this] {
-        Run([this] { joined_ ? joined_->PressDieButton() : game_.ClickDieButton(); });
+        Run([this] { mirror_ ? mirror_->PressDieButton() : game_.ClickDieButton(); });
     });
     // The die button is the window's default button: Enter presses it
     // whenever it is enabled.
@@ -133,7 +136,14 @@ void MainWindow::BuildMenus() {
         }
         QAction* action = gameMenu->addAction(caption(kGameCaptions[i]));
         action->setShortcut(gameKeys[i]);
-        connect(action, &QAction::triggered, this, [this, item] { Run([this, item] { game_.ChooseGameMenu(item); }); });
+        connect(action, &QAction::triggered, this, [this, item] {
+            // A new game or a stop here ends the game hosted or joined.
+            if (mirror_ && item != GameMenu::Quit) {
+                LeaveNetwork();
+                if (item != GameMenu::New) return;
+            }
+            Run([this, item] { game_.ChooseGameMenu(item); });
+        });
         gameActions_[i] = action;
     }
 
@@ -151,7 +161,7 @@ void MainWindow::BuildMenus() {
     soundAction_ = options->addAction(ToQString(texts.Translate("menu", "効果音(&W)")));
     soundAction_->setCheckable(true);
     connect(soundAction_, &QAction::triggered, this, [this] {
-        Run([this] { joined_ ? joined_->SwitchSound() : game_.ChooseOptionsMenu(OptionsMenu::Sound); });
+        Run([this] { mirror_ ? mirror_->SwitchSound() : game_.ChooseOptionsMenu(OptionsMenu::Sound); });
     });
 
     QMenu* help = menuBar()->addMenu(ToQString(texts.Translate("menu", "ヘルプ(&H)")));
@@ -176,6 +186,92 @@ void MainWindow::BuildMenus() {
     connect(board, &QAction::triggered, this, [this] { TellWholeBoard(*board_); });
     aboutAction_ = help->addAction(ToQString(texts.Translate("menu", "バージョン情報(&A)...")));
     connect(aboutAction_, &QAction::triggered, this, [this] { Run([this] { game_.ChooseHelpMenu(HelpMenu::About); }); });
+}
+
+void MainWindow::OfferNetworkPlay(NetworkDialogs& dialogs) {
+    if (networkDialogs_ != nullptr) return;
+    networkDialogs_ = &dialogs;
+    const Texts& texts = game_.texts();
+    auto* network = new QMenu(ToQString(texts.Translate("menu", kNetworkTitle)), menuBar());
+    menuBar()->insertMenu(qobject_cast<QMenu*>(aboutAction_->parent())->menuAction(), network);
+    hostAction_ = network->addAction(ToQString(texts.Translate("menu", kHostCaption)));
+    connect(hostAction_, &QAction::triggered, this, &MainWindow::HostGame);
+    joinAction_ = network->addAction(ToQString(texts.Translate("menu", kJoinCaption)));
+    connect(joinAction_, &QAction::triggered, this, &MainWindow::JoinGame);
+}
+
+void MainWindow::Follow(net::Mirror* mirror) {
+    if (mirror_ != nullptr) mirror_->disconnect(this);
+    mirror_ = mirror;
+    if (mirror_ != nullptr) {
+        connect(mirror_, &net::Mirror::Changed, this, &MainWindow::Sync);
+        // Told once the event that ended the link has been dealt with.
+        connect(mirror_, &net::Mirror::Lost, this, [this](const QString& note) {
+            dialogs_.ShowMessageBox(note.toStdString(), game_.texts().Translate("network", "マスめぐり"));
+        }, Qt::QueuedConnection);
+    }
+    board_->ShowModel(shown());
+    Sync();
+    loop_.Restart();
+}
+
+void MainWindow::LeaveNetwork() {
+    Follow(nullptr);
+    announcement_.reset();
+    // Not from inside one of its own signals.
+    if (network_) network_.release()->deleteLater();
+}
+
+void MainWindow::HostGame() {
+    const Texts& texts = game_.texts();
+    if (!hostForm_) hostForm_ = SetupForm::Defaults(texts);
+    const std::optional<HostChoice> choice = networkDialogs_->RunHostDialog(*hostForm_);
+    if (!choice) return;
+    hostForm_ = choice->form;
+    const SetupForm& form = choice->form;
+    net::HostSetup setup;
+    setup.players = ComboIndex(SetupForm::PlayerCountEntries(), form.playerCount) + kMinPlayers;
+    setup.squares = std::stoi(SetupForm::WayEntries().at(ComboIndex(SetupForm::WayEntries(), form.way)));
+    setup.difficulty = ComboIndex(SetupForm::DifficultyEntries(), form.difficulty);
+    setup.com = form.com;
+    setup.names = form.names;
+    // The host keeps the speed this window has.
+    const auto& speeds = shown().menus.speedChecked;
+    setup.speed = static_cast<SpeedMenu>(std::find(speeds.begin(), speeds.end(), true) - speeds.begin());
+    if (Index(setup.speed) >= kSpeedMenuItems) setup.speed = SpeedMenu::Normal;
+
+    LeaveNetwork();
+    if (game_.Playing()) Run([this] { game_.ChooseGameMenu(GameMenu::Stop); });
+    auto hosted = std::make_unique<net::HostedHere>(setup, choice->here, random_, speaker_, texts);
+    if (const std::string error = hosted->Listen(QHostAddress::Any, 0); !error.empty()) {
+        dialogs_.ShowMessageBox(Translated(texts, "network", kCannotHost, {{"error", error}}).text,
+                                texts.Translate("network", "マスめぐり"));
+        return;
+    }
+    const QString invitation = hosted->Invitation(net::ThisMachine());
+    if (choice->listed) {
+        // The game is named after the first seat played here.
+        std::string name;
+        for (int seat = 0; seat < setup.players && name.empty(); ++seat)
+            if (choice->here[seat] && !setup.com[seat]) name = setup.names[seat];
+        announcement_ = std::make_unique<net::Announcement>(
+            net::LocalGame{ToQString(name), QString(), hosted->port(), QString::fromStdString(hosted->room().code())});
+    }
+    Follow(hosted.get());
+    network_ = std::move(hosted);
+    networkDialogs_->ShowInvitation(invitation);
+}
+
+void MainWindow::JoinGame() {
+    const std::optional<QString> text = networkDialogs_->RunJoinDialog();
+    const std::optional<net::Invitation> invitation = text ? net::ReadInvitation(*text) : std::nullopt;
+    if (!invitation) return;
+    LeaveNetwork();
+    if (game_.Playing()) Run([this] { game_.ChooseGameMenu(GameMenu::Stop); });
+    auto joined = std::make_unique<net::Joined>(speaker_, game_.texts());
+    Follow(joined.get());
+    joined->Open(*invitation, std::nullopt);
+    network_ = std::move(joined);
 }
 
 template <class Entry>
@@ -226,7 +322,7 @@ void MainWindow::Tick() {
     Sync();
 }
 
-const Screen& MainWindow::shown() const { return joined_ ? joined_->screen() : game_.screen(); }
+const Screen& MainWindow::shown() const { return mirror_ ? mirror_->screen() : game_.screen(); }
 
 void MainWindow::Sync() {
     const Screen& screen = shown();
@@ -245,7 +341,7 @@ void MainWindow::Sync() {
     for (int i = 0; i < kGameMenuItems; ++i)
         if (i != Index(GameMenu::Separator)) show(gameActions_[i], screen.menus.game[i], false);
     // A joined window shows the host's speed, which only the host sets.
-    for (int i = 0; i < kSpeedMenuItems; ++i) show(speedActions_[i], !joined_, screen.menus.speedChecked[i]);
+    for (int i = 0; i < kSpeedMenuItems; ++i) show(speedActions_[i], !mirror_, screen.menus.speedChecked[i]);
     show(soundAction_, true, screen.menus.soundChecked);
     loop_.SetInterval(screen.timerInterval);
 }

@@ -6,6 +6,8 @@
 #include <QMainWindow>
 
 #include <array>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/Game.h"
@@ -15,12 +17,15 @@ class QAction;
 class QPushButton;
 
 namespace masu::net {
+class Announcement;
 class Joined;
+class Mirror;
 }
 
 namespace masu::ui {
 
 class BoardWidget;
+class NetworkDialogs;
 
 // A window of fixed size: title, system menu, minimise and close, but no
 // maximise button, which could only do nothing. (openbox draws one all the
@@ -38,8 +43,8 @@ public:
                QWidget* parent = nullptr);
     // A window joined to a game hosted elsewhere: it shows the host's board
     // as `joined` mirrors it and sends its die button's presses there; its
-    // own game only answers the Help menu and quits. `joined` must outlive
-    // the window.
+    // own game only answers the Help menu and quits, and once the link has
+    // ended starts a game of its own. `joined` must outlive the window.
     MainWindow(net::Joined& joined, RandomSource& random, Dialogs& dialogs, Speaker& speaker,
                const Texts& texts = OwnTexts(), QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -56,6 +61,15 @@ public:
     QAction* speedAction(int index) const { return speedActions_.at(index); }
     QAction* soundAction() const { return soundAction_; }
     QAction* aboutAction() const { return aboutAction_; }
+
+    // Adds the network menu: hosting a game here and joining one, asked
+    // through `dialogs`, which must outlive the window.
+    void OfferNetworkPlay(NetworkDialogs& dialogs);
+    QAction* hostAction() const { return hostAction_; }
+    QAction* joinAction() const { return joinAction_; }
+    // The game hosted or joined that the window shows; none while it plays
+    // a game of its own.
+    net::Mirror* mirror() const { return mirror_; }
 
     // One tick of the game, shown at once: for a caller that holds the loop
     // and runs every tick itself.
@@ -84,11 +98,23 @@ private:
     void Centre();
     void FollowScreen();  // the loop's frame period from the screen's refresh
 
-    MainWindow(net::Joined* joined, RandomSource& random, Dialogs& dialogs, Speaker& speaker, const Texts& texts,
-               QWidget* parent);
+    // Shows `mirror`'s game from now on (none: the window's own).
+    void Follow(net::Mirror* mirror);
+    // Ends the game hosted or joined here, if any: back to the window's own.
+    void LeaveNetwork();
+    void HostGame();
+    void JoinGame();
 
     Dialogs& dialogs_;
-    net::Joined* joined_;  // none: the window plays its own game
+    RandomSource& random_;
+    Speaker& speaker_;
+    net::Mirror* mirror_ = nullptr;  // none: the window plays its own game
+    std::unique_ptr<net::Mirror> network_;  // the game hosted or joined from the menu
+    std::unique_ptr<net::Announcement> announcement_;  // the hosted game on the local network
+    NetworkDialogs* networkDialogs_ = nullptr;
+    std::optional<SetupForm> hostForm_;  // the last game hosted here
+    QAction* hostAction_ = nullptr;
+    QAction* joinAction_ = nullptr;
     Game game_;
     BoardWidget* board_;
     QPushButton* dieButton_;

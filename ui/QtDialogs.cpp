@@ -8,6 +8,8 @@
 #include <QSpacerItem>
 
 #include "ui/Look.h"
+#include "net/Discovery.h"
+#include "ui/NetworkWindows.h"
 #include "ui/SetupDialog.h"
 
 #ifdef MASU_HAVE_XCB
@@ -119,6 +121,31 @@ std::optional<SetupForm> QtDialogs::RunSetupDialog(const SetupForm& last) {
     KeepModalShown(dialog);
     dialog.exec();
     return dialog.chosen();
+}
+
+std::optional<HostChoice> QtDialogs::RunHostDialog(const SetupForm& last) {
+    SetupDialog dialog(last, *texts_, window_);
+    dialog.OfferSeatsOverNetwork();
+    dialog.setWindowTitle(ToQString(texts_->Translate("network", "ゲームを公開")));
+    KeepModalShown(dialog);
+    dialog.exec();
+    if (!dialog.chosen()) return std::nullopt;
+    return HostChoice{*dialog.chosen(), dialog.SeatsHere(), dialog.ListedOnLocalNetwork()};
+}
+
+void QtDialogs::ShowInvitation(const QString& invitation) {
+    // Left open beside the game for as long as the player wants it.
+    auto* dialog = new InvitationDialog(invitation, *texts_, window_);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+}
+
+std::optional<QString> QtDialogs::RunJoinDialog() {
+    net::LocalGames games;
+    JoinDialog dialog(games, *texts_, window_);
+    KeepModalShown(dialog);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.invitation();
 }
 
 int TitleBarWidth(const QString& title) {

@@ -1,5 +1,5 @@
-// The game's modal windows on Qt: the setup dialog, message boxes and
-// closing the main window.
+// The game's modal windows on Qt: the setup dialog, message boxes,
+// closing the main window and the windows of play over the network.
 #pragma once
 
 #include <QPointer>
@@ -7,6 +7,7 @@
 
 #include "engine/Ports.h"
 #include "engine/Wording.h"
+#include "ui/NetworkDialogs.h"
 
 namespace masu::ui {
 
@@ -17,7 +18,7 @@ int TitleBarWidth(const QString& title);
 // manager ignores what its flags ask; call it before the window is shown.
 void KeepModalShown(QWidget& dialog);
 
-class QtDialogs final : public Dialogs {
+class QtDialogs final : public Dialogs, public NetworkDialogs {
 public:
     // The setup dialog's words come from `texts`, which must outlive this.
     explicit QtDialogs(const Texts& texts = OwnTexts()) : texts_(&texts) {}
@@ -28,6 +29,10 @@ public:
     std::optional<SetupForm> RunSetupDialog(const SetupForm& last) override;
     void ShowMessageBox(const std::string& text, const std::string& title) override;
     void CloseMainWindow() override;
+
+    std::optional<HostChoice> RunHostDialog(const SetupForm& last) override;
+    void ShowInvitation(const QString& invitation) override;
+    std::optional<QString> RunJoinDialog() override;
 
 private:
     QPointer<QWidget> window_;

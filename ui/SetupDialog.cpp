@@ -84,7 +84,8 @@ private:
 
 SetupDialog::SetupDialog(const SetupForm& last, const Texts& texts, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      texts_(&texts) {
     const QuietWhileBuilt quiet;
     setWindowTitle(ToQString(texts.Translate("dialog", "ゲーム開始")));
     const QIcon icon = GameIcon();
@@ -202,6 +203,43 @@ SetupForm SetupDialog::Form() const {
     }
     return form;
 }
+
+void SetupDialog::OfferSeatsOverNetwork() {
+    if (listed_ != nullptr) return;
+    const QuietWhileBuilt quiet;
+    const Texts& texts = *texts_;
+    shuffle_->setChecked(false);
+    shuffle_->hide();
+    // A row's box stands right of its name, in the row, so that it shows
+    // and hides with it.
+    for (int i = 0; i < kMaxPlayers; ++i) {
+        Row& row = rows_[i];
+        row.frame->resize(321, row.frame->height());
+        // TRANSLATORS: A box beside a seat in the setup of a game hosted
+        // on the network: checked, the seat is played by someone who joins.
+        row.joined = new QCheckBox(ToQString(texts.Translate("dialog", "ネット")), row.frame);
+        row.joined->setGeometry(248, 0, 73, 17);
+        row.joined->setChecked(i > 0);
+        row.joined->setAccessibleDescription(row.name->accessibleName());
+        setTabOrder(row.name, row.joined);
+        const auto follow = [box = row.joined, man = row.man] { box->setEnabled(man->isChecked()); };
+        connect(row.man, &QRadioButton::toggled, row.joined, follow);
+        follow();
+    }
+    setFixedSize(width(), height() + 24);
+    listed_ = new QCheckBox(ToQString(texts.Translate("dialog", "ローカルネットワークの一覧に出す")), this);
+    listed_->setGeometry(8, 192, 321, 17);
+    listed_->setChecked(true);
+}
+
+std::array<bool, kMaxPlayers> SetupDialog::SeatsHere() const {
+    std::array<bool, kMaxPlayers> here{};
+    for (int i = 0; i < kMaxPlayers; ++i)
+        here[i] = rows_[i].man->isChecked() && !(rows_[i].joined && rows_[i].joined->isChecked());
+    return here;
+}
+
+bool SetupDialog::ListedOnLocalNetwork() const { return listed_ != nullptr && listed_->isChecked(); }
 
 void SetupDialog::showEvent(QShowEvent* event) {
     // The dialog is made to be filled in from the keyboard: it shows where

@@ -40,6 +40,16 @@ public:
     QRadioButton* comButton(int i) const { return rows_.at(i).com; }
     QLineEdit* nameEdit(int i) const { return rows_.at(i).name; }
 
+    // For a game hosted here: each person's seat gets a box that gives it
+    // to a player who joins over the network, and the dialog a box that
+    // lists the game on the local network; the seats are never shuffled.
+    void OfferSeatsOverNetwork();
+    // By seat: whether it is a person's seat played at this window.
+    std::array<bool, kMaxPlayers> SeatsHere() const;
+    bool ListedOnLocalNetwork() const;
+    QCheckBox* joinedBox(int i) const { return rows_.at(i).joined; }
+    QCheckBox* listedBox() const { return listed_; }
+
     // The setup chosen with OK; nothing while the dialog is open or after
     // any other close.
     const std::optional<SetupForm>& chosen() const { return chosen_; }
@@ -57,16 +67,19 @@ private:
         QRadioButton* man;
         QRadioButton* com;
         QLineEdit* name;
+        QCheckBox* joined = nullptr;  // played by a joined player, in a hosted game
     };
 
     void Show(const SetupForm& form);
     void ShowRows();
 
+    const Texts* texts_;
     std::optional<SetupForm> chosen_;
     QComboBox* way_;
     QComboBox* playerCount_;
     QComboBox* difficulty_;
     QCheckBox* shuffle_;
+    QCheckBox* listed_ = nullptr;  // in a hosted game
     std::array<Row, kMaxPlayers> rows_{};
 };
 

@@ -59,6 +59,10 @@ MENU_BAR = """\
           [menu item] 'Normal'
           [menu item] 'Slow'
       [menu item] 'Sound Effects'
+  [menu item] 'Network'
+    [popup menu] ''
+      [menu item] 'Host a Game...'
+      [menu item] 'Join a Game...'
   [menu item] 'Help'
     [popup menu] ''
       [menu item] 'How to Play...'
@@ -280,7 +284,7 @@ def japanese(program):
     s = Session(program, ("--seed", "7"), "ja_JP.UTF-8", JAPANESE.title)
     try:
         menu = next(c for c in s.children(s.frame) if c.get_role_name() == "menu bar")
-        equal([m.get_name() for m in s.children(menu)], ["ゲーム(G)", "オプション(O)", "ヘルプ(H)"], "the menu titles")
+        equal([m.get_name() for m in s.children(menu)], ["ゲーム(G)", "オプション(O)", "ネット対戦(N)", "ヘルプ(H)"], "the menu titles")
         quit_quietly(s, JAPANESE.quit_keys)
         print("Japanese: the game's own title and menus")
     finally:

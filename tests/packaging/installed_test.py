@@ -48,7 +48,7 @@ import xdesktop  # noqa: E402
 SESSION_MARK = "MASU_INSTALLED_OWN_SESSION"
 APP_ID = "io.github.masumeguri.Masumeguri"
 JAPANESE_TEXT = english_test.JAPANESE_TEXT
-JAPANESE_MENUS = ["ゲーム(G)", "オプション(O)", "ヘルプ(H)"]
+JAPANESE_MENUS = ["ゲーム(G)", "オプション(O)", "ネット対戦(N)", "ヘルプ(H)"]
 SOUND_SECONDS = 120
 
 def run(command, **options):

@@ -29,6 +29,7 @@
 #include "tests/support/ScriptedShell.h"
 #include "ui/Look.h"
 #include "ui/MainWindow.h"
+#include "ui/QtDialogs.h"
 #include "ui/SetupDialog.h"
 
 namespace masu {
@@ -516,6 +517,7 @@ std::vector<std::string> WindowSpills(const Texts& texts) {
                              std::to_string(widget.height()));
     };
     ui::SetupDialog dialog(SetupForm::Defaults(texts), texts);
+    dialog.OfferSeatsOverNetwork();  // the boxes of a game hosted here too
     // The room a caption takes, its access key's '&' left out.
     const auto textSize = [](const QWidget& widget, const QString& text) {
         return QSize(widget.fontMetrics().horizontalAdvance(QString(text).remove(u'&')), widget.fontMetrics().height());
@@ -544,6 +546,8 @@ std::vector<std::string> WindowSpills(const Texts& texts) {
     SeededRandom random{1};
     ScriptedShell shell;
     ui::MainWindow window(random, shell, shell, texts);
+    ui::QtDialogs network(texts);
+    window.OfferNetworkPlay(network);
     QString titles;
     for (const QAction* menu : window.menuBar()->actions()) titles += menu->text() + u' ';
     check(window, titles.trimmed(), {window.menuBar()->sizeHint().width(), 0});
