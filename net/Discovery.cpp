@@ -4,6 +4,7 @@
 
 #include <QDBusArgument>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QHostInfo>
 #include <QNetworkInterface>
@@ -33,6 +34,12 @@ QDBusMessage Call(const QDBusConnection& bus, const QString& path, const QString
 QString PathOf(const QDBusMessage& reply) {
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
     return qvariant_cast<QDBusObjectPath>(reply.arguments().at(0)).path();
+}
+
+// A TXT record goes over the bus as a list of byte arrays.
+void KnowRecords() {
+    static const QMetaType known = qDBusRegisterMetaType<QList<QByteArray>>();
+    (void)known;
 }
 
 QByteArray Pair(const char* key, const QString& value) { return QByteArray(key) + '=' + value.toUtf8(); }
@@ -73,6 +80,7 @@ QString ThisMachine() {
 }
 
 Announcement::Announcement(const LocalGame& game, const QDBusConnection& bus) : bus_(bus) {
+    KnowRecords();
     if (!bus_.isConnected()) return;
     const QString group = PathOf(Call(bus_, QStringLiteral("/"), kServer, QStringLiteral("EntryGroupNew")));
     if (group.isEmpty()) return;
@@ -99,6 +107,7 @@ Announcement::~Announcement() {
 }
 
 LocalGames::LocalGames(const QDBusConnection& bus, QObject* parent) : QObject(parent), bus_(bus) {
+    KnowRecords();
     if (!bus_.isConnected()) return;
     // Listened for before the browser is made: it tells of the games it
     // knows at once, and the signals wait in the queue until the call's
