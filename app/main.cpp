@@ -132,6 +132,13 @@ int main(int argc, char** argv) {
     std::unique_ptr<masu::ui::MainWindow> window;
     if (invitation) {
         joined = std::make_unique<masu::net::Joined>(sound, *texts);
+        if (parsed.options.logPath) {
+            if (const std::string error = joined->LogTo(QString::fromStdString(*parsed.options.logPath));
+                !error.empty()) {
+                std::cerr << "masumeguri: " << masu::text::Shown(error) << "\n";
+                return 2;
+            }
+        }
         window = std::make_unique<masu::ui::MainWindow>(*joined, *random, dialogs, sound, *texts);
         joined->Open(*invitation, parsed.options.player);
     } else {
@@ -139,6 +146,7 @@ int main(int argc, char** argv) {
     }
     dialogs.SetMainWindow(window.get());
     window->OfferNetworkPlay(dialogs);
+    if (parsed.options.logPath) window->LogNetworkGames(QString::fromStdString(*parsed.options.logPath));
     window->show();
     return QApplication::exec();
 }

@@ -54,6 +54,7 @@ std::string CheckCombination(const GameOptions& o) {
     if (!o.host && (o.port || o.listen || o.players || o.track || o.difficulty || o.pace))
         return "--port, --listen, --players, --track, --difficulty and --pace set up a game for --host";
     if (!o.join && o.player) return "--player chooses a seat of the game --join joins";
+    if (o.host && o.logPath) return "--log is written by a window: the host without one writes none";
     if (o.join && (o.seed || o.drawsPath)) return "a joined window plays the host's draws: --seed and --draws go with --host";
     return {};
 }
@@ -119,6 +120,12 @@ const std::vector<GameOption>& GameOptionTable() {
              const auto seat = WholeNumber<int>(v, 1, kMaxPlayers);
              if (seat) o.player = *seat - 1;
              return seat ? std::string() : "--player needs a seat from 1 to 4, not '" + v + "'";
+         }},
+        {"--log", "FILE", Listed("help", "write the log of each game the window hosts or joins over the network to "
+                                         "FILE: every screen the host sends, one message a line"),
+         [](GameOptions& o, const std::string& v) {
+             o.logPath = v;
+             return v.empty() ? std::string("--log needs a file") : std::string();
          }},
     };
     return table;

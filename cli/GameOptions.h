@@ -30,6 +30,7 @@ struct GameOptions {
     // Joining a hosted game: its invitation, and the seat asked for (from 0).
     std::optional<std::string> join;
     std::optional<int> player;
+    std::optional<std::string> logPath;  // where a window writes the log of a game over the network
     std::vector<std::string> qtArguments;  // Qt's own options, for Qt: "-platform", "offscreen"
 };
 

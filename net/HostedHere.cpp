@@ -14,7 +14,6 @@ HostedHere::HostedHere(const HostSetup& setup, const std::array<bool, kMaxPlayer
     for (int seat = 0; seat < setup.players; ++seat)
         if (here_[seat] && !setup.com[seat]) room_.TakeSeat(seat);
     connect(&server_, &HostServer::Sent, this, &HostedHere::Mirrored);
-    Mirrored(room_.WholeScreen());
 }
 
 HostedHere::~HostedHere() { server_.disconnect(this); }
@@ -22,6 +21,7 @@ HostedHere::~HostedHere() { server_.disconnect(this); }
 std::string HostedHere::Listen(const QHostAddress& address, quint16 port) {
     std::string error = server_.Listen(address, port);
     if (error.empty()) {
+        Mirrored(room_.WholeScreen());
         room_.StartWhenSeated();
         server_.Broadcast();
     }
@@ -32,7 +32,7 @@ void HostedHere::Mirrored(const QByteArray& message) {
     // The room's own messages: read as a joined window reads them, they
     // can only fail through a fault of the host's own.
     const Read read = ReadHostMessage(message, hostScreen());
-    if (read.message) Take(*read.message);
+    if (read.message) Take(message, *read.message);
 }
 
 void HostedHere::Send(ButtonFace face) {

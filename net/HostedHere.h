@@ -22,8 +22,9 @@ public:
                Speaker& speaker, const Texts& texts, QObject* parent = nullptr);
     ~HostedHere() override;
 
-    // Listens as HostServer::Listen does and starts the game when no seat
-    // waits for a joined player. An error message, or empty when listening.
+    // Listens as HostServer::Listen does, shows the room and starts the game
+    // when no seat waits for a joined player. An error message, or empty
+    // when listening.
     std::string Listen(const QHostAddress& address, quint16 port);
     quint16 port() const { return server_.port(); }
     QString Invitation(const QString& host) const { return server_.Invitation(host); }

@@ -37,7 +37,19 @@ Mirror::Mirror(Speaker& speaker, const Texts& texts, std::array<bool, kGameMenuI
     Show();
 }
 
-void Mirror::Take(const Message& message) {
+std::string Mirror::LogTo(const QString& path) {
+    auto log = std::make_unique<QFile>(path);
+    if (!log->open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return "cannot write the log " + path.toStdString() + ": " + log->errorString().toStdString();
+    log_ = std::move(log);
+    return {};
+}
+
+void Mirror::Take(const QByteArray& sent, const Message& message) {
+    if (log_) {
+        log_->write(sent + '\n');
+        log_->flush();
+    }
     mirrored_ = message.screen;
     player_ = message.player;
     seq_ = message.seq;
@@ -102,7 +114,8 @@ void Joined::Send(ButtonFace face) { socket_.sendTextMessage(QString::fromUtf8(P
 
 void Joined::Receive(const QString& text) {
     if (!linked()) return;
-    const Read read = ReadHostMessage(text.toUtf8(), hostScreen());
+    const QByteArray sent = text.toUtf8();
+    const Read read = ReadHostMessage(sent, hostScreen());
     if (read.version) {
         return End(kOtherVersion, {{"host", std::to_string(*read.version)}, {"own", std::to_string(kProtocolVersion)}});
     }
@@ -116,7 +129,7 @@ void Joined::Receive(const QString& text) {
     case Message::Kind::Screen:
     case Message::Kind::Delta:
         if (!seat_) return End(kUnreadable);
-        return Take(message);
+        return Take(sent, message);
     case Message::Kind::Error:
         if (message.refusal == Refusal::Version) {
             return End(kOtherVersion, {{"host", "?"}, {"own", std::to_string(kProtocolVersion)}});

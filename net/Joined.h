@@ -10,11 +10,13 @@
 #include "engine/Screen.h"
 #include "engine/Wording.h"
 
+#include <QFile>
 #include <QObject>
 #include <QString>
 #include <QUrl>
 #include <QWebSocket>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -52,6 +54,12 @@ public:
     // The window's own sound switch.
     void SwitchSound();
 
+    // Writes the game's log to `path` from now on: every message of the
+    // host's screen, one a line, as the host sent it. The window that hosts
+    // and every window that joined before the game began write the same
+    // bytes. An error message, or empty when the file is open.
+    std::string LogTo(const QString& path);
+
 Q_SIGNALS:
     void Changed();                     // screen() changed
     void Lost(const QString& note);     // the link ended; `note` tells the player why
@@ -62,8 +70,9 @@ protected:
     // while the link lasts; once it ends only a new game and quit are left.
     Mirror(Speaker& speaker, const Texts& texts, std::array<bool, kGameMenuItems> menus, QObject* parent);
 
-    // A screen or delta from the host: mirrored, its sounds played.
-    void Take(const Message& message);
+    // A screen or delta from the host, as `sent` and read: mirrored, its
+    // sounds played, logged.
+    void Take(const QByteArray& sent, const Message& message);
     // Ends the link, telling the player `note`.
     void End(const char* note, Fields fields = {});
     const Texts& texts() const { return texts_; }
@@ -83,6 +92,7 @@ private:
     Screen shown_;
     bool sound_ = true;
     std::optional<std::string> note_;  // once the link has ended
+    std::unique_ptr<QFile> log_;
 };
 
 // A window joined to a host over the network.

@@ -243,6 +243,7 @@ void MainWindow::HostGame() {
     LeaveNetwork();
     if (game_.Playing()) Run([this] { game_.ChooseGameMenu(GameMenu::Stop); });
     auto hosted = std::make_unique<net::HostedHere>(setup, choice->here, random_, speaker_, texts);
+    StartLog(*hosted);
     if (const std::string error = hosted->Listen(QHostAddress::Any, 0); !error.empty()) {
         dialogs_.ShowMessageBox(Translated(texts, "network", kCannotHost, {{"error", error}}).text,
                                 texts.Translate("network", "マスめぐり"));
@@ -269,9 +270,15 @@ void MainWindow::JoinGame() {
     LeaveNetwork();
     if (game_.Playing()) Run([this] { game_.ChooseGameMenu(GameMenu::Stop); });
     auto joined = std::make_unique<net::Joined>(speaker_, game_.texts());
+    StartLog(*joined);
     Follow(joined.get());
     joined->Open(*invitation, std::nullopt);
     network_ = std::move(joined);
+}
+
+void MainWindow::StartLog(net::Mirror& mirror) const {
+    if (logPath_.isEmpty()) return;
+    if (const std::string error = mirror.LogTo(logPath_); !error.empty()) std::cerr << "masumeguri: " << error << "\n";
 }
 
 template <class Entry>

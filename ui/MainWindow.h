@@ -65,6 +65,9 @@ public:
     // Adds the network menu: hosting a game here and joining one, asked
     // through `dialogs`, which must outlive the window.
     void OfferNetworkPlay(NetworkDialogs& dialogs);
+    // Every game hosted or joined from now on writes its log to `path`
+    // (net::Mirror::LogTo).
+    void LogNetworkGames(const QString& path) { logPath_ = path; }
     QAction* hostAction() const { return hostAction_; }
     QAction* joinAction() const { return joinAction_; }
     // The game hosted or joined that the window shows; none while it plays
@@ -104,6 +107,7 @@ private:
     void LeaveNetwork();
     void HostGame();
     void JoinGame();
+    void StartLog(net::Mirror& mirror) const;
 
     Dialogs& dialogs_;
     RandomSource& random_;
@@ -113,6 +117,7 @@ private:
     std::unique_ptr<net::Announcement> announcement_;  // the hosted game on the local network
     NetworkDialogs* networkDialogs_ = nullptr;
     std::optional<SetupForm> hostForm_;  // the last game hosted here
+    QString logPath_;  // empty: no log
     QAction* hostAction_ = nullptr;
     QAction* joinAction_ = nullptr;
     Game game_;

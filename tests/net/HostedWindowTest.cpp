@@ -9,7 +9,9 @@
 #include "ui/MainWindow.h"
 #include "ui/NetworkDialogs.h"
 
+#include <QFile>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -52,6 +54,9 @@ TEST(HostedWindow, PlaysAWholeGameWithAPlayerWhoJoined) {
     form.com = {false, false, true, false};
     form.names[0] = "<b>ここ</b>";
     w.network.host = ui::HostChoice{form, {true, false, false, false}, false};
+    const QTemporaryDir logs;
+    const QString hostLog = logs.filePath(QStringLiteral("host.log")), joinedLog = logs.filePath(QStringLiteral("joined.log"));
+    w.window.LogNetworkGames(hostLog);
     w.window.hostAction()->trigger();
     auto* hosted = dynamic_cast<HostedHere*>(w.window.mirror());
     ASSERT_NE(hosted, nullptr);
@@ -63,6 +68,7 @@ TEST(HostedWindow, PlaysAWholeGameWithAPlayerWhoJoined) {
 
     Silence silence;
     Joined joined(silence, OwnTexts());
+    ASSERT_EQ(joined.LogTo(joinedLog), "");
     joined.Open(OnLoopback(w.network.shown), std::nullopt);
     ASSERT_TRUE(Until([&] { return room.game().Playing() && joined.seq() == room.seq(); }));
     EXPECT_EQ(joined.seat(), 1) << "the first seat not played here";
@@ -90,9 +96,20 @@ TEST(HostedWindow, PlaysAWholeGameWithAPlayerWhoJoined) {
         }
     }
     ASSERT_TRUE(room.Over());
+    ASSERT_TRUE(Until([&] { return joined.seq() == room.seq(); }));
     EXPECT_NE(w.window.shown().messageLine.text.find("優勝"), std::string::npos);
     EXPECT_GT(pressesHere, 3);
     EXPECT_GT(pressesThere, 3);
+
+    // The two windows wrote the same log: every screen the host sent.
+    const auto read = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+    };
+    const QByteArray log = read(hostLog);
+    EXPECT_EQ(log.count('\n'), room.seq() + 1);
+    EXPECT_TRUE(log.endsWith('\n'));
+    EXPECT_EQ(read(joinedLog), log);
 }
 
 // A hosted game and the one engine it needs: the host's room, served by hand.
