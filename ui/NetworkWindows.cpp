@@ -142,9 +142,9 @@ QString JoinDialog::invitation() const { return box_->text().trimmed(); }
 
 void JoinDialog::ShowGames() {
     list_->clear();
-    // Each game by its name and host, as plain text.
+    // Each game by its name and host, as plain text on one line.
     for (const net::LocalGame& game : games_.games())
-        list_->addItem(QStringLiteral("%1 (%2)").arg(game.name, game.host));
+        list_->addItem(QStringLiteral("%1 (%2)").arg(game.name.simplified(), game.host));
     const QString note = !games_.available() ? Text(texts_, kNoAvahi)
                          : games_.games().empty() ? Text(texts_, kNoneFound)
                                                   : QString();
