@@ -228,13 +228,15 @@ void MainWindow::HostGame() {
     const std::optional<HostChoice> choice = networkDialogs_->RunHostDialog(*hostForm_);
     if (!choice) return;
     hostForm_ = choice->form;
-    const SetupForm& form = choice->form;
+    // The dialog's setup as a game of the window's own would take it.
+    GameState chosen;
+    choice->form.Accept(chosen);
     net::HostSetup setup;
-    setup.players = ComboIndex(SetupForm::PlayerCountEntries(), form.playerCount) + kMinPlayers;
-    setup.squares = std::stoi(SetupForm::WayEntries().at(ComboIndex(SetupForm::WayEntries(), form.way)));
-    setup.difficulty = ComboIndex(SetupForm::DifficultyEntries(), form.difficulty);
-    setup.com = form.com;
-    setup.names = form.names;
+    setup.players = chosen.PlayerCount;
+    setup.squares = chosen.SquareCount;
+    setup.difficulty = chosen.Difficulty;
+    setup.com = choice->form.com;
+    setup.names = choice->form.names;
     // The host keeps the speed this window has.
     const auto& speeds = shown().menus.speedChecked;
     setup.speed = static_cast<SpeedMenu>(std::find(speeds.begin(), speeds.end(), true) - speeds.begin());
@@ -244,6 +246,7 @@ void MainWindow::HostGame() {
     if (game_.Playing()) Run([this] { game_.ChooseGameMenu(GameMenu::Stop); });
     auto hosted = std::make_unique<net::HostedHere>(setup, choice->here, random_, speaker_, texts);
     StartLog(*hosted);
+    KeepSound(*hosted);
     if (const std::string error = hosted->Listen(QHostAddress::Any, 0); !error.empty()) {
         dialogs_.ShowMessageBox(Translated(texts, "network", kCannotHost, {{"error", error}}).text,
                                 texts.Translate("network", "マスめぐり"));
@@ -271,9 +274,14 @@ void MainWindow::JoinGame() {
     if (game_.Playing()) Run([this] { game_.ChooseGameMenu(GameMenu::Stop); });
     auto joined = std::make_unique<net::Joined>(speaker_, game_.texts());
     StartLog(*joined);
+    KeepSound(*joined);
     Follow(joined.get());
     joined->Open(*invitation, std::nullopt);
     network_ = std::move(joined);
+}
+
+void MainWindow::KeepSound(net::Mirror& mirror) const {
+    if (mirror.screen().menus.soundChecked != game_.screen().menus.soundChecked) mirror.SwitchSound();
 }
 
 void MainWindow::StartLog(net::Mirror& mirror) const {

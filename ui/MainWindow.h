@@ -108,6 +108,8 @@ private:
     void HostGame();
     void JoinGame();
     void StartLog(net::Mirror& mirror) const;
+    // The sound switch stays as the player left it.
+    void KeepSound(net::Mirror& mirror) const;
 
     Dialogs& dialogs_;
     RandomSource& random_;

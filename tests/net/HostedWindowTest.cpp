@@ -73,6 +73,8 @@ TEST(HostedWindow, PlaysAWholeGameWithAPlayerWhoJoined) {
     ASSERT_TRUE(Until([&] { return room.game().Playing() && joined.seq() == room.seq(); }));
     EXPECT_EQ(joined.seat(), 1) << "the first seat not played here";
     EXPECT_EQ(room.game().state().PlayerNames[0], "<b>ここ</b>");
+    EXPECT_EQ(room.game().state().PlayerCount, 3);
+    EXPECT_EQ(room.game().state().SquareCount, 15);
 
     int pressesHere = 0, pressesThere = 0;
     for (int step = 0; step < 200'000 && !room.Over(); ++step) {
@@ -131,7 +133,9 @@ TEST(HostedWindow, AWindowWhoseHostIsLostPlaysItsOwnGameAndJoinsAnother) {
     setup.com = {false, true, false, false};
     auto first = std::make_unique<Host>(setup);
     w.network.join = first->Invitation();
+    w.window.soundAction()->trigger();
     w.window.joinAction()->trigger();
+    EXPECT_FALSE(w.window.soundAction()->isChecked()) << "the sound switch stays off";
     ASSERT_TRUE(Until([&] { return first->room->game().Playing() && w.window.mirror()->seq() == first->room->seq(); }));
     EXPECT_FALSE(w.window.gameAction(0)->isEnabled()) << "the host alone starts its games";
 
