@@ -118,6 +118,8 @@ JoinDialog::JoinDialog(net::LocalGames& games, const Texts& texts, QWidget* pare
     layout->addWidget(local);
     list_ = new QListWidget(this);
     local->setBuddy(list_);
+    // A list is not named after its caption as a text box is.
+    list_->setAccessibleName(local->text().remove(u'&'));
     layout->addWidget(list_);
     note_ = PlainLabel(QString(), this);
     layout->addWidget(note_);

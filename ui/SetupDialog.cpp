@@ -220,7 +220,13 @@ void SetupDialog::OfferSeatsOverNetwork() {
         row.joined = new QCheckBox(ToQString(texts.Translate("dialog", "ネット")), row.frame);
         row.joined->setGeometry(248, 0, 73, 17);
         row.joined->setChecked(i > 0);
-        row.joined->setAccessibleDescription(row.name->accessibleName());
+        // Read with its seat's name (its colour while it has none), as the
+        // four boxes say the same.
+        const auto tellSeat = [box = row.joined, colour = row.name->accessibleName()](const QString& name) {
+            box->setAccessibleName(box->text() + u' ' + (name.isEmpty() ? colour : name));
+        };
+        connect(row.name, &QLineEdit::textChanged, row.joined, tellSeat);
+        tellSeat(row.name->text());
         setTabOrder(row.name, row.joined);
         const auto follow = [box = row.joined, man = row.man] { box->setEnabled(man->isChecked()); };
         connect(row.man, &QRadioButton::toggled, row.joined, follow);

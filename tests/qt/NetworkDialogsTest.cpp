@@ -1,5 +1,6 @@
 // The windows of play over the network: the setup of a game hosted here,
 // its invitation, and the choice of a game to join.
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -81,6 +82,27 @@ TEST(NetworkDialogs, OnlyAnInvitationJoinsAndTheListSaysWhenItCannotLook) {
         EXPECT_EQ(dialog.okButton()->isEnabled(), c.joins) << c.typed.toStdString();
     }
     EXPECT_EQ(dialog.invitation(), kInvitation);
+}
+
+// A screen reader names each box after its caption, as Qt reads one: the
+// access key's '&' left out.
+TEST(NetworkDialogs, TheBoxesAreNamedOnTheAccessibilityBus) {
+    const auto name = [](QWidget* widget) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        return accessible ? accessible->text(QAccessible::Name) : QStringLiteral("(none)");
+    };
+    net::LocalGames games{QDBusConnection(QStringLiteral("no bus"))};
+    ui::JoinDialog join(games, OwnTexts());
+    EXPECT_EQ(name(join.invitationBox()), QStringLiteral("招待(I):"));
+    EXPECT_EQ(name(join.gameList()), QStringLiteral("ローカルネットワークのゲーム(L):"));
+    ui::InvitationDialog invitation(kInvitation, OwnTexts());
+    EXPECT_EQ(name(invitation.invitationBox()), QStringLiteral("招待"));
+    EXPECT_EQ(name(invitation.copyButton()), QStringLiteral("コピー(C)"));
+    ui::SetupDialog setup(SetupForm::Defaults());
+    setup.OfferSeatsOverNetwork();
+    EXPECT_EQ(name(setup.joinedBox(1)), QStringLiteral("ネット プレーヤー2")) << "the seat it gives away";
+    setup.nameEdit(1)->setText(QString());
+    EXPECT_EQ(name(setup.joinedBox(1)), QStringLiteral("ネット 青"));
 }
 
 }  // namespace
