@@ -49,6 +49,9 @@ MASU_TEST_PACKAGES=(
   orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng procps
   # memcheck runs, instruction counts and peak memory
   valgrind time
+  # games on the local network announced and found by a real Avahi on a
+  # bus of the test's own (where no other Avahi runs)
+  avahi-daemon
 )
 
 masu_root() { cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd; }

@@ -10,12 +10,18 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QFile>
+#include <QHostAddress>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <unistd.h>
 
 namespace masu::net {
 namespace {
@@ -68,6 +74,7 @@ public:
         daemon_.waitForFinished();
     }
     bool running() const { return !address_.isEmpty(); }
+    const QString& address() const { return address_; }
     // A connection of its own to the bus.
     QDBusConnection Connect(const QString& name) {
         names_ << name;
@@ -200,6 +207,72 @@ TEST(Discovery, AGameAnnouncedIsListedUntilItsAnnouncementEnds) {
 
     announced.reset();
     ASSERT_TRUE(Until([&] { return games.games().empty(); }));
+}
+
+// The real Avahi, on the private bus as its system bus, announcing on the
+// machine's own network: a game it announces comes back to its browser.
+// It runs only as root (the daemon's own rule) and where no other Avahi
+// holds the machine.
+class PrivateAvahi {
+public:
+    PrivateAvahi(const PrivateBus& bus, const QString& folder) {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("avahi-daemon"),
+                                                               {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+        if (program.isEmpty() || geteuid() != 0 || !bus.running()) return;
+        QFile config(folder + QStringLiteral("/avahi-daemon.conf"));
+        if (!config.open(QIODevice::WriteOnly)) return;
+        config.write("[server]\nuse-ipv6=no\n[wide-area]\nenable-wide-area=no\n"
+                     "[publish]\npublish-hinfo=no\npublish-workstation=no\n");
+        config.close();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), bus.address());
+        daemon_.setProcessEnvironment(environment);
+        daemon_.setProcessChannelMode(QProcess::MergedChannels);
+        daemon_.start(program, {QStringLiteral("--file=") + config.fileName(), QStringLiteral("--no-drop-root"),
+                                QStringLiteral("--no-chroot"), QStringLiteral("--no-rlimits")});
+        // Ready once it says so; gone at once when it cannot run here.
+        QByteArray said;
+        while (daemon_.waitForReadyRead(20'000)) {
+            said += daemon_.readAll();
+            if (said.contains("Server startup complete")) {
+                ready_ = true;
+                return;
+            }
+        }
+        output_ = said.toStdString();
+    }
+    ~PrivateAvahi() {
+        daemon_.terminate();
+        if (!daemon_.waitForFinished(10'000)) daemon_.kill();
+        daemon_.waitForFinished();
+    }
+    bool ready() const { return ready_; }
+    const std::string& output() const { return output_; }
+
+private:
+    QProcess daemon_;
+    bool ready_ = false;
+    std::string output_;
+};
+
+TEST(Discovery, TheRealAvahiListsTheGameItAnnounces) {
+    PrivateBus bus;
+    const QTemporaryDir folder;
+    const PrivateAvahi avahi(bus, folder.path());
+    if (!avahi.ready()) GTEST_SKIP() << "no Avahi of the test's own here: " << avahi.output();
+    LocalGames games(bus.Connect(QStringLiteral("browsing")));
+    ASSERT_TRUE(games.available());
+    auto announced = std::make_unique<Announcement>(LocalGame{QStringLiteral("本物の Avahi"), {}, 40123, kCode},
+                                                   bus.Connect(QStringLiteral("announcing")));
+    ASSERT_TRUE(announced->published());
+    ASSERT_TRUE(Until([&] { return !games.games().empty(); }));
+    const LocalGame& found = games.games()[0];
+    EXPECT_EQ(found.name, QStringLiteral("本物の Avahi"));
+    EXPECT_EQ(found.port, 40123);
+    EXPECT_EQ(found.room, kCode);
+    EXPECT_FALSE(QHostAddress(found.host).isNull());
+    announced.reset();
+    EXPECT_TRUE(Until([&] { return games.games().empty(); }));
 }
 
 TEST(Discovery, WithoutAvahiNothingIsAnnouncedAndTheListSaysItCannotLook) {
