@@ -216,10 +216,11 @@ void MainWindow::Follow(net::Mirror* mirror) {
 }
 
 void MainWindow::LeaveNetwork() {
+    // Called from the window's menus only, never from inside the game's
+    // own signals: it goes at once, and its host or peers are told.
     Follow(nullptr);
     announcement_.reset();
-    // Not from inside one of its own signals.
-    if (network_) network_.release()->deleteLater();
+    network_.reset();
 }
 
 void MainWindow::HostGame() {

@@ -164,6 +164,32 @@ TEST(HostedWindow, AWindowWhoseHostIsLostPlaysItsOwnGameAndJoinsAnother) {
     EXPECT_EQ(&w.window.board()->screen(), &w.window.mirror()->screen());
 }
 
+// The hosting window's stop ends the hosted game: the window is back on a
+// board of its own and the joined window is told its host is lost.
+TEST(HostedWindow, StoppingTheHostedGameTellsTheJoinedWindow) {
+    Window w;
+    SetupForm form = SetupForm::Defaults();
+    form.playerCount = "2";
+    w.network.host = ui::HostChoice{form, {true, false, false, false}, true};
+    w.window.hostAction()->trigger();
+    auto* hosted = dynamic_cast<HostedHere*>(w.window.mirror());
+    ASSERT_NE(hosted, nullptr);
+    hosted->server().TickByHand();
+    Silence silence;
+    Joined joined(silence, OwnTexts());
+    QString note;
+    QObject::connect(&joined, &Joined::Lost, [&note](const QString& told) { note = told; });
+    joined.Open(OnLoopback(w.network.shown), std::nullopt);
+    ASSERT_TRUE(Until([&] { return hosted->room().game().Playing(); }));
+    ASSERT_TRUE(w.window.gameAction(1)->isEnabled());
+    w.window.gameAction(1)->trigger();
+    EXPECT_EQ(w.window.mirror(), nullptr);
+    EXPECT_EQ(&w.window.board()->screen(), &w.window.game().screen());
+    EXPECT_FALSE(w.window.game().Playing());
+    ASSERT_TRUE(Until([&] { return !note.isEmpty(); }));
+    EXPECT_EQ(note, QStringLiteral("ホストとの接続が切れました。"));
+}
+
 // A pasted text that is no invitation changes nothing.
 TEST(HostedWindow, NoInvitationJoinsNothing) {
     Window w;
