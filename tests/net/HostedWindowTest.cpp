@@ -180,7 +180,7 @@ TEST(HostedWindow, StoppingTheHostedGameTellsTheJoinedWindow) {
     QString note;
     QObject::connect(&joined, &Joined::Lost, [&note](const QString& told) { note = told; });
     joined.Open(OnLoopback(w.network.shown), std::nullopt);
-    ASSERT_TRUE(Until([&] { return hosted->room().game().Playing(); }));
+    ASSERT_TRUE(Until([&] { return hosted->room().game().Playing() && joined.seq() == hosted->room().seq(); }));
     ASSERT_TRUE(w.window.gameAction(1)->isEnabled());
     w.window.gameAction(1)->trigger();
     EXPECT_EQ(w.window.mirror(), nullptr);
