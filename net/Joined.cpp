@@ -76,6 +76,10 @@ void Joined::Receive(const QString& text) {
         for (const int id : message.sounds)
             if (sound_) speaker_.PlaySound(id);
         return;
+    case Message::Kind::Notice:
+        if (!seat_) return End(kUnreadable);
+        Q_EMIT Told(QString::fromStdString(message.text));
+        return;
     case Message::Kind::Error:
         if (message.refusal == Refusal::Version) {
             return End(kOtherVersion, {{"host", "?"}, {"own", std::to_string(kProtocolVersion)}});

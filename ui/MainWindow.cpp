@@ -73,10 +73,13 @@ MainWindow::MainWindow(net::Joined& joined, RandomSource& random, Dialogs& dialo
                        const Texts& texts, QWidget* parent)
     : MainWindow(&joined, random, dialogs, speaker, texts, parent) {
     connect(&joined, &net::Joined::Changed, this, &MainWindow::Sync);
-    // Told once the event that ended the link has been dealt with.
-    connect(&joined, &net::Joined::Lost, this, [this](const QString& note) {
+    // Told once the event that ended the link, or brought the host's
+    // notice, has been dealt with.
+    const auto tell = [this](const QString& note) {
         dialogs_.ShowMessageBox(note.toStdString(), game_.texts().Translate("network", "マスめぐり"));
-    }, Qt::QueuedConnection);
+    };
+    connect(&joined, &net::Joined::Lost, this, tell, Qt::QueuedConnection);
+    connect(&joined, &net::Joined::Told, this, tell, Qt::QueuedConnection);
 }
 
 MainWindow::MainWindow(net::Joined* joined, RandomSource& random, Dialogs& dialogs, Speaker& speaker,
