@@ -37,6 +37,7 @@ HostServer::HostServer(const std::vector<Room*>& rooms, PeerLimits limits, QObje
       limits_(limits),
       server_(new QWebSocketServer(QStringLiteral("masumeguri"), QWebSocketServer::NonSecureMode, this)) {
     connect(server_, &QWebSocketServer::newConnection, this, &HostServer::Accept);
+    server_->setHandshakeTimeout(limits_.joinMs);
     for (Room* room : rooms) {
         auto served = std::make_unique<Served>();
         served->room = room;
@@ -85,7 +86,10 @@ void HostServer::Accept() {
         connect(socket, &QWebSocket::binaryMessageReceived, this, [this, socket] {
             if (Peer* p = Find(socket)) Refuse(*p, Refusal::Malformed, "the game's messages are text");
         });
+        // A peer gone, or one whose frames broke the rules, which Qt closes:
+        // its connection ends here, without waiting for its answer.
         connect(socket, &QWebSocket::disconnected, this, [this, socket] { Drop(socket); });
+        connect(socket, &QWebSocket::aboutToClose, this, [this, socket] { Drop(socket); });
         if (static_cast<int>(peers_.size()) > limits_.mostPeers) {
             Refuse(added, Refusal::Full, "the host has too many peers");
             continue;

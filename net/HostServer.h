@@ -22,7 +22,7 @@ class QWebSocketServer;
 namespace masu::net {
 
 // How much a peer may send: a burst of kBurst messages, then kPerSecond
-// a second; and how long it has to join.
+// a second; and how long it has to join (its WebSocket handshake as well).
 struct PeerLimits {
     double burst = 20;
     double perSecond = 10;

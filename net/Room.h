@@ -36,6 +36,8 @@ public:
 
     const std::string& code() const { return code_; }
     const Game& game() const { return game_; }
+    // Tells `observer` what happens in the game, as a game log does.
+    void SetObserver(GameObserver* observer) { game_.SetObserver(observer); }
 
     // Seats a peer: the seat asked for, or the first free one played by a
     // person. None when that seat is taken, the computer's or not in the game.
