@@ -120,6 +120,10 @@ struct DropCase {
     const char* name;
     int asked;  // the fault strikes when this seat is asked to press
     std::function<void(FaultProxy&, Player& dropped, Player& other)> strike;
+    // What the dropped window tells its player. A spoilt frame either way
+    // ends the link in Qt (its text is no UTF-8) before any message is read;
+    // a flood is refused by the host.
+    const char* note = "ホストとの接続が切れました。";
 };
 
 // Seat 0's link fails mid-game in one way or another; its player joins
@@ -144,7 +148,8 @@ TEST(Faults, APlayerWhoseLinkFailsRejoinsTheSameSeatAndTheGameIsTheSame) {
          [](FaultProxy& proxy, Player& dropped, Player&) {
              proxy.RepeatNextToHost(500);
              dropped.joined.PressDieButton();
-         }},
+         },
+         "ホストに接続を断られました。"},
     };
     for (const DropCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,7 +165,7 @@ TEST(Faults, APlayerWhoseLinkFailsRejoinsTheSameSeatAndTheGameIsTheSame) {
         c.strike(proxy, *dropped, other);
 
         ASSERT_TRUE(Until([&] { return !dropped->joined.linked() && host.server.peers() == 1; }));
-        EXPECT_FALSE(dropped->lost.empty());
+        EXPECT_EQ(dropped->lost, c.note);
         EXPECT_FALSE(dropped->joined.screen().dieButton.enabled);
         ASSERT_TRUE(Until([&] { return !other.notices.empty(); }));
         EXPECT_EQ(other.notices, std::vector<std::string>{kDropped});
