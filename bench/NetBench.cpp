@@ -167,10 +167,11 @@ void HostedRooms(const char* program) {
     QCoreApplication::exec();
     long long bytesBefore = 0;
     for (const auto& w : windows) bytesBefore += w->bytes;
-    const double cpuBefore = ProcessCpuSeconds(host.processId()), start = now();
+    const double cpuBefore = ProcessCpuSeconds(host.processId()), ownBefore = ProcessCpuSeconds(getpid()), start = now();
     QTimer::singleShot(seconds * 1000, [] { QCoreApplication::exit(); });
     QCoreApplication::exec();
     const double cpu = ProcessCpuSeconds(host.processId()) - cpuBefore, end = now();
+    const double own = ProcessCpuSeconds(getpid()) - ownBefore;
     long long bytes = -bytesBefore;
     double roomSeconds = 0;  // of games that ran, over the rooms
     int ended = 0;
@@ -183,8 +184,8 @@ void HostedRooms(const char* program) {
     }
     host.kill();
     host.waitForFinished();
-    std::printf("hosted_rooms %d\nhosted_seconds %.1f\nrooms_ended %d\nhost_cpu_percent %.2f\n", rooms, end - start,
-                ended, 100 * cpu / (end - start));
+    std::printf("hosted_rooms %d\nhosted_seconds %.1f\nrooms_ended %d\nhost_cpu_percent %.2f\nwindows_cpu_percent %.2f\n",
+                rooms, end - start, ended, 100 * cpu / (end - start), 100 * own / (end - start));
     std::printf("rooms_a_core %.0f\n", roomSeconds / std::max(cpu, 1e-9));
     std::printf("bytes_a_second_a_window %.0f\n", bytes / (roomSeconds * kMaxPlayers));
 }
