@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
         char* coreArgv[] = {argv[0], nullptr};
         QCoreApplication core(coreArgc, coreArgv);
         return masu::net::ServeRoom(setup, *random, *texts, o.listen.value_or(""), o.port.value_or(0), std::cout,
-                                    std::cerr);
+                                    std::cerr, o.rooms.value_or(1));
     }
     // Qt's -platform and -display win over the environment, in the check
     // for a desktop as in Qt.

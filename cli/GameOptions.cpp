@@ -51,8 +51,9 @@ std::optional<int> WordIndex(const std::string& value, std::initializer_list<con
 // The first option given that needs another which is not, as a message.
 std::string CheckCombination(const GameOptions& o) {
     if (o.host && o.join) return "--host and --join cannot go together";
-    if (!o.host && (o.port || o.listen || o.players || o.track || o.difficulty || o.pace))
-        return "--port, --listen, --players, --track, --difficulty and --pace set up a game for --host";
+    if (!o.host && (o.port || o.listen || o.players || o.track || o.difficulty || o.pace || o.rooms))
+        return "--port, --listen, --players, --track, --difficulty, --pace and --rooms set up games for --host";
+    if (o.rooms.value_or(1) > 1 && o.drawsPath) return "--draws plays one recorded game: it goes with one room";
     if (!o.join && o.player) return "--player chooses a seat of the game --join joins";
     if (o.host && o.logPath) return "--log is written by a window: the host without one writes none";
     if (o.join && (o.seed || o.drawsPath)) return "a joined window plays the host's draws: --seed and --draws go with --host";
@@ -108,6 +109,11 @@ const std::vector<GameOption>& GameOptionTable() {
          [](GameOptions& o, const std::string& v) {
              o.pace = WordIndex(v, {"fast", "normal", "slow"});
              return o.pace ? std::string() : "--pace needs fast, normal or slow, not '" + v + "'";
+         }},
+        {"--rooms", "N", Listed("help", "how many rooms --host keeps, 1 to 256, each a game of its own with its own invitation (default: 1)"),
+         [](GameOptions& o, const std::string& v) {
+             o.rooms = WholeNumber<int>(v, 1, kMostRooms);
+             return o.rooms ? std::string() : "--rooms needs a number from 1 to 256, not '" + v + "'";
          }},
         {"--join", "INVITATION", Listed("help", "join a hosted game by its invitation, ws://HOST:PORT/CODE, and play "
                                                "one of its seats in the window"),

@@ -13,6 +13,8 @@
 
 namespace masu::cli {
 
+inline constexpr int kMostRooms = 256;
+
 struct GameOptions {
     bool help = false;
     bool version = false;
@@ -27,6 +29,7 @@ struct GameOptions {
     std::optional<int> track;            // one of the track lengths
     std::optional<int> difficulty;       // 0 easy, 1 normal, 2 hard
     std::optional<int> pace;             // the speed: 0 fast, 1 normal, 2 slow
+    std::optional<int> rooms;            // how many rooms of that setup, 1 to kMostRooms
     // Joining a hosted game: its invitation, and the seat asked for (from 0).
     std::optional<std::string> join;
     std::optional<int> player;

@@ -25,6 +25,10 @@ public:
     void ChooseOptionsMenu(OptionsMenu item);  // the sound switch
     void ChooseSpeed(SpeedMenu item);
     void ChooseHelpMenu(HelpMenu item);
+    // The person at `seat` has left the running game: the computer plays
+    // the seat from now on. Nothing for a seat outside the game, or one the
+    // computer plays already.
+    void LeaveSeat(int seat) { HandSeatToComputer(table_, seat); }
 
     void SetObserver(GameObserver* observer) { table_.observer = observer; }
     void SetRandom(RandomSource& random) { table_.random = &random; }

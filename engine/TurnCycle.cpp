@@ -167,6 +167,23 @@ void EndTurn(Table& table) {
     BeginTurn(table);
 }
 
+void HandSeatToComputer(Table& table, int seat) {
+    GameState& s = table.state;
+    if (!s.InGame || seat < 0 || seat >= s.PlayerCount || s.IsCom[seat]) return;
+    s.IsCom[seat] = true;
+    RefreshPanels(table.screen, s, *table.texts);
+    ButtonState& button = table.screen.dieButton;
+    if (seat != s.CurrentPlayer || !button.enabled) return;
+    // The button waited for this seat's person: the computer's press of
+    // that face is due instead.
+    button.enabled = false;
+    if (s.Rolling) {
+        s.AutoStopTicks = kComputerStopTicks;
+    } else {
+        s.AutoPressTicks = s.OkPending ? kAutoOkTicks : kComputerStartTicks;
+    }
+}
+
 void RunTick(Table& table) {
     GameState& s = table.state;
     if (TickIsIdle(s)) return;  // nothing below would change

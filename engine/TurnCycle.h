@@ -21,6 +21,10 @@ void PressDieButton(Table& table);
 void LandOnSquare(Table& table);
 // The next player's turn, or the next round's.
 void EndTurn(Table& table);
+// The computer plays `seat` from now on, taking over the turn where it
+// stands when it is the seat's: a press the person was asked for comes
+// by itself, as it would for a computer seat.
+void HandSeatToComputer(Table& table, int seat);
 // One tick of the game loop: the die spins, the pieces move one frame, and
 // the die button presses itself for computer players and confirmations.
 // Does nothing when the game waits for a person.

@@ -14,6 +14,7 @@ HostedHere::HostedHere(const HostSetup& setup, const std::array<bool, kMaxPlayer
     for (int seat = 0; seat < setup.players; ++seat)
         if (here_[seat] && !setup.com[seat]) room_.TakeSeat(seat);
     connect(&server_, &HostServer::Sent, this, &HostedHere::Mirrored);
+    connect(&server_, &HostServer::Told, this, [this](int, const QString& notice) { Q_EMIT Told(notice); });
 }
 
 HostedHere::~HostedHere() { server_.disconnect(this); }

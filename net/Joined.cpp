@@ -130,6 +130,10 @@ void Joined::Receive(const QString& text) {
     case Message::Kind::Delta:
         if (!seat_) return End(kUnreadable);
         return Take(sent, message);
+    case Message::Kind::Notice:
+        if (!seat_) return End(kUnreadable);
+        Q_EMIT Told(QString::fromStdString(message.text));
+        return;
     case Message::Kind::Error:
         if (message.refusal == Refusal::Version) {
             return End(kOtherVersion, {{"host", "?"}, {"own", std::to_string(kProtocolVersion)}});

@@ -63,6 +63,7 @@ public:
 Q_SIGNALS:
     void Changed();                     // screen() changed
     void Lost(const QString& note);     // the link ended; `note` tells the player why
+    void Told(const QString& notice);   // the host tells every player of the room `notice`
 
 protected:
     // `speaker` plays the host's sounds; the notes to the player come from

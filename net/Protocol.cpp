@@ -355,6 +355,7 @@ const std::vector<Shape>& Shapes() {
         {"screen", Message::Kind::Screen, {"seq", "screen", "player", "sounds"}, {}},
         {"delta", Message::Kind::Delta, {"seq", "changes", "player", "sounds"}, {}},
         {"error", Message::Kind::Error, {"code", "text"}, {}},
+        {"notice", Message::Kind::Notice, {"text"}, {}},
     };
     return shapes;
 }
@@ -483,10 +484,15 @@ Read ReadMessage(const QByteArray& text, qsizetype longest, const std::set<Messa
                 found = true;
             }
         }
-        if (!found) error = "\"code\" is not one this version knows";
-        else if (const std::string e = TextCodec().take(message.text, value("text")); !e.empty()) error = "\"text\": " + e;
-        break;
+        if (!found) {
+            error = "\"code\" is not one this version knows";
+            break;
+        }
+        [[fallthrough]];  // to its text
     }
+    case Message::Kind::Notice:
+        if (const std::string e = TextCodec().take(message.text, value("text")); !e.empty()) error = "\"text\": " + e;
+        break;
     }
     if (!error.empty()) {
         read.error = error;
@@ -506,7 +512,8 @@ Read ReadClientMessage(const QByteArray& text) {
 
 Read ReadHostMessage(const QByteArray& text, const Screen& mirrored) {
     return ReadMessage(text, kLongestHostMessage,
-                       {Message::Kind::Welcome, Message::Kind::Screen, Message::Kind::Delta, Message::Kind::Error},
+                       {Message::Kind::Welcome, Message::Kind::Screen, Message::Kind::Delta, Message::Kind::Error,
+                        Message::Kind::Notice},
                        mirrored);
 }
 
@@ -523,6 +530,10 @@ QByteArray WelcomeMessage(int seat) { return Envelope("welcome", {{QStringLitera
 QByteArray ErrorMessage(Refusal refusal, const std::string& text) {
     return Envelope("error", {{QStringLiteral("code"), QLatin1String(RefusalCode(refusal))},
                               {QStringLiteral("text"), QString::fromStdString(text)}});
+}
+
+QByteArray NoticeMessage(const std::string& text) {
+    return Envelope("notice", {{QStringLiteral("text"), QString::fromStdString(text)}});
 }
 
 QByteArray ScreenMessage(std::int64_t seq, const Screen& screen, int player, const std::vector<int>& sounds) {

@@ -30,7 +30,7 @@ enum class Refusal { Version, Malformed, Room, Seat, Flood, Full };
 
 // One message, as read or to be sent. Only the members of its kind count.
 struct Message {
-    enum class Kind { Join, Press, Welcome, Screen, Delta, Error };
+    enum class Kind { Join, Press, Welcome, Screen, Delta, Error, Notice };
     Kind kind = Kind::Error;
     std::string room;            // Join: the room code
     std::optional<int> seat;     // Join: the seat asked for (none: any); Welcome: the seat given
@@ -40,7 +40,7 @@ struct Message {
     int player = -1;             // Screen, Delta: the seat whose turn it is; -1 outside a game
     std::vector<int> sounds;     // Screen, Delta: sounds the host played since the last
     Refusal refusal = Refusal::Malformed;  // Error
-    std::string text;            // Error: what went wrong, for people
+    std::string text;            // Error: what went wrong, for people; Notice: what to tell every player
 };
 
 // What reading a message gave: the message, or why it was refused. A peer
@@ -61,6 +61,8 @@ QByteArray JoinMessage(const std::string& room, std::optional<int> seat);
 QByteArray PressMessage(ButtonFace face);
 QByteArray WelcomeMessage(int seat);
 QByteArray ErrorMessage(Refusal refusal, const std::string& text);
+// What every player is told of the room, in the host's language.
+QByteArray NoticeMessage(const std::string& text);
 // The whole screen, for a window that has just joined.
 QByteArray ScreenMessage(std::int64_t seq, const masu::Screen& screen, int player, const std::vector<int>& sounds);
 // What changed from `before` to `after`; none when nothing did, the turn

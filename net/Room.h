@@ -12,6 +12,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace masu::net {
@@ -26,6 +27,9 @@ struct HostSetup {
     std::array<std::string, kMaxPlayers> names{};  // by seat; empty: the game's own
 };
 
+// How long a seat waits for the player who dropped from a running game.
+inline constexpr int kSeatKeptMs = 60'000;
+
 class Room final : private Dialogs, private Speaker {
 public:
     // `random` and `texts` must outlive the room.
@@ -33,12 +37,23 @@ public:
 
     const std::string& code() const { return code_; }
     const Game& game() const { return game_; }
+    // Tells `observer` what happens in the game, as a game log does.
+    void SetObserver(GameObserver* observer) { game_.SetObserver(observer); }
 
     // Seats a peer: the seat asked for, or the first free one played by a
     // person. None when that seat is taken, the computer's or not in the game.
     std::optional<int> TakeSeat(std::optional<int> asked);
-    // The seat's player left; the seat waits for someone to take it again.
+    // The seat's player left. Outside a game the seat is free at once; in a
+    // running game it is kept kSeatKeptMs for its player to take it again,
+    // and then handed to the computer for the rest of the game.
     void FreeSeat(int seat);
+    // Counts `ms` off the seats kept for players who dropped.
+    void PassTime(int ms);
+    // Whether a seat is kept for a player who dropped: time counts.
+    bool Keeps() const;
+    // What every player is to be told since the last call (a player dropped,
+    // came back, or left the seat to the computer), in the room's language.
+    std::vector<std::string> TakeNotices() { return std::exchange(notices_, {}); }
     // The game starts once every seat played by a person is taken.
     void StartWhenSeated();
 
@@ -71,11 +86,15 @@ private:
     // is stopped.
     template <class Entry>
     void Run(Entry entry);
+    bool Computers(int seat) const;  // the computer plays it, from the start or since its player left
+    void Tell(const char* source, int seat);
 
     std::string code_;
     HostSetup setup_;
     Game game_;
     std::array<bool, kMaxPlayers> taken_{};
+    std::array<int, kMaxPlayers> keptMs_{};  // how long each seat still waits for its player; 0: it does not
+    std::vector<std::string> notices_;
     bool started_ = false;
     Screen sent_;              // the screen every joined window has
     int sentPlayer_ = -1;      // and whose turn it has

@@ -205,10 +205,13 @@ void MainWindow::Follow(net::Mirror* mirror) {
     mirror_ = mirror;
     if (mirror_ != nullptr) {
         connect(mirror_, &net::Mirror::Changed, this, &MainWindow::Sync);
-        // Told once the event that ended the link has been dealt with.
-        connect(mirror_, &net::Mirror::Lost, this, [this](const QString& note) {
+        // Told once the event that ended the link, or brought the host's
+        // notice, has been dealt with.
+        const auto tell = [this](const QString& note) {
             dialogs_.ShowMessageBox(note.toStdString(), game_.texts().Translate("network", "マスめぐり"));
-        }, Qt::QueuedConnection);
+        };
+        connect(mirror_, &net::Mirror::Lost, this, tell, Qt::QueuedConnection);
+        connect(mirror_, &net::Mirror::Told, this, tell, Qt::QueuedConnection);
     }
     board_->ShowModel(shown());
     Sync();

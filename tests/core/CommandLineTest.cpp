@@ -133,7 +133,8 @@ TEST(GameCommandLine, RefusesWithOneLineNamingTheArgument) {
 
 TEST(GameCommandLine, ReadsTheHostsAndTheJoinedWindowsOptions) {
     const ParsedOptions host = ParseGame({"--host", "--port", "0", "--listen", "127.0.0.1", "--players", "man,com,man",
-                                          "--track", "15", "--difficulty", "hard", "--pace", "fast", "--seed", "3"});
+                                          "--track", "15", "--difficulty", "hard", "--pace", "fast", "--seed", "3",
+                                          "--rooms", "4"});
     ASSERT_EQ(host.error, "");
     EXPECT_TRUE(host.options.host);
     EXPECT_EQ(host.options.port, 0);
@@ -143,6 +144,7 @@ TEST(GameCommandLine, ReadsTheHostsAndTheJoinedWindowsOptions) {
     EXPECT_EQ(host.options.difficulty, 2);
     EXPECT_EQ(host.options.pace, 0);
     EXPECT_EQ(host.options.seed, 3u);
+    EXPECT_EQ(host.options.rooms, 4);
     const ParsedOptions join = ParseGame({"--join", "ws://[::1]:5000/abc", "--player", "4"});
     ASSERT_EQ(join.error, "");
     EXPECT_EQ(join.options.join, "ws://[::1]:5000/abc");
@@ -150,8 +152,11 @@ TEST(GameCommandLine, ReadsTheHostsAndTheJoinedWindowsOptions) {
 
     const std::pair<Words, std::string> bad[] = {
         {{"--host", "--join", "ws://a:1/b"}, "--host and --join cannot go together"},
-        {{"--port", "1"}, "--port, --listen, --players, --track, --difficulty and --pace set up a game for --host"},
-        {{"--track", "20"}, "--port, --listen, --players, --track, --difficulty and --pace set up a game for --host"},
+        {{"--port", "1"}, "--port, --listen, --players, --track, --difficulty, --pace and --rooms set up games for --host"},
+        {{"--rooms", "2"}, "--port, --listen, --players, --track, --difficulty, --pace and --rooms set up games for --host"},
+        {{"--host", "--rooms", "0"}, "--rooms needs a number from 1 to 256, not '0'"},
+        {{"--host", "--rooms", "2", "--draws", "x"}, "--draws plays one recorded game: it goes with one room"},
+        {{"--track", "20"}, "--port, --listen, --players, --track, --difficulty, --pace and --rooms set up games for --host"},
         {{"--player", "1"}, "--player chooses a seat of the game --join joins"},
         {{"--join", "ws://a:1/b", "--seed", "1"},
          "a joined window plays the host's draws: --seed and --draws go with --host"},

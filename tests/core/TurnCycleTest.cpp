@@ -350,6 +350,71 @@ TEST(AutoPress, OkComesFourteenTicksAfterAnEventMoveEnds) {
     EXPECT_EQ(g.game.state().CurrentPlayer, 1);
 }
 
+// --- A person leaves a running game ----------------------------------------
+
+struct LeaveCase {
+    const char* name;
+    std::function<void(ScriptedGame&)> reach;
+    int seat;
+    int draws;  // queued for the turns the computer now plays
+};
+
+// The person leaves wherever the turn stands; the computer finishes it
+// and every later turn of the seat with no press by hand.
+TEST(LeaveSeat, TheComputerTakesOverTheTurnWhereItStands) {
+    const LeaveCase cases[] = {
+        {"asked to roll", ReadyHuman, 0, 1},
+        {"the die spinning", SpinningHuman, 0, 1},
+        {"walking", Walking, 0, 0},
+        {"asked for the OK of a rest",
+         [](ScriptedGame& g) {
+             ReadyHuman(g);
+             g.probe.AddRests(1, 1);
+             HumanRoll(g, FaceDraw(1));
+             g.Ticks(8 + 14);
+         },
+         1, 0},
+        {"another seat's turn", ReadyHuman, 1, 1},
+    };
+    for (const LeaveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedGame g;
+        c.reach(g);
+        g.game.LeaveSeat(c.seat);
+        ASSERT_TRUE(RulesHold(g.game));
+        EXPECT_TRUE(g.game.state().IsCom[c.seat]);
+        EXPECT_EQ(g.game.screen().panels[c.seat].caption.text.rfind("COM ", 0), 0u)
+            << g.game.screen().panels[c.seat].caption.text;
+        for (int i = 0; i < c.draws; ++i) g.QueueRoll(1);
+        // The seat's own turn ends by itself, and the person left at the
+        // table is asked next (for another seat's turn: after playing theirs).
+        if (g.game.state().CurrentPlayer != c.seat) HumanRoll(g, FaceDraw(1));
+        ASSERT_TRUE(TickUntil(g, [&g, &c] {
+            return g.game.state().CurrentPlayer != c.seat && g.game.screen().dieButton.enabled;
+        }));
+        EXPECT_EQ(g.random.Remaining(), 0u);
+    }
+}
+
+TEST(LeaveSeat, ChangesNothingForTheComputersSeatASeatOutsideTheGameOrNoGame) {
+    const LeaveCase cases[] = {
+        {"the computer's seat", ReadyComputer, 0, 0},
+        {"a seat outside the game", ReadyHuman, 2, 0},
+        {"a seat below the first", ReadyHuman, -1, 0},
+        {"no game", [](ScriptedGame&) {}, 0, 0},
+    };
+    for (const LeaveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedGame g;
+        c.reach(g);
+        const GameState state = g.game.state();
+        const Screen screen = g.game.screen();
+        g.game.LeaveSeat(c.seat);
+        EXPECT_EQ(g.game.state(), state);
+        EXPECT_EQ(g.game.screen(), screen);
+    }
+}
+
 // --- Rests ------------------------------------------------------------------
 
 TEST(Rests, MarkersShowOnLandingAndHideAtTheEndOfTheLastRestTurn) {

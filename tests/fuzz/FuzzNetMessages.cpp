@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               "a client message read back differently");
     }
     const masu::Screen base;
-    if (const Read read = ReadHostMessage(text, base); read.message && read.message->kind != Message::Kind::Error &&
-                                                       read.message->kind != Message::Kind::Welcome) {
+    if (const Read read = ReadHostMessage(text, base); read.message && (read.message->kind == Message::Kind::Screen ||
+                                                                        read.message->kind == Message::Kind::Delta)) {
         const Message& m = *read.message;
         const Read whole = ReadHostMessage(ScreenMessage(m.seq, m.screen, m.player, m.sounds), base);
         Check(whole.message && whole.message->screen == m.screen && whole.message->sounds == m.sounds &&

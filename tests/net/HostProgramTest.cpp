@@ -1,6 +1,6 @@
 // `masumeguri --host` as a program of its own, with no display at all: it
-// prints an invitation that a peer joins by, and says plainly what is wrong
-// with a bad address.
+// prints an invitation for each room that a peer joins by and what it tells
+// the players, and says plainly what is wrong with a bad address.
 #include "net/Protocol.h"
 
 #include <QCoreApplication>
@@ -20,7 +20,9 @@ namespace {
 // The host program with neither an X nor a Wayland display to find.
 void StartHost(QProcess& host, const QStringList& arguments) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(QLatin1String(name));
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE"})
+        environment.remove(QLatin1String(name));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));  // the game's own texts
     host.setProcessEnvironment(environment);
     host.start(QStringLiteral(MASU_EXECUTABLE), QStringList{QStringLiteral("--host")} + arguments);
     ASSERT_TRUE(host.waitForStarted());
@@ -51,6 +53,29 @@ TEST(HostProgram, RunsWithoutADisplayAndSeatsWhoJoinsByTheInvitation) {
     ASSERT_TRUE(screen.message) << screen.error;
     EXPECT_EQ(screen.message->kind, Message::Kind::Screen);
 
+    // The game has started; the player who drops is told of on the host's output.
+    peer.abort();
+    ASSERT_TRUE(Until([&host] { return host.canReadLine() || host.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(QString::fromUtf8(host.readLine()).trimmed().toStdString(),
+              "プレーヤー2さんの接続が切れました。60秒のうちに戻らなければ、以後はCOMが打ちます。");
+    host.terminate();
+    ASSERT_TRUE(host.waitForFinished());
+    EXPECT_EQ(host.readAllStandardError(), QByteArray());
+}
+
+TEST(HostProgram, HostsAsManyRoomsAsAskedEachWithItsInvitation) {
+    QProcess host;
+    StartHost(host, {QStringLiteral("--listen"), QStringLiteral("127.0.0.1"), QStringLiteral("--rooms"),
+                     QStringLiteral("3")});
+    std::vector<QUrl> invitations;
+    while (invitations.size() < 3) {
+        ASSERT_TRUE(Until([&host] { return host.canReadLine() || host.state() == QProcess::NotRunning; }));
+        ASSERT_TRUE(host.canReadLine());
+        invitations.emplace_back(QString::fromUtf8(host.readLine()).trimmed());
+    }
+    EXPECT_EQ(invitations[0].port(), invitations[2].port()) << "one server";
+    EXPECT_NE(invitations[0].path(), invitations[1].path());
+    EXPECT_NE(invitations[1].path(), invitations[2].path());
     host.terminate();
     ASSERT_TRUE(host.waitForFinished());
     EXPECT_EQ(host.readAllStandardError(), QByteArray());

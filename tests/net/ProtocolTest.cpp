@@ -82,6 +82,10 @@ TEST(Protocol, ClientMessagesReadBack) {
     ASSERT_TRUE(error.message) << error.error;
     EXPECT_EQ(error.message->refusal, Refusal::Room);
     EXPECT_EQ(error.message->text, "no such room");
+    const Read notice = ReadHostMessage(NoticeMessage("プレーヤー2さんが戻りました。"), Screen{});
+    ASSERT_TRUE(notice.message) << notice.error;
+    EXPECT_EQ(notice.message->kind, Message::Kind::Notice);
+    EXPECT_EQ(notice.message->text, "プレーヤー2さんが戻りました。");
 }
 
 TEST(Protocol, AnotherVersionIsToldApart) {
@@ -148,6 +152,10 @@ TEST(Protocol, BadDeltasChangeNothing) {
         R"({"version":1,"type":"delta","seq":1,"changes":{},"sounds":[]})",  // a whole screen lacks its members
         R"({"version":1,"type":"join","room":"ab"})",                         // the client's message
         R"({"version":1,"type":"error","code":"bored","text":"x"})",
+        R"({"version":1,"type":"error","code":"room"})",
+        R"({"version":1,"type":"notice","text":["x"]})",
+        R"({"version":1,"type":"notice","text":"x","seat":1})",
+        R"({"version":1,"type":"notice"})",
     };
     for (const char* text : bad) {
         const Read read = ReadHostMessage(text, before);

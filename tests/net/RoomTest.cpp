@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 namespace masu::net {
 namespace {
 
@@ -74,6 +77,61 @@ TEST(Room, EachSeatPressesOnlyOnItsOwnTurnToTheWinner) {
     EXPECT_TRUE(room.Over());
     EXPECT_NE(room.game().screen().messageLine.text.find("さんの優勝です!!"), std::string::npos);
     EXPECT_GT(presses, 10);
+}
+
+// Plays the room until `done` or its winner: every press the game asks of
+// a seat in `pressing`, every tick when none is asked.
+void PlayUntil(Room& room, std::initializer_list<int> pressing, const std::function<bool()>& done) {
+    for (int step = 0; step < 1'000'000 && !room.Over() && !done(); ++step) {
+        const Screen& screen = room.game().screen();
+        const int player = room.game().state().CurrentPlayer;
+        const bool asked = screen.dieButton.enabled && std::count(pressing.begin(), pressing.end(), player);
+        if (!asked || !room.Press(player, screen.dieButton.face)) room.Tick();
+    }
+}
+
+// A player who drops from a running game keeps the seat a minute: anyone
+// may take it back with the room's code in that time (and nobody else's
+// seat), and the room tells everyone what happens.
+TEST(Room, ADroppedPlayerKeepsTheSeatAMinuteAndThenTheComputerPlaysIt) {
+    SeededRandom random(5);
+    Room room("code", TwoPeopleAndAComputer(), random);
+    ASSERT_TRUE(room.TakeSeat(0));
+    room.FreeSeat(0);
+    EXPECT_FALSE(room.Keeps()) << "before the game a seat left is free at once";
+    EXPECT_TRUE(room.TakeNotices().empty());
+    ASSERT_TRUE(room.TakeSeat(0));
+    ASSERT_TRUE(room.TakeSeat(2));
+    room.StartWhenSeated();
+
+    room.FreeSeat(2);
+    EXPECT_EQ(room.TakeNotices(), std::vector<std::string>{
+        "プレーヤー3さんの接続が切れました。60秒のうちに戻らなければ、以後はCOMが打ちます。"});
+    EXPECT_TRUE(room.Keeps());
+    // While it waits the game goes on to that seat's turn and stops there.
+    PlayUntil(room, {0}, [&room] { return room.game().state().CurrentPlayer == 2 && room.game().TickIsIdle(); });
+    ASSERT_FALSE(room.Over());
+    EXPECT_FALSE(room.TakeSeat(0)) << "the seat of a player who stayed";
+    room.PassTime(kSeatKeptMs - 1);
+    EXPECT_EQ(room.TakeSeat(std::nullopt), 2) << "the kept seat, taken back in time";
+    EXPECT_EQ(room.TakeNotices(), std::vector<std::string>{"プレーヤー3さんが戻りました。"});
+    EXPECT_FALSE(room.Keeps());
+    EXPECT_FALSE(room.game().state().IsCom[2]);
+    EXPECT_TRUE(room.Press(2, ButtonFace::Roll));
+
+    room.FreeSeat(2);
+    room.TakeNotices();
+    room.PassTime(kSeatKeptMs / 2);
+    EXPECT_TRUE(room.TakeNotices().empty());
+    room.PassTime(kSeatKeptMs / 2);
+    EXPECT_EQ(room.TakeNotices(), std::vector<std::string>{"プレーヤー3さんが戻らないので、以後はCOMが打ちます。"});
+    EXPECT_FALSE(room.Keeps());
+    EXPECT_TRUE(room.game().state().IsCom[2]);
+    EXPECT_FALSE(room.TakeSeat(2)) << "the computer's seat now";
+    // The computer finishes the game with the person who stayed.
+    PlayUntil(room, {0}, [] { return false; });
+    EXPECT_TRUE(room.Over());
+    EXPECT_NE(room.game().screen().messageLine.text.find("さんの優勝です!!"), std::string::npos);
 }
 
 TEST(Room, DeltasCarryWhatChangedAndTheSoundsInOrder) {

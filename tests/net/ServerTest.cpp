@@ -188,6 +188,40 @@ TEST(Server, AJoinedWindowSendsOnePressAScreen) {
     EXPECT_EQ(server.peers(), 2);
 }
 
+// Two rooms on one server: each peer joins the room of its code, sees only
+// that room's screens and presses only there.
+TEST(Server, RoomsOfOneHostKeepApart) {
+    SeededRandom random(3);
+    Room first(NewRoomCode(), HostSetup{}, random), second(NewRoomCode(), HostSetup{}, random);
+    HostServer server(std::vector<Room*>{&first, &second});
+    server.TickByHand();
+    ASSERT_EQ(server.Listen(QHostAddress::LocalHost, 0), "");
+    EXPECT_TRUE(server.Invitation(QStringLiteral("h"), 1).endsWith(QString::fromStdString(second.code())));
+    const auto join = [&server](const Room& room, int seat) {
+        auto peer = std::make_unique<Peer>(server.port());
+        peer->Send(JoinMessage(room.code(), seat));
+        EXPECT_TRUE(Until([&peer] { return peer->First(Message::Kind::Screen).has_value(); }));
+        return peer;
+    };
+    const auto a0 = join(first, 0), a1 = join(first, 1);
+    const auto b0 = join(second, 0);
+    ASSERT_TRUE(first.game().Playing());
+    EXPECT_FALSE(second.game().Playing()) << "a seat of the second room is still free";
+    // The first room's turn is seat 0's: its player rolls there alone.
+    const std::size_t heard = b0->received.size();
+    const Screen waiting = second.game().screen();
+    b0->Send(PressMessage(ButtonFace::Roll));
+    a0->Send(PressMessage(ButtonFace::Roll));
+    ASSERT_TRUE(Until([&] { return first.game().state().Rolling; }));
+    ASSERT_TRUE(Until([&] { return a1->received.size() >= 4; })) << "the first room's players see the roll";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(second.game().screen(), waiting);
+    EXPECT_EQ(b0->received.size(), heard) << "the second room hears nothing of the first";
+    const auto b1 = join(second, 1);
+    EXPECT_TRUE(second.game().Playing());
+    EXPECT_FALSE(second.game().state().Rolling);
+}
+
 TEST(RoomCode, IsLongRandomAndComparedWhole) {
     const std::string code = NewRoomCode();
     EXPECT_EQ(code.size(), 32u);
