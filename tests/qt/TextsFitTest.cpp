@@ -205,9 +205,13 @@ Board MeasureBoard() {
     return board;
 }
 
+// The board in the faces the game's typefaces now map to, measured once
+// for each set of faces.
 const Board& TheBoard() {
-    static const Board board = MeasureBoard();
-    return board;
+    static std::map<QStringList, Board> boards;
+    const QStringList faces = ui::Faces(ui::kMincho) + ui::Faces(ui::kPMincho) + ui::Faces(ui::kUiGothic);
+    const auto found = boards.find(faces);
+    return found != boards.end() ? found->second : boards.emplace(faces, MeasureBoard()).first->second;
 }
 
 // A catalogue as one language shows it: each text by its context and the
@@ -216,11 +220,37 @@ using Catalogue = std::vector<PoEntry>;
 
 std::string ShownText(const PoEntry& entry, bool translated) { return translated ? entry.Shown() : entry.source; }
 
+// A catalogue's texts as the window takes them.
+class PoTexts final : public Texts {
+public:
+    PoTexts(const Catalogue& catalogue, bool translated) {
+        for (const PoEntry& entry : catalogue) shown_[{entry.context, entry.source}] = ShownText(entry, translated);
+    }
+    std::string Translate(std::string_view context, std::string_view source) const override {
+        const auto found = shown_.find({std::string(context), std::string(source)});
+        return found == shown_.end() ? std::string(source) : found->second;
+    }
+
+private:
+    std::map<std::pair<std::string, std::string>, std::string> shown_;
+};
+
+// The game's typefaces mapped as the window maps them for a catalogue's
+// texts, while it lives.
+class FacesOf {
+public:
+    explicit FacesOf(const Texts& texts) { ui::MapTypefaces(texts); }
+    ~FacesOf() { ui::MapTypefaces(); }
+    FacesOf(const FacesOf&) = delete;
+    FacesOf& operator=(const FacesOf&) = delete;
+};
+
 // Checks every board text of a catalogue: returns one line per text that
 // leaves its box, and per text the check cannot fill in.
 class FitCheck {
 public:
-    FitCheck(const Catalogue& catalogue, bool translated) : catalogue_(catalogue), translated_(translated) {
+    FitCheck(const Catalogue& catalogue, bool translated)
+        : faces_(PoTexts(catalogue, translated)), catalogue_(catalogue), translated_(translated) {
         const Board& board = TheBoard();
         values_["name"] = board.names;
         values_["caption"] = Texts("square");
@@ -357,6 +387,7 @@ private:
         }
     }
 
+    const FacesOf faces_;
     const Catalogue& catalogue_;
     const bool translated_;
     std::map<std::string, std::vector<std::string>> values_;
@@ -489,25 +520,11 @@ TEST(TextsFit, EveryBoardTextFitsInThePseudoLocales) {
         << "in the right-to-left pseudo-locale";
 }
 
-// A catalogue's texts as the window takes them.
-class PoTexts final : public Texts {
-public:
-    PoTexts(const Catalogue& catalogue, bool translated) {
-        for (const PoEntry& entry : catalogue) shown_[{entry.context, entry.source}] = ShownText(entry, translated);
-    }
-    std::string Translate(std::string_view context, std::string_view source) const override {
-        const auto found = shown_.find({std::string(context), std::string(source)});
-        return found == shown_.end() ? std::string(source) : found->second;
-    }
-
-private:
-    std::map<std::pair<std::string, std::string>, std::string> shown_;
-};
-
 // The setup dialog's captions, lists and buttons each within their own
 // place, and the menu titles within the window's width: one line each that
 // does not fit, with the room it needs.
 std::vector<std::string> WindowSpills(const Texts& texts) {
+    const FacesOf faces(texts);
     std::vector<std::string> spills;
     const auto check = [&](const QWidget& widget, const QString& text, QSize needs) {
         if (needs.width() > widget.width() || needs.height() > widget.height())
