@@ -628,6 +628,25 @@ std::vector<std::string> WindowSpills(const Texts& texts) {
     return spills;
 }
 
+// The IPA faces draw Cyrillic as wide as kanji: Russian takes faces drawn
+// for it, every other language the IPA faces as ever.
+TEST(TextsFit, CyrillicTextsTakeFacesDrawnForThem) {
+    const std::string folder = MASU_PO_DIR;
+    const struct {
+        const char* catalogue;
+        const char *mincho, *gothic;
+    } cases[] = {{"ru.po", "Liberation Serif", "Liberation Sans"},
+                 {"en.po", "IPAMincho", "IPAPGothic"},
+                 {"zh_CN.po", "IPAMincho", "IPAPGothic"},
+                 {"masumeguri.pot", "IPAMincho", "IPAPGothic"}};
+    for (const auto& c : cases) {
+        const FacesOf faces(PoTexts(ReadPoFile(folder + "/" + c.catalogue), true));
+        EXPECT_EQ(QFontInfo(ui::PointFont(ui::kMincho, 9)).family(), QString::fromUtf8(c.mincho)) << c.catalogue;
+        EXPECT_EQ(QFontInfo(ui::PointFont(ui::kUiGothic, 9.75)).family(), QString::fromUtf8(c.gothic)) << c.catalogue;
+    }
+    EXPECT_EQ(QFontInfo(ui::PointFont(ui::kMincho, 9)).family(), QStringLiteral("IPAMincho")) << "once they are gone";
+}
+
 TEST(TextsFit, TheDialogAndTheMenuBarHoldTheirTextsInEveryCatalogue) {
     const std::string folder = MASU_PO_DIR;
     if (!QFile::exists(QString::fromStdString(folder + "/masumeguri.pot"))) FAIL() << "po/masumeguri.pot is missing";
