@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QString::fromLatin1(masu::kVersion));
     // Lets Wayland desktops match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.masumeguri.Masumeguri"));
-    masu::ui::MapTypefaces();
+    masu::ui::MapTypefaces(*texts);
     masu::ui::UseMenuFont(*texts);
     if (const QIcon icon = masu::ui::GameIcon(); !icon.isNull()) QApplication::setWindowIcon(icon);
 

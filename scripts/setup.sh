@@ -19,9 +19,9 @@ MASU_PLAY_PACKAGES=(
   # other tools keep the template and the catalogues in step
   gettext
   fonts-ipafont-mincho fonts-ipafont-gothic fonts-dejavu-core
-  # Chinese, Korean and Arabic texts, in the fonts Debian's desktops in
-  # those languages install
-  fonts-noto-cjk fonts-kacst-one
+  # Chinese, Korean, Arabic and Russian texts, in the fonts Debian's
+  # desktops in those languages install (Liberation comes with LibreOffice)
+  fonts-noto-cjk fonts-kacst-one fonts-liberation2
   # Qt's own texts (a text box's menu, standard buttons) in the player's language
   qt6-translations-l10n
   # scripts/package: cpack's Debian package, its library dependencies found

@@ -11,14 +11,40 @@
 
 namespace masu::ui {
 
-void MapTypefaces() {
+namespace {
+
+// Whether the texts MapTypefaces was given are written in Cyrillic.
+bool cyrillicTexts = false;
+
+bool WrittenInCyrillic(const Texts& texts) {
+    for (const char* source : {"ゲーム(&G)", "オプション(&O)", "ヘルプ(&H)"}) {
+        for (const QChar c : ToQString(texts.Translate("menu", source)))
+            if (c.script() == QChar::Script_Cyrillic) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void MapTypefaces(const Texts& texts) {
     QFont::insertSubstitution(kMincho, "IPAMincho");
     QFont::insertSubstitution(kPMincho, "IPAPMincho");
     QFont::insertSubstitution(kUiGothic, "IPAPGothic");
+    cyrillicTexts = WrittenInCyrillic(texts);
+}
+
+QStringList Faces(const char* family) {
+    const QString own = QString::fromUtf8(family);
+    if (!cyrillicTexts) return {own};
+    // Mincho's Cyrillic counterpart is a serif, the UI Gothic's a sans; both
+    // proportional, as Cyrillic text is set.
+    if (std::strcmp(family, kUiGothic) == 0) return {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"), own};
+    return {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif"), own};
 }
 
 QFont PointFont(const char* family, double pt, bool bold) {
     QFont font(QString::fromUtf8(family));
+    if (cyrillicTexts) font.setFamilies(Faces(family));
     font.setPixelSize(static_cast<int>(std::lround(pt * 4.0 / 3.0)));
     font.setBold(bold);
     return font;
@@ -26,7 +52,9 @@ QFont PointFont(const char* family, double pt, bool bold) {
 
 QFont BoardFont(const char* family, double pt, bool bold) {
     QFont font = PointFont(family, pt, bold);
-    if (std::strcmp(family, kMincho) == 0 && font.pixelSize() <= kLargestCrispPixels)
+    // The faces of Cyrillic texts are hinted for small sizes and stay
+    // smooth: unsmoothed, their thin serifs break up.
+    if (!cyrillicTexts && std::strcmp(family, kMincho) == 0 && font.pixelSize() <= kLargestCrispPixels)
         font.setStyleStrategy(QFont::NoAntialias);
     return font;
 }

@@ -22,9 +22,17 @@ inline constexpr const char* kMincho = "ＭＳ 明朝";        // fixed-pitch Mi
 inline constexpr const char* kPMincho = "ＭＳ Ｐ明朝";     // proportional Mincho
 inline constexpr const char* kUiGothic = "MS UI Gothic";   // the dialog's Gothic
 
-// Lets the typefaces above find the IPA fonts that look like them. Call once
-// at start-up, before any widget is made.
-void MapTypefaces();
+// Lets the typefaces above find the IPA fonts that look like them, and
+// chooses the faces the game's texts are drawn in: texts written in
+// Cyrillic letters take faces designed for those first (Liberation, then
+// DejaVu), since the IPA faces draw Cyrillic full-width, as wide as kanji;
+// Japanese and whatever else those faces lack (a player's name) still comes
+// from the IPA face. Call at start-up, before any widget is made.
+void MapTypefaces(const Texts& texts = SourceTexts());
+
+// The families a font of the given typeface asks for, in order, for the
+// texts MapTypefaces was last given.
+QStringList Faces(const char* family);
 
 // A font of the given typeface whose size in points is meant at 96 dpi: it
 // gets the pixel size pt * 4 / 3, so the layout does not depend on the
@@ -44,7 +52,8 @@ inline constexpr int kLargestCrispPixels = 16;
 // every scale, and the glyphs keep the widths the layout gives them. The
 // panels' and status lines' proportional Mincho stays smooth: its 12-pixel
 // 置 of 位置 would run into one black block. Bigger text keeps its smooth
-// edges too.
+// edges too The faces of
+// Cyrillic texts stay smooth at every size.
 QFont BoardFont(const char* family, double pt, bool bold = false);
 
 // Qt emboldens a font without a bold face only below this pixel size; a

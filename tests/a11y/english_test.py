@@ -22,7 +22,6 @@ Skipped (exit status 77) when a tool of the screen reader test is missing.
 Usage: english_test.py MASUMEGURI
 """
 
-import ast
 import os
 import re
 import sys
@@ -34,6 +33,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 from helpers import in_own_session, program_argument  # noqa: E402
 from screen_reader_test import Failed, Session, check, equal, missing  # noqa: E402
 import xdesktop  # noqa: E402
+from catalogue import Catalogue, pattern  # noqa: E402
 
 SESSION_MARK = "MASU_ENGLISH_OWN_SESSION"
 CATALOGUE = os.path.join(HERE, "..", "..", "po", "en.po")
@@ -104,28 +104,8 @@ NAMES = ["Player %d" % n for n in range(1, 5)]
 
 
 def translations(path):
-    """{context: [msgstr, ...]} of a catalogue."""
-    found, entry, key = {}, {}, None
-    with open(path, encoding="utf-8") as po:
-        for line in list(po) + [""]:
-            line = line.strip()
-            field = re.match(r"(msgctxt|msgid|msgstr) (\".*\")$", line)
-            if field:
-                key = field.group(1)
-                entry[key] = ast.literal_eval(field.group(2))
-            elif line.startswith('"') and key:
-                entry[key] += ast.literal_eval(line)
-            elif not line and "msgstr" in entry:
-                found.setdefault(entry.get("msgctxt"), []).append(entry["msgstr"])
-                entry, key = {}, None
-    return found
-
-
-def pattern(translation):
-    """A regular expression for the texts a translation gives, whatever
-    fills its placeholders."""
-    return "".join(".+" if re.fullmatch(r"\{\w+\}", part) else re.escape(part)
-                   for part in re.split(r"(\{\w+\})", translation))
+    """{context: [every form of its entries, ...]} of a catalogue."""
+    return Catalogue(path).by_context()
 
 
 def no_japanese(dump, what):
@@ -166,10 +146,9 @@ def setup_dialog(s):
     s.wait(lambda: s.top("dialog", ENGLISH.setup_title) is None, 20, "the setup dialog to close")
 
 
-def played_game(s, catalogue):
-    """The computer game at the fast speed to its winner, every message
-    heard; the board read as the game begins."""
-    heard = []
+def hear_message_line(s, heard, shown=lambda text: text):
+    """A listener that adds each text of the message line to heard, as
+    shown() gives it."""
     # A reader that has read the message line is told when it changes.
     line = s.board()["message"]
     line.get_name()
@@ -177,8 +156,15 @@ def played_game(s, catalogue):
 
     def on_name(event):
         if event.source.path == message_path:
-            heard.append(event.source.get_name())
-    listener = s.listen("object:property-change:accessible-name", on_name)
+            heard.append(shown(event.source.get_name()))
+    return s.listen("object:property-change:accessible-name", on_name)
+
+
+def played_game(s, catalogue):
+    """The computer game at the fast speed to its winner, every message
+    heard; the board read as the game begins."""
+    heard = []
+    listener = hear_message_line(s, heard)
     setup_dialog(s)
     s.wait(lambda: heard, 20, "the first message of the game")
     s.focus_window()
@@ -295,10 +281,15 @@ def main():
     status = in_own_session(SESSION_MARK, missing, __file__, PROGRAM)
     if status is not None:
         return status
+    return timed(lambda: english(PROGRAM), lambda: japanese(PROGRAM))
+
+
+def timed(*steps):
+    """The exit status of the steps run in turn, with the time they took."""
     began = time.monotonic()
     try:
-        english(PROGRAM)
-        japanese(PROGRAM)
+        for step in steps:
+            step()
     except (Failed, TimeoutError) as failure:
         print("FAILED: %s" % failure)
         return 1

@@ -9,10 +9,12 @@ namespace masu {
 namespace {
 
 TEST(PoFile, ReadsEntriesAsMsgfmtDoes) {
+    std::string header;
     const std::vector<PoEntry> entries = ParsePo(R"(# header
 msgid ""
 msgstr ""
 "Content-Type: text/plain; charset=UTF-8\n"
+"Plural-Forms: nplurals=2; plural=n != 1;\n"
 
 #: engine/TurnCycle.cpp:57
 msgctxt "message"
@@ -36,7 +38,7 @@ msgstr[1] "viele"
 
 #~ msgid "gone"
 #~ msgstr "weg"
-)", "test.po");
+)", "test.po", &header);
     ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(entries[0].context, "message");
     EXPECT_EQ(entries[0].Shown(), "It is {name}'s turn.");
@@ -46,6 +48,11 @@ msgstr[1] "viele"
     EXPECT_EQ(entries[2].Shown(), "位置");
     EXPECT_EQ(entries[3].context, "");
     EXPECT_EQ(entries[3].Shown(), "ein");
+    EXPECT_EQ(entries[3].sourcePlural, "many");
+    EXPECT_EQ(entries[3].ShownForms(), (std::vector<std::string>{"ein", "viele"}));
+    EXPECT_EQ(entries[1].ShownForms(), std::vector<std::string>{entries[1].source});
+    EXPECT_EQ(PoHeaderField(header, "Plural-Forms"), "nplurals=2; plural=n != 1;");
+    EXPECT_EQ(PoHeaderField(header, "Language"), "");
 }
 
 TEST(PoFile, NamesTheLineItCannotRead) {
@@ -57,6 +64,8 @@ TEST(PoFile, NamesTheLineItCannotRead) {
         {"msgid \"a\"\nmsgstr \"b\"\nmsgfoo \"c\"\n", "bad.po:3: "},
         {"msgid \"a\\q\"\nmsgstr \"\"\n", "bad.po:1: "},
         {"msgid \"a\"\n", "bad.po: "},
+        {"msgid \"a\"\nmsgid_plural \"b\"\nmsgstr[0] \"c\"\nmsgstr[2] \"d\"\n", "bad.po:4: "},
+        {"msgid \"a\"\nmsgid_plural \"b\"\nmsgstr \"c\"\nmsgstr[1] \"d\"\n", "bad.po:4: "},
     };
     for (const auto& [text, where] : cases) {
         SCOPED_TRACE(text);

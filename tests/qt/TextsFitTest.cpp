@@ -22,8 +22,10 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 
+#include "locale/PluralForms.h"
 #include "tests/qt/QtTestSupport.h"
 #include "tests/support/PoFile.h"
 #include "tests/support/ScriptedShell.h"
@@ -206,9 +208,13 @@ Board MeasureBoard() {
     return board;
 }
 
+// The board in the faces the game's typefaces now map to, measured once
+// for each set of faces.
 const Board& TheBoard() {
-    static const Board board = MeasureBoard();
-    return board;
+    static std::map<QStringList, Board> boards;
+    const QStringList faces = ui::Faces(ui::kMincho) + ui::Faces(ui::kPMincho) + ui::Faces(ui::kUiGothic);
+    const auto found = boards.find(faces);
+    return found != boards.end() ? found->second : boards.emplace(faces, MeasureBoard()).first->second;
 }
 
 // A catalogue as one language shows it: each text by its context and the
@@ -217,11 +223,37 @@ using Catalogue = std::vector<PoEntry>;
 
 std::string ShownText(const PoEntry& entry, bool translated) { return translated ? entry.Shown() : entry.source; }
 
+// A catalogue's texts as the window takes them.
+class PoTexts final : public Texts {
+public:
+    PoTexts(const Catalogue& catalogue, bool translated) {
+        for (const PoEntry& entry : catalogue) shown_[{entry.context, entry.source}] = ShownText(entry, translated);
+    }
+    std::string Translate(std::string_view context, std::string_view source) const override {
+        const auto found = shown_.find({std::string(context), std::string(source)});
+        return found == shown_.end() ? std::string(source) : found->second;
+    }
+
+private:
+    std::map<std::pair<std::string, std::string>, std::string> shown_;
+};
+
+// The game's typefaces mapped as the window maps them for a catalogue's
+// texts, while it lives.
+class FacesOf {
+public:
+    explicit FacesOf(const Texts& texts) { ui::MapTypefaces(texts); }
+    ~FacesOf() { ui::MapTypefaces(); }
+    FacesOf(const FacesOf&) = delete;
+    FacesOf& operator=(const FacesOf&) = delete;
+};
+
 // Checks every board text of a catalogue: returns one line per text that
 // leaves its box, and per text the check cannot fill in.
 class FitCheck {
 public:
-    FitCheck(const Catalogue& catalogue, bool translated) : catalogue_(catalogue), translated_(translated) {
+    FitCheck(const Catalogue& catalogue, bool translated, const locale::PluralRule& rule = {})
+        : faces_(PoTexts(catalogue, translated)), catalogue_(catalogue), translated_(translated), rule_(rule) {
         const Board& board = TheBoard();
         values_["name"] = board.names;
         values_["caption"] = Texts("square");
@@ -241,19 +273,15 @@ public:
     std::vector<std::string> Run() {
         const Board& board = TheBoard();
         for (const PoEntry& entry : catalogue_) {
-            const std::string text = ShownText(entry, translated_);
-            if (entry.context == "square") {
-                const Box& box = entry.source == kStartCaption  ? board.start
-                                 : entry.source == kGoalCaption ? board.goal
-                                                                : board.inner;
-                Check(entry.context, text, box);
-            } else if (entry.context == "message") {
-                Check(entry.context, text, board.message);
-            } else if (entry.context == "die") {
-                Check(entry.context, text, board.die);
-            } else if (entry.context == "rest") {
-                Check(entry.context, text, board.rest);
-            }
+            const Box* box = entry.context == "square"    ? entry.source == kStartCaption  ? &board.start
+                                                            : entry.source == kGoalCaption ? &board.goal
+                                                                                           : &board.inner
+                             : entry.context == "message" ? &board.message
+                             : entry.context == "die"     ? &board.die
+                             : entry.context == "rest"    ? &board.rest
+                                                          : nullptr;
+            if (box == nullptr) continue;
+            for (const auto& [text, numbers] : ShownForms(entry, box->font)) Check(entry.context, text, *box, numbers);
         }
         CheckMessagePairs();
         CheckInfo();
@@ -262,6 +290,38 @@ public:
     }
 
 private:
+    using Values = std::map<std::string, std::vector<std::string>>;
+
+    // The placeholder whose number chooses among an entry's plural forms:
+    // a panel counts rests, other texts squares.
+    static std::string Counted(const PoEntry& entry) { return entry.context == "panel" ? "rests" : "count"; }
+
+    // Every text an entry may show, each with the number its counted
+    // placeholder then takes: for each plural form, of the numbers up to
+    // the worst case that choose that form, the one drawn widest in the
+    // font (a form no such number chooses never shows). A text without
+    // plural forms takes every worst case.
+    std::vector<std::pair<std::string, Values>> ShownForms(const PoEntry& entry, const QFont& font) const {
+        if (!translated_ || entry.forms.empty() || !entry.Translated()) return {{ShownText(entry, translated_), {}}};
+        const std::string key = Counted(entry);
+        const auto worst = values_.find(key);
+        if (worst == values_.end() || worst->second.empty()) return {{entry.translation, {}}};
+        const unsigned long largest = std::stoul(worst->second.front());
+        const QFontMetricsF metrics(font);
+        std::vector<std::pair<std::string, Values>> shown;
+        for (std::size_t form = 0; form < entry.forms.size(); ++form) {
+            std::optional<QString> widest;
+            for (unsigned long n = 0; n <= largest; ++n) {
+                const QString number = QString::number(n);
+                if (rule_.FormFor(n) == form &&
+                    (!widest || metrics.horizontalAdvance(number) > metrics.horizontalAdvance(*widest)))
+                    widest = number;
+            }
+            if (widest) shown.push_back({entry.forms[form], {{key, {widest->toStdString()}}}});
+        }
+        return shown;
+    }
+
     std::vector<std::string> Texts(const char* context, std::initializer_list<std::string_view> only = {}) const {
         std::vector<std::string> texts;
         for (const PoEntry& entry : catalogue_)
@@ -309,22 +369,25 @@ private:
         static constexpr std::string_view kHead = "{kind} {name}";
         const PoEntry* headEntry = Find("panel", kHead);
         const std::string head = headEntry != nullptr ? ShownText(*headEntry, translated_) : std::string(kHead);
-        std::vector<std::string> seconds;
+        const Box& box = TheBoard().panel;
+        std::vector<std::pair<std::string, Values>> seconds;
         for (const PoEntry& entry : catalogue_) {
             if (entry.context != "panel" || entry.source.find('{') == std::string::npos || entry.source == kHead) continue;
-            seconds.push_back(ShownText(entry, translated_));
+            for (auto& second : ShownForms(entry, box.font)) seconds.push_back(std::move(second));
         }
         if (seconds.empty()) {
             const PoEntry* at = Find("panel", "位置");
             const PoEntry* rests = Find("panel", "休");
             if (at != nullptr && rests != nullptr)
-                seconds.push_back(ShownText(*at, translated_) + ": {position}  " + ShownText(*rests, translated_) + ": {rests}");
+                seconds.push_back({ShownText(*at, translated_) + ": {position}  " + ShownText(*rests, translated_) + ": {rests}", {}});
         }
-        for (const std::string& second : seconds) Check("panel", head + kLineBreak + second, TheBoard().panel);
+        for (const auto& [second, numbers] : seconds) Check("panel", head + kLineBreak + second, box, numbers);
     }
 
     // Checks the text with every worst case of its placeholders.
-    void Check(const std::string& context, const std::string& text, const Box& box) {
+    // Checks the text with every worst case of its placeholders, or the
+    // values given for some of them.
+    void Check(const std::string& context, const std::string& text, const Box& box, const Values& given = {}) {
         std::vector<std::string> filled{""};
         for (std::size_t at = 0; at < text.size();) {
             const std::size_t open = text.find('{', at);
@@ -334,8 +397,9 @@ private:
                 break;
             }
             const std::string key = text.substr(open + 1, close - open - 1);
-            const auto values = values_.find(key);
-            if (values == values_.end() || values->second.empty()) {
+            const Values& from = given.contains(key) ? given : values_;
+            const auto values = from.find(key);
+            if (values == from.end() || values->second.empty()) {
                 failures_.push_back(context + " " + Quoted(text) + ": no worst case for {" + key + "}");
                 return;
             }
@@ -358,8 +422,10 @@ private:
         }
     }
 
+    const FacesOf faces_;
     const Catalogue& catalogue_;
     const bool translated_;
+    const locale::PluralRule rule_;
     std::map<std::string, std::vector<std::string>> values_;
     std::vector<std::string> failures_;
 };
@@ -382,6 +448,12 @@ std::vector<std::string> Languages(const std::string& folder) {
     return languages;
 }
 
+// The plural rule of a catalogue's header; gettext's own when it names none.
+locale::PluralRule RuleOf(const std::string& path) {
+    const std::string rule = PoHeaderField(ReadPoHeader(path), "Plural-Forms");
+    return rule.empty() ? locale::PluralRule() : locale::ReadPluralForms(rule).rule;
+}
+
 TEST(TextsFit, ATextTooLongForItsBoxFailsNamingIt) {
     const Catalogue fixture = ReadPoFile(MASU_TEST_SOURCE_DIR "/qt/fixtures/board-texts.po");
     // The game's own texts of the fixture fit.
@@ -395,14 +467,25 @@ TEST(TextsFit, ATextTooLongForItsBoxFailsNamingIt) {
     EXPECT_NE(failures[0].find("px past the bottom"), std::string::npos) << failures[0];
 }
 
+TEST(TextsFit, EveryPluralFormIsCheckedWithTheNumbersThatChooseIt) {
+    const std::string path = MASU_TEST_SOURCE_DIR "/qt/fixtures/plural-panel.po";
+    // Only the second form is too long, shown for 2 to 4, 22 to 24 ...
+    const std::vector<std::string> failures = FitCheck(ReadPoFile(path), true, RuleOf(path)).Run();
+    ASSERT_EQ(failures.size(), 1u) << Joined(failures);
+    EXPECT_NE(failures[0].find("resting for {rests} more turns"), std::string::npos) << failures[0];
+    const std::size_t number = failures[0].find("resting for ", failures[0].find(" as ")) + 12;
+    const unsigned long rests = std::stoul(failures[0].substr(number));
+    EXPECT_TRUE(rests % 10 >= 2 && rests % 10 <= 4 && (rests % 100 < 10 || rests % 100 >= 20)) << failures[0];
+}
+
 TEST(TextsFit, EveryBoardTextOfEveryCatalogueFitsItsBox) {
     const std::string folder = MASU_PO_DIR;
     if (!QFile::exists(QString::fromStdString(folder + "/masumeguri.pot"))) FAIL() << "po/masumeguri.pot is missing";
     const Catalogue source = ReadPoFile(folder + "/masumeguri.pot");
     EXPECT_EQ(Joined(FitCheck(source, false).Run()), "") << "in the game's own texts";
     for (const std::string& language : Languages(folder)) {
-        const Catalogue catalogue = ReadPoFile(folder + "/" + language + ".po");
-        EXPECT_EQ(Joined(FitCheck(catalogue, true).Run()), "") << "in po/" << language << ".po";
+        const std::string path = folder + "/" + language + ".po";
+        EXPECT_EQ(Joined(FitCheck(ReadPoFile(path), true, RuleOf(path)).Run()), "") << "in po/" << language << ".po";
     }
 }
 
@@ -453,27 +536,35 @@ std::string Expanded(const std::string& text) {
     return out;
 }
 
+// One text of the pseudo-locale made from its English base.
+std::string PseudoText(const std::string& context, const std::string& base, Pseudo kind) {
+    if (kind == Pseudo::Expanded) return HasRoomToGrow(context) ? Expanded(base) : Accented(base);
+    // Each line begins with a right-to-left mark, so that it reads, wraps
+    // and aligns as an Arabic line does.
+    static constexpr char kRlm[] = "\u200F";
+    std::string text = kRlm;
+    for (std::size_t i = 0; i < base.size(); ++i) {
+        text += base[i];
+        const bool breaks = base[i] == '\n' || base[i] == '\r';
+        const bool pairs = i + 1 < base.size() && (base[i + 1] == '\n' || base[i + 1] == '\r') && base[i + 1] != base[i];
+        if (breaks && !pairs) text += kRlm;
+    }
+    return text;
+}
+
+// Every entry of the template as the pseudo-locale shows it, each plural
+// form made from English's form of the same number.
 Catalogue PseudoCatalogue(const Catalogue& source, const Catalogue& english, Pseudo kind) {
-    std::map<std::pair<std::string, std::string>, std::string> englishTexts;
-    for (const PoEntry& entry : english) englishTexts[{entry.context, entry.source}] = entry.Shown();
+    std::map<std::pair<std::string, std::string>, std::vector<std::string>> englishTexts;
+    for (const PoEntry& entry : english) englishTexts[{entry.context, entry.source}] = entry.ShownForms();
     Catalogue pseudo;
     for (PoEntry entry : source) {
         const auto found = englishTexts.find({entry.context, entry.source});
-        const std::string base = found == englishTexts.end() ? entry.source : found->second;
-        if (kind == Pseudo::Expanded) {
-            entry.translation = HasRoomToGrow(entry.context) ? Expanded(base) : Accented(base);
-        } else {
-            // Each line begins with a right-to-left mark, so that it reads,
-            // wraps and aligns as an Arabic line does.
-            static constexpr char kRlm[] = "\u200F";
-            entry.translation = kRlm;
-            for (std::size_t i = 0; i < base.size(); ++i) {
-                entry.translation += base[i];
-                const bool breaks = base[i] == '\n' || base[i] == '\r';
-                const bool pairs = i + 1 < base.size() && (base[i + 1] == '\n' || base[i + 1] == '\r') && base[i + 1] != base[i];
-                if (breaks && !pairs) entry.translation += kRlm;
-            }
-        }
+        const std::vector<std::string> bases = found == englishTexts.end() ? entry.ShownForms() : found->second;
+        entry.forms.clear();
+        for (const std::string& base : bases) entry.forms.push_back(PseudoText(entry.context, base, kind));
+        entry.translation = entry.forms.front();
+        if (entry.sourcePlural.empty()) entry.forms.clear();
         entry.fuzzy = false;
         pseudo.push_back(entry);
     }
@@ -484,31 +575,18 @@ TEST(TextsFit, EveryBoardTextFitsInThePseudoLocales) {
     const std::string folder = MASU_PO_DIR;
     const Catalogue source = ReadPoFile(folder + "/masumeguri.pot");
     const Catalogue english = ReadPoFile(folder + "/en.po");
-    EXPECT_EQ(Joined(FitCheck(PseudoCatalogue(source, english, Pseudo::Expanded), true).Run()), "")
+    const locale::PluralRule rule = RuleOf(folder + "/en.po");
+    EXPECT_EQ(Joined(FitCheck(PseudoCatalogue(source, english, Pseudo::Expanded), true, rule).Run()), "")
         << "in the expanded pseudo-locale";
-    EXPECT_EQ(Joined(FitCheck(PseudoCatalogue(source, english, Pseudo::RightToLeft), true).Run()), "")
+    EXPECT_EQ(Joined(FitCheck(PseudoCatalogue(source, english, Pseudo::RightToLeft), true, rule).Run()), "")
         << "in the right-to-left pseudo-locale";
 }
-
-// A catalogue's texts as the window takes them.
-class PoTexts final : public Texts {
-public:
-    PoTexts(const Catalogue& catalogue, bool translated) {
-        for (const PoEntry& entry : catalogue) shown_[{entry.context, entry.source}] = ShownText(entry, translated);
-    }
-    std::string Translate(std::string_view context, std::string_view source) const override {
-        const auto found = shown_.find({std::string(context), std::string(source)});
-        return found == shown_.end() ? std::string(source) : found->second;
-    }
-
-private:
-    std::map<std::pair<std::string, std::string>, std::string> shown_;
-};
 
 // The setup dialog's captions, lists and buttons each within their own
 // place, and the menu titles within the window's width: one line each that
 // does not fit, with the room it needs.
 std::vector<std::string> WindowSpills(const Texts& texts) {
+    const FacesOf faces(texts);
     std::vector<std::string> spills;
     const auto check = [&](const QWidget& widget, const QString& text, QSize needs) {
         if (needs.width() > widget.width() || needs.height() > widget.height())
@@ -552,6 +630,25 @@ std::vector<std::string> WindowSpills(const Texts& texts) {
     for (const QAction* menu : window.menuBar()->actions()) titles += menu->text() + u' ';
     check(window, titles.trimmed(), {window.menuBar()->sizeHint().width(), 0});
     return spills;
+}
+
+// The IPA faces draw Cyrillic as wide as kanji: Russian takes faces drawn
+// for it, every other language the IPA faces as ever.
+TEST(TextsFit, CyrillicTextsTakeFacesDrawnForThem) {
+    const std::string folder = MASU_PO_DIR;
+    const struct {
+        const char* catalogue;
+        const char *mincho, *gothic;
+    } cases[] = {{"ru.po", "Liberation Serif", "Liberation Sans"},
+                 {"en.po", "IPAMincho", "IPAPGothic"},
+                 {"zh_CN.po", "IPAMincho", "IPAPGothic"},
+                 {"masumeguri.pot", "IPAMincho", "IPAPGothic"}};
+    for (const auto& c : cases) {
+        const FacesOf faces(PoTexts(ReadPoFile(folder + "/" + c.catalogue), true));
+        EXPECT_EQ(QFontInfo(ui::PointFont(ui::kMincho, 9)).family(), QString::fromUtf8(c.mincho)) << c.catalogue;
+        EXPECT_EQ(QFontInfo(ui::PointFont(ui::kUiGothic, 9.75)).family(), QString::fromUtf8(c.gothic)) << c.catalogue;
+    }
+    EXPECT_EQ(QFontInfo(ui::PointFont(ui::kMincho, 9)).family(), QStringLiteral("IPAMincho")) << "once they are gone";
 }
 
 TEST(TextsFit, TheDialogAndTheMenuBarHoldTheirTextsInEveryCatalogue) {

@@ -61,15 +61,23 @@ std::string_view Trimmed(std::string_view line) {
 
 }  // namespace
 
-std::vector<PoEntry> ParsePo(const std::string& text, const std::string& name) {
+std::vector<std::string> PoEntry::ShownForms() const {
+    if (Translated()) return forms.empty() ? std::vector<std::string>{translation} : forms;
+    std::vector<std::string> shown{source};
+    if (!sourcePlural.empty() && sourcePlural != source) shown.push_back(sourcePlural);
+    return shown;
+}
+
+std::vector<PoEntry> ParsePo(const std::string& text, const std::string& name, std::string* header) {
     std::vector<PoEntry> entries;
     PoEntry entry;
-    std::string otherForms;        // plural sources and forms, read and left out
     std::string* field = nullptr;  // the string that continued lines add to
     bool hasSource = false, hasTranslation = false;
     // An entry ends where the next one's comments or keywords begin.
     const auto finish = [&] {
-        if (!entry.source.empty() || !entry.context.empty()) entries.push_back(entry);  // not the header
+        if (!entry.forms.empty()) entry.forms.front() = entry.translation;  // msgstr[0] was read as the translation
+        if (!entry.source.empty() || !entry.context.empty()) entries.push_back(entry);
+        else if (header != nullptr) *header = entry.translation;
         entry = PoEntry{};
         field = nullptr;
         hasSource = hasTranslation = false;
@@ -102,14 +110,16 @@ std::vector<PoEntry> ParsePo(const std::string& text, const std::string& name) {
             field = keyword == "msgid" ? &entry.source : &entry.context;
         } else if (keyword == "msgid_plural") {
             if (!hasSource || hasTranslation) fail("msgid_plural out of place");
-            field = &otherForms;
+            field = &entry.sourcePlural;
         } else if (keyword == "msgstr" || keyword == "msgstr[0]") {
             if (!hasSource || hasTranslation) fail("msgstr without its msgid");
             hasTranslation = true;
             field = &entry.translation;
+            if (keyword == "msgstr[0]") entry.forms.emplace_back();
         } else if (keyword.starts_with("msgstr[")) {
-            if (!hasTranslation) fail("a plural form before msgstr[0]");
-            field = &otherForms;
+            if (entry.forms.empty()) fail("a plural form before msgstr[0]");
+            if (keyword != "msgstr[" + std::to_string(entry.forms.size()) + "]") fail("a plural form out of order");
+            field = &entry.forms.emplace_back();
         } else {
             fail("not a catalogue line");
         }
@@ -121,12 +131,33 @@ std::vector<PoEntry> ParsePo(const std::string& text, const std::string& name) {
     return entries;
 }
 
-std::vector<PoEntry> ReadPoFile(const std::string& path) {
+namespace {
+
+std::string ReadWhole(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) throw PoError(path + " is missing");
     std::ostringstream text;
     text << file.rdbuf();
-    return ParsePo(text.str(), path);
+    return text.str();
+}
+
+}  // namespace
+
+std::vector<PoEntry> ReadPoFile(const std::string& path) { return ParsePo(ReadWhole(path), path); }
+
+std::string ReadPoHeader(const std::string& path) {
+    std::string header;
+    ParsePo(ReadWhole(path), path, &header);
+    return header;
+}
+
+std::string PoHeaderField(const std::string& header, std::string_view field) {
+    std::istringstream lines(header);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.size() > field.size() && line.starts_with(field) && line[field.size()] == ':')
+            return std::string(Trimmed(std::string_view(line).substr(field.size() + 1)));
+    }
+    return {};
 }
 
 }  // namespace masu
