@@ -63,21 +63,18 @@ protected:
 
 // While the dialog is built it tells screen readers nothing: each caption
 // and setting put into a control not yet shown would be an event of its own,
-// some fifty, more than Orca's queue keeps, and the dialog is read as it
-// shows.
+// some eighty, more than Orca's queue keeps, and the dialog is read as it
+// shows. (Qt's switch for accessibility only tells its observers; the events
+// themselves go to whatever handles them.)
 class QuietWhileBuilt {
 public:
-    QuietWhileBuilt() : active_(QAccessible::isActive()) {
-        if (active_) QAccessible::setActive(false);
-    }
-    ~QuietWhileBuilt() {
-        if (active_) QAccessible::setActive(true);
-    }
+    QuietWhileBuilt() : before_(QAccessible::installUpdateHandler([](QAccessibleEvent*) {})) {}
+    ~QuietWhileBuilt() { QAccessible::installUpdateHandler(before_); }
     QuietWhileBuilt(const QuietWhileBuilt&) = delete;
     QuietWhileBuilt& operator=(const QuietWhileBuilt&) = delete;
 
 private:
-    bool active_;
+    QAccessible::UpdateHandler before_;
 };
 
 }  // namespace

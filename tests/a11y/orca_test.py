@@ -60,6 +60,7 @@ START_SECONDS = 60
 GAME_SECONDS = 120
 LOCK_SECONDS = 240
 HEAR_SECONDS = 120
+ORCA_PREFIX = []  # what Orca is started under, such as nice
 
 
 def missing():
@@ -83,7 +84,9 @@ def wait_for(condition, seconds, what):
 class Session:
     """The X desktop, a sound server, a speech server, Orca and the game."""
 
-    def __init__(self, program):
+    def __init__(self, program, game_env=None, voice=None):
+        """game_env: variables the game alone sees besides the desktop's;
+        voice: the language Orca's voice speaks (by default, the desktop's)."""
         self.desktop = Desktop(1024, 768)
         home = self.desktop.home
         self.prefs = os.path.join(home, "orca")
@@ -95,8 +98,8 @@ class Session:
         try:
             self._start_sound(home)
             self._start_speech(home)
-            self._start_orca()
-            self.game = self.desktop.start([program, "--draws", DRAWS])
+            self._start_orca(voice)
+            self.game = self.desktop.start([program, "--draws", DRAWS], game_env)
             self.window = self.desktop.wait_window(TITLE, START_SECONDS)
         except BaseException:
             self.close()
@@ -117,7 +120,7 @@ class Session:
         self.desktop.start(["speech-dispatcher", "--run-single", "--timeout", "0", "--socket-path", socket])
         wait_for(lambda: os.path.exists(socket), START_SECONDS, "the speech server")
 
-    def _start_orca(self):
+    def _start_orca(self, voice):
         # Orca runs once per user: it refuses to start while another Orca of
         # this user runs anywhere on the machine (the person's own, or that of
         # another run of this test). In a PID namespace of its own it sees
@@ -137,12 +140,13 @@ class Session:
                              "gives no PID namespace to run the test's own apart (unshare %s)" % " ".join(_UNSHARE))
         os.makedirs(self.prefs)
         with open(os.path.join(self.prefs, "user-settings.conf"), "w") as out:
-            json.dump({"general": {}, "pronunciations": {}, "keybindings": {},
-                       "profiles": {"default": {"profile": ["Default", "default"],
-                                                "pronunciations": {}, "keybindings": {}}}}, out)
+            general = {"voices": {"default": {"family": {"lang": voice}}}} if voice else {}
+            json.dump({"general": general, "pronunciations": {}, "keybindings": {},
+                       "profiles": {"default": dict(general, profile=["Default", "default"],
+                                                    pronunciations={}, keybindings={})}}, out)
         shutil.copy(os.path.join(HERE, "orca_customizations.py"),
                     os.path.join(self.prefs, "orca-customizations.py"))
-        self.orca = self.desktop.start(isolate + ["orca", "-u", self.prefs, "--debug-file", self.debug_log])
+        self.orca = self.desktop.start(isolate + ORCA_PREFIX + ["orca", "-u", self.prefs, "--debug-file", self.debug_log])
         wait_for(lambda: self.heard() or self.orca.poll() is not None, START_SECONDS, "Orca's first words")
         if self.orca.poll() is not None:
             said = Desktop.output(self.orca).strip().splitlines()

@@ -205,10 +205,10 @@ TEST(BoardAnnouncements, EveryChangeIsAnnouncedOnceAsItHappens) {
                                QStringLiteral("難易度: 普通\n1ターン目\n")});
     EXPECT_EQ(said.Of(QAccessible::NameChanged), named);
     EXPECT_EQ(said.Of(QAccessible::DescriptionChanged, true), std::vector<QString>{QStringLiteral("3")});
-    // Told as it happens: the turn, then what the die button does now.
+    // Told as it happens: whose turn, then what the die button does now
+    // (which the message's second line only asks for).
     EXPECT_EQ(said.Of(QAccessible::ObjectShow),
-              (std::vector<QString>{QStringLiteral("プレーヤー1さんの番です。\nサイコロをふって下さい。"),
-                                    QStringLiteral("さいころ")}));
+              (std::vector<QString>{QStringLiteral("プレーヤー1さんの番です。"), QStringLiteral("さいころ")}));
     // The newest notification is a child of its own, after the pieces and
     // where the message line is; the point reads as the line itself.
     QAccessibleInterface* iface = BoardInterface(w.window);
@@ -239,19 +239,17 @@ TEST(BoardAnnouncements, EveryChangeIsAnnouncedOnceAsItHappens) {
                                     QStringLiteral("\"一回休み\"マスに止まりました。"), QStringLiteral("0")}));
     // Told as it happens: the button that now stops the die; the result as
     // the counter first shows it (not its count down, nor the button that
-    // nobody may press while the piece walks); the landing. Each is a
-    // notification of its own.
-    EXPECT_EQ(said.Of(QAccessible::ObjectShow),
-              (std::vector<QString>{QStringLiteral("停止"), QStringLiteral("2"),
-                                    QStringLiteral("\"一回休み\"マスに止まりました。")}));
+    // nobody may press while the piece walks). Each is a notification of
+    // its own; the landing waits for the turn's end.
+    EXPECT_EQ(said.Of(QAccessible::ObjectShow), (std::vector<QString>{QStringLiteral("停止"), QStringLiteral("2")}));
     std::set<ui::BoardAccessible::Key> notifications;
     for (const auto& change : said.heard)
         if (change.type == QAccessible::ObjectShow) notifications.insert(change.key);
-    EXPECT_EQ(notifications.size(), 3u);
-    EXPECT_EQ(said.heard.size(), 10u);
+    EXPECT_EQ(notifications.size(), 2u);
+    EXPECT_EQ(said.heard.size(), 9u);
     // The child is now the newest; the first keeps its own text for a
     // reader that is still catching up.
-    EXPECT_EQ(Name(iface->child(24)), QStringLiteral("\"一回休み\"マスに止まりました。"));
+    EXPECT_EQ(Name(iface->child(24)), QStringLiteral("2"));
     EXPECT_EQ(iface->child(24)->role(), QAccessible::Notification);
     EXPECT_TRUE(told->isValid());
     EXPECT_EQ(Name(told), QStringLiteral("さいころ"));
@@ -283,23 +281,24 @@ TEST(BoardAnnouncements, WhatNoReaderReadIsNotToldAsItChanges) {
     EXPECT_EQ(changed, (std::vector<ui::BoardAccessible::Key>{{ui::BoardAccessible::Kind::Message, 0}}));
 }
 
-TEST(BoardAnnouncements, AWatchedTurnIsToldInOneLineAsItEnds) {
-    // The computer rolls three and lands on the square's event; the
-    // person's own turn that follows is told in full, step by step.
+TEST(BoardAnnouncements, ATurnIsToldInOneLineAsItEnds) {
+    // The computer rolls three and lands on the square's event: told in one
+    // line as its turn ends, then the person's own turn as it begins. The
+    // person rolls three too: the face at once, the rest in one line as
+    // their turn ends.
     const struct {
         Event event;
-        std::vector<QString> told;
+        std::vector<QString> watched, own;
     } cases[] = {
-        {Event::Back1,
-         {QStringLiteral("プレーヤー1: 3、一マス戻る、2マス目へ"),
-          QStringLiteral("プレーヤー2さんの番です。\nサイコロをふって下さい。"), QStringLiteral("さいころ")}},
+        {Event::Back1, {QStringLiteral("プレーヤー1: 3、一マス戻る、2マス目へ")}, {QStringLiteral("一マス戻る、2マス目へ")}},
+        // The computer's rest that follows, one line, is told at once.
         {Event::RestOnce,
-         {QStringLiteral("プレーヤー1: 3、一回休み"), QStringLiteral("プレーヤー2さんの番です。\nサイコロをふって下さい。"),
-          QStringLiteral("さいころ")}},
-        // Only the pieces that moved: the second stands on the start.
+         {QStringLiteral("プレーヤー1: 3、一回休み")},
+         {QStringLiteral("一回休み"), QStringLiteral("プレーヤー1さんはお休みです。")}},
+        // Only the pieces that moved: the other stands on the start.
         {Event::AllBack3,
-         {QStringLiteral("プレーヤー1: 3、全員三マス戻る、0マス目へ"),
-          QStringLiteral("プレーヤー2さんの番です。\nサイコロをふって下さい。"), QStringLiteral("さいころ")}},
+         {QStringLiteral("プレーヤー1: 3、全員三マス戻る、0マス目へ")},
+         {QStringLiteral("全員三マス戻る、0マス目へ")}},
     };
     for (const auto& c : cases) {
         ScriptedDrawsWindow w;
@@ -309,7 +308,20 @@ TEST(BoardAnnouncements, AWatchedTurnIsToldInOneLineAsItEnds) {
         said.Take();
         EXPECT_TRUE(said.Of(QAccessible::ObjectShow).empty()) << "the computer's turn is told once it ends";
         said.Ticks([&] { return w.window.game().state().CurrentPlayer == 1; });
-        EXPECT_EQ(said.Of(QAccessible::ObjectShow), c.told) << Number(c.event);
+        std::vector<QString> told = c.watched;
+        told.insert(told.end(), {QStringLiteral("プレーヤー2さんの番です。"), QStringLiteral("さいころ")});
+        EXPECT_EQ(said.Of(QAccessible::ObjectShow), told) << Number(c.event);
+
+        said.heard.clear();
+        w.random.Push({FaceDraw(3), kPlainRoll});
+        for (int press = 0; press < 2; ++press) {
+            QTest::keyClick(&w.window, Qt::Key_Return);
+            said.Take();
+        }
+        said.Ticks([&] { return w.window.game().state().CurrentPlayer != 1; });
+        told = {QStringLiteral("停止"), QStringLiteral("3")};
+        told.insert(told.end(), c.own.begin(), c.own.end());
+        EXPECT_EQ(said.Of(QAccessible::ObjectShow), told) << Number(c.event);
     }
 }
 
