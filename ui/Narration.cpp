@@ -54,6 +54,17 @@ int Narration::CurrentPlayer() const {
     return -1;
 }
 
+int Narration::PeopleSeated() const {
+    const std::string head = texts_->Translate("panel", "{kind} {name}");
+    int people = 0;
+    for (int i = 0; i < static_cast<int>(screen_.panels.size()) && i < kMaxPlayers; ++i) {
+        const std::string kind =
+            Fill(head, {{"kind", PlayerKindName(false, *texts_)}, {"name", std::string(SeatName(i))}}).text;
+        if (!SeatName(i).empty() && screen_.panels[i].caption.text.starts_with(kind + kLineBreak)) ++people;
+    }
+    return people;
+}
+
 std::string_view Narration::SeatName(int player) const {
     if (player < 0 || player >= static_cast<int>(screen_.panels.size())) return {};
     return screen_.panels[player].PlayerName();
@@ -150,7 +161,10 @@ std::vector<QString> Narration::Take(const Texts& texts) {
             turn_->player = player;
             turn_->watched = watched;
             if (watched) return told;
-            told.push_back(FirstLine(message));
+            // Whose turn goes without saying where one person plays: the
+            // die button's announcement says it is theirs.
+            if (FirstLine(message) != TurnMessage(kTurnBegins, player) || PeopleSeated() > 1)
+                told.push_back(FirstLine(message));
             if (newButton) told.push_back(button);
             return told;
         }

@@ -5,7 +5,8 @@
 //
 // A turn the listener plays is told as they play it: the first line of the
 // turn's message (its second only asks for what the die button's
-// announcement says), what the die button does whenever it may be pressed
+// announcement says; and whose turn goes without saying while one person
+// plays), what the die button does whenever it may be pressed
 // anew, the die's result as the step counter first shows it (not its count
 // down, nor the spinning face), then in one line once the turn ends the
 // square's event and where the pieces went, "一マス戻る、5マス目へ". A turn
@@ -59,6 +60,7 @@ private:
     // The first line of a turn message of `player`; empty outside the seats.
     QString TurnMessage(const char* source, int player) const;
     std::string_view SeatName(int player) const;  // empty for a seat nobody sits in
+    int PeopleSeated() const;                     // the seats whose panels say MAN
     // Whether `line` is the first line of `player`'s turn message.
     bool BeginsTurn(const QString& line, int player) const;
     // The line that tells a turn that has ended: a watched one with the

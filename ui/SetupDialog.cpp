@@ -138,6 +138,13 @@ SetupDialog::SetupDialog(const SetupForm& last, const Texts& texts, QWidget* par
         // "COM" needs more than 49 pixels in the IPA font: the button
         // reaches up to the name box so its caption shows whole.
         row.com->setGeometry(80, 0, 56, 17);
+        // Tab enters the row on the kind chosen, so that Space there keeps
+        // it; the arrow keys move between the two.
+        for (QRadioButton* kind : {row.man, row.com}) {
+            kind->setFocusPolicy(Qt::ClickFocus);
+            connect(kind, &QRadioButton::toggled, kind,
+                    [kind](bool chosen) { kind->setFocusPolicy(chosen ? Qt::StrongFocus : Qt::ClickFocus); });
+        }
         row.name = new QLineEdit(row.frame);
         row.name->setGeometry(136, 0, 97, 19);
         row.name->setFont(nameFont);

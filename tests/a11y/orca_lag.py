@@ -4,7 +4,7 @@
 A game of one person (seat 1) and one computer (seat 2) at the normal speed,
 on draws made from a seed, heard through the Orca test's session (its own
 Orca, speech server and sound server). The person plays by keys as soon as
-Orca says what the die button does; the script prints, for each time the
+they hear what the die button does; the script prints, for each time the
 person's die button was announced, how long after it showed it began to be
 heard, and what Orca's log says of floods.
 
@@ -13,13 +13,15 @@ its winner: how long after it showed each notification began to be heard.
 --lang en: the game in English (LANG=en_US.UTF-8), else in Japanese; Orca's
 voice speaks the game's language (--voice LANG for another, "none" for the
 voice of Orca's own C locale). --nice N runs Orca at that niceness and
---busy K keeps K busy loops beside it.
+--busy K keeps K busy loops beside it. With MASU_ORCA_KEEP_LOG=FILE set,
+Orca's log is copied there and the timeline beside it (FILE.timeline).
 
 Usage: orca_lag.py [--turns N] [--seed S] [--lang en] [--voice LANG] [--computers] [--nice N] [--busy K] MASUMEGURI
 """
 
 import os
 import random
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -27,15 +29,16 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import orca_test  # noqa: E402
-from orca_test import Failed, as_heard, told, wait_for  # noqa: E402
+from orca_test import Failed, as_heard, lines_told, told, wait_for  # noqa: E402
 from helpers import in_own_session  # noqa: E402
 
 SESSION_MARK = "MASU_ORCA_LAG_OWN_SESSION"
 HEAR_SECONDS = 180
 # What the person waits for, the dialog's title and the winner's message, in
 # the game's language.
-WORDS = {"ja": dict(roll="さいころ", stop="停止", ok="OK", dialog="ゲーム開始", winner="優勝", env=None),
-         "en": dict(roll="Roll", stop="Stop", ok="OK", dialog="New Game", winner="winner",
+WORDS = {"ja": dict(title="マスめぐり", roll="さいころ", stop="停止", ok="OK", dialog="ゲーム開始", winner="優勝",
+                   env=None),
+         "en": dict(title="Masumeguri", roll="Roll", stop="Stop", ok="OK", dialog="New Game", winner="winner",
                     env={"LC_ALL": "", "LANG": "en_US.UTF-8"})}
 FAST_SPEED_KEYS = ("alt+o", "s", "f")
 
@@ -56,8 +59,11 @@ def flag(name):
     return False
 
 
-def lags(heard, text=None):
-    return [h.begin - h.shown for h in heard if (text is None or h.text == text) and h.begin is not None]
+def lags(heard, line=None):
+    """How long after it showed each notification began to be heard, or
+    each line that reads `line` within one."""
+    times = [(h, h.begin if line is None else h.heard_line(line)) for h in heard]
+    return [t - h.shown for h, t in times if t is not None]
 
 
 def summary(found):
@@ -83,7 +89,7 @@ def main(program, turns, seed, lang, voice, computers, nice, busy):
     orca_test.DRAWS = draws.name
     s = None
     try:
-        s = orca_test.Session(program, words["env"], None if voice == "none" else voice)
+        s = orca_test.Session(program, words["env"], None if voice == "none" else voice, words["title"])
         s.focus_window()
         if computers:
             s.keys(*FAST_SPEED_KEYS)
@@ -105,18 +111,29 @@ def main(program, turns, seed, lang, voice, computers, nice, busy):
 
         def hear(*texts):
             """The first of texts Orca says from here on (None once the
-            winner is told)."""
+            winner is told), once the listener hears it begin: a person
+            presses a key when they hear what it does."""
             def found():
                 new = s.heard()[seen[0]:]
                 for i, utterance in enumerate(new):
-                    if utterance in texts:
-                        seen[0] += i + 1
-                        return utterance
+                    for line in lines_told(utterance):
+                        if line in texts:
+                            seen[0] += i + 1
+                            return line
                     if words["winner"] in utterance:
                         return "won"
                 return None
             said = wait_for(found, HEAR_SECONDS, " or ".join(texts))
-            return None if said == "won" else said
+            if said == "won":
+                return None
+            line = said[len("notification "):].rstrip(".")
+
+            def begun():
+                last = [h for h in as_heard(s.timeline()[start:]) if line in h.text.split("\n")][-1:]
+                return bool(last) and (last[0].heard_line(line) is not None or last[0].cancelled
+                                       or (last[0].end is not None and last[0].text != line))
+            wait_for(begun, HEAR_SECONDS, "hearing " + said)
+            return said
         for _ in range(turns):
             # A rest of the person's own waits for OK.
             while hear(told(words["roll"]), told(words["ok"])) == told(words["ok"]):
@@ -161,6 +178,10 @@ def report(s, start, words, computers):
         print("the person's die button heard after (s):", " ".join("%.2f" % lag for lag in found))
         print("  " + summary(found))
     print("unheard: %d of %d" % (sum(h.begin is None for h in heard), len(heard)))
+    keep = os.environ.get("MASU_ORCA_KEEP_LOG")
+    if keep:  # Orca's log and the timeline, for a closer look
+        shutil.copy(s.debug_log, keep)
+        shutil.copy(os.path.join(s.prefs, "timeline"), keep + ".timeline")
     with open(s.debug_log, encoding="utf-8", errors="replace") as log:
         text = log.read()
     print("Orca's log: %d FLOOD lines, %d prunings" % (text.count("FLOOD?"), text.count("Pruning event queue")))
