@@ -55,12 +55,15 @@ int Narration::CurrentPlayer() const {
 }
 
 int Narration::PeopleSeated() const {
-    const std::string head = texts_->Translate("panel", "{kind} {name}");
+    // A panel's first line reads the seat's kind beside the player's name.
+    const std::string person = PlayerKindName(false, *texts_), computer = PlayerKindName(true, *texts_);
     int people = 0;
     for (int i = 0; i < static_cast<int>(screen_.panels.size()) && i < kMaxPlayers; ++i) {
-        const std::string kind =
-            Fill(head, {{"kind", PlayerKindName(false, *texts_)}, {"name", std::string(SeatName(i))}}).text;
-        if (!SeatName(i).empty() && screen_.panels[i].caption.text.starts_with(kind + kLineBreak)) ++people;
+        const std::string_view name = SeatName(i);
+        if (name.empty()) continue;
+        std::string head = screen_.panels[i].caption.text.substr(0, screen_.panels[i].caption.text.find(kLineBreak));
+        if (const auto at = head.find(name); at != std::string::npos) head.erase(at, name.size());
+        if (head.find(person) != std::string::npos && head.find(computer) == std::string::npos) ++people;
     }
     return people;
 }

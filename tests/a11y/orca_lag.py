@@ -149,6 +149,7 @@ def main(program, turns, seed, lang, voice, computers, nice, busy):
         print("FAILED: %s" % failure)
         if s is not None:
             print("Orca said:", *s.heard(), sep="\n  ")
+            print(floods(s))
         return 1
     finally:
         for loop in loops:
@@ -182,10 +183,14 @@ def report(s, start, words, computers):
     if keep:  # Orca's log and the timeline, for a closer look
         shutil.copy(s.debug_log, keep)
         shutil.copy(os.path.join(s.prefs, "timeline"), keep + ".timeline")
+    print(floods(s))
+    return 0
+
+
+def floods(s):
     with open(s.debug_log, encoding="utf-8", errors="replace") as log:
         text = log.read()
-    print("Orca's log: %d FLOOD lines, %d prunings" % (text.count("FLOOD?"), text.count("Pruning event queue")))
-    return 0
+    return "Orca's log: %d FLOOD lines, %d prunings" % (text.count("FLOOD?"), text.count("Pruning event queue"))
 
 
 if __name__ == "__main__":

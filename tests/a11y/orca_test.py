@@ -317,7 +317,7 @@ def replayed_game(s):
     s.keys("alt+p", "Home", "Tab", "Tab", "Tab", "Tab", "Right", "Tab", "Tab", "Right")
     start = len(s.heard())
     s.keys("Return")
-    wait_for(lambda: told(STOPPED) in s.heard()[start:], GAME_SECONDS, "the stop to be heard")
+    wait_for(lambda: told(STOPPED) in told_lines(s.heard()[start:]), GAME_SECONDS, "the stop to be heard")
     heard = s.heard()[start:]
     told_turns(told_lines(heard), log)
     # A box says why the game stopped and waits for OK: a window of its own
@@ -372,10 +372,12 @@ def keyboard_turn(s):
     s.keys("Return")
     stop = hear("the die button that stops the die", lambda u: u == told("停止"))
     s.keys("Return")
-    face = hear("the die's result", lambda u: u in [told(str(f)) for f in range(1, 8)])
+    faces = [told(str(f)) for f in range(1, 8)]
+    face = hear("the die's result", lambda u: u in faces)
     # The square's event and where the pieces went, in one line as the turn
     # ends, before the next turn's message.
-    landing = hear("the turn's result", lambda u: u.startswith("notification ") and "\n" not in u)
+    landing = hear("the turn's result", lambda u: u.startswith("notification ") and "\n" not in u
+                   and u not in faces)
     check(not landing.endswith("さんの番です。") and landing != told(ROLL), "the turn's result, not %r" % landing)
     # The whole board on request: each panel with its square's event, whose turn.
     s.keys("F4")
