@@ -129,9 +129,14 @@ def main(program, turns, seed, lang, voice, computers, nice, busy):
             line = said[len("notification "):].rstrip(".")
 
             def begun():
-                last = [h for h in as_heard(s.timeline()[start:]) if line in h.text.split("\n")][-1:]
-                return bool(last) and (last[0].heard_line(line) is not None or last[0].cancelled
-                                       or (last[0].end is not None and last[0].text != line))
+                heard = as_heard(s.timeline()[start:])
+                found = [i for i, h in enumerate(heard) if line in h.text.split("\n")][-1:]
+                if not found:
+                    return False
+                h = heard[found[0]]
+                # or cut off (by a key press), the speech gone on past it
+                return (h.heard_line(line) is not None or h.cancelled or (h.end is not None and h.text != line)
+                        or any(later.begin is not None for later in heard[found[0] + 1:]))
             wait_for(begun, HEAR_SECONDS, "hearing " + said)
             return said
         for _ in range(turns):
