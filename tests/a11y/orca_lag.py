@@ -134,9 +134,10 @@ def main(program, turns, seed, lang, voice, computers, nice, busy):
                 if not found:
                     return False
                 h = heard[found[0]]
-                # or cut off (by a key press), the speech gone on past it
+                # or cut off (by a key press), the speech gone on past it, or
+                # its words heard where the server's word of its start was lost
                 return (h.heard_line(line) is not None or h.cancelled or (h.end is not None and h.text != line)
-                        or any(later.begin is not None for later in heard[found[0] + 1:]))
+                        or bool(h.words) or any(later.begin is not None for later in heard[found[0] + 1:]))
             wait_for(begun, HEAR_SECONDS, "hearing " + said)
             return said
         for _ in range(turns):
