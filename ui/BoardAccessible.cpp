@@ -386,7 +386,11 @@ std::vector<BoardAccessible::Change> BoardAccessible::TakeChanges() {
         if (before->second.description != texts.description)
             changes.push_back({QAccessible::DescriptionChanged, key, texts});
     }
-    std::vector<QString> told = narration_.Take(board_->texts());
+    // What happened at once is told in one notification, a line each: a
+    // screen reader says each notification's role before its text.
+    std::vector<QString> told;
+    if (const std::vector<QString> now = narration_.Take(board_->texts()); !now.empty())
+        told.push_back(QStringList(now.begin(), now.end()).join(u'\n'));
     told.insert(told.end(), std::make_move_iterator(requested_.begin()), std::make_move_iterator(requested_.end()));
     requested_.clear();
     for (QString& text : told) {

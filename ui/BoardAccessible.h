@@ -5,10 +5,11 @@
 // each Sync() of the board, and only while an assistive tool listens.
 //
 // What a player is told as it happens (see Narration: a turn of their own
-// step by step, a turn they only watch in one line) comes as a
-// notification: a child of its own for each, shown once. Screen readers such as Orca speak a
-// notification as it shows, wherever the focus is, while they keep quiet
-// about labels that change away from the focus.
+// as they play it, a turn they only watch in one line) comes as a
+// notification, what happened at once in one, a line each: a child of its
+// own for each, shown once. Screen readers such as Orca speak a
+// notification as it shows, wherever the focus is, its role first, while
+// they keep quiet about labels that change away from the focus.
 #pragma once
 
 #include <QAccessibleWidget>

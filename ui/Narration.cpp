@@ -43,7 +43,7 @@ void Narration::Restart() {
     message_ = Shown(screen_.messageLine.text);
     counter_ = Shown(screen_.stepCounter);
     button_ = ButtonNow(screen_);
-    watched_.reset();
+    turn_.reset();
 }
 
 QString Narration::Translated(const char* source) const { return ToQString(texts_->Translate("a11y", source)); }
@@ -52,6 +52,20 @@ int Narration::CurrentPlayer() const {
     for (int i = 0; i < static_cast<int>(screen_.panels.size()) && i < kMaxPlayers; ++i)
         if (screen_.panels[i].back == PlayerColor(i, true)) return i;
     return -1;
+}
+
+int Narration::PeopleSeated() const {
+    // A panel's first line reads the seat's kind beside the player's name.
+    const std::string person = PlayerKindName(false, *texts_), computer = PlayerKindName(true, *texts_);
+    int people = 0;
+    for (int i = 0; i < static_cast<int>(screen_.panels.size()) && i < kMaxPlayers; ++i) {
+        const std::string_view name = SeatName(i);
+        if (name.empty()) continue;
+        std::string head = screen_.panels[i].caption.text.substr(0, screen_.panels[i].caption.text.find(kLineBreak));
+        if (const auto at = head.find(name); at != std::string::npos) head.erase(at, name.size());
+        if (head.find(person) != std::string::npos && head.find(computer) == std::string::npos) ++people;
+    }
+    return people;
 }
 
 std::string_view Narration::SeatName(int player) const {
@@ -69,7 +83,7 @@ bool Narration::BeginsTurn(const QString& line, int player) const {
     return !line.isEmpty() && (line == TurnMessage(kTurnBegins, player) || line == TurnMessage(kRests, player));
 }
 
-QString Narration::Told(const Watched& turn) const {
+QString Narration::Told(const Turn& turn) const {
     QStringList parts = turn.parts;
     bool moved = false;
     if (turn.landed) {
@@ -86,6 +100,7 @@ QString Narration::Told(const Watched& turn) const {
         }
     }
     if (!moved) parts += turn.results;
+    if (!turn.watched) return parts.join(Translated(kTurnPartsBetween));
     return ToQString(Fill(texts_->Translate("a11y", kTurnLine),
                           {{"name", SeatName(turn.player)},
                            {"turn", parts.join(Translated(kTurnPartsBetween)).toStdString()}})
@@ -126,40 +141,67 @@ std::vector<QString> Narration::Take(const Texts& texts) {
     button_ = button;
 
     std::vector<QString> told;
-    const auto endWatched = [&] {
-        if (watched_) told.push_back(Told(*watched_));
-        watched_.reset();
+    const auto endTurn = [&] {
+        if (turn_ && (turn_->watched || !turn_->parts.isEmpty())) told.push_back(Told(*turn_));
+        turn_.reset();
     };
     const int player = CurrentPlayer();
     const bool playing = screen_.menus.game[Index(GameMenu::Stop)];
     if (newMessage && (!playing || BeginsTurn(FirstLine(message), player))) {
-        endWatched();
-        // A turn nobody here may play begins with its die button out of
-        // reach: it is told in one line once it ends; a rest, one line
-        // already, at once.
-        if (playing && !screen_.dieButton.enabled) {
-            if (message == TurnMessage(kRests, player))
+        endTurn();
+        if (playing) {
+            // A turn nobody here may play begins with its die button out of
+            // reach: it is told in one line once it ends; a rest, one line
+            // already, at once. A turn of the listener's own is told by its
+            // first line, whose second only says what the die button's
+            // announcement that follows does.
+            const bool watched = !screen_.dieButton.enabled;
+            if (watched && message == TurnMessage(kRests, player)) {
                 told.push_back(message);
-            else
-                watched_ = Watched{player, {}, {}, {}, false};
+                return told;
+            }
+            turn_.emplace();
+            turn_->player = player;
+            turn_->watched = watched;
+            if (watched) return told;
+            // Whose turn goes without saying where one person plays: the
+            // die button's announcement says it is theirs.
+            if (FirstLine(message) != TurnMessage(kTurnBegins, player) || PeopleSeated() > 1)
+                told.push_back(FirstLine(message));
+            if (newButton) told.push_back(button);
             return told;
         }
-    } else if (watched_) {
-        if (newRoll) watched_->parts.push_back(counter);
+    } else if (turn_ && (turn_->watched || turn_->rolled)) {
+        // A watched turn gathers its roll too; the listener's own heard it.
+        if (newRoll) {
+            if (turn_->watched)
+                turn_->parts.push_back(counter);
+            else
+                told.push_back(counter);
+            turn_->rolled = true;
+        }
         if (newMessage) {
-            if (!watched_->landed && !watched_->parts.isEmpty()) {
+            if (turn_->rolled && !turn_->landed) {
                 // The landing: the square's event as its caption reads.
-                const int square = screen_.pieces[watched_->player].square;
+                const int square = screen_.pieces[turn_->player].square;
                 QString caption = square >= 0 && square < static_cast<int>(screen_.squares.size())
                                       ? Shown(screen_.squares[square].caption).replace(u'\n', u' ')
                                       : QString();
-                watched_->parts.push_back(caption.isEmpty() ? message : caption);
-                watched_->landed = true;
-                for (int i = 0; i < kMaxPlayers; ++i) watched_->landedOn[i] = screen_.pieces[i].square;
+                turn_->parts.push_back(caption.isEmpty() ? message : caption);
+                turn_->landed = true;
+                for (int i = 0; i < kMaxPlayers; ++i) turn_->landedOn[i] = screen_.pieces[i].square;
             } else {
-                watched_->results.push_back(message);
+                turn_->results.push_back(message);
             }
         }
+        if (newButton && !turn_->watched) told.push_back(button);
+        return told;
+    } else if (turn_ && newRoll) {
+        // The listener's own die stopped: what comes is gathered as for a
+        // watched turn, the face told at once.
+        turn_->rolled = true;
+        told.push_back(counter);
+        if (newButton) told.push_back(button);
         return told;
     }
     if (newMessage) told.push_back(message);

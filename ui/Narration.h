@@ -3,15 +3,18 @@
 // each call of Take() compares the board with the one before and gives the
 // texts to tell now, each to be spoken as a notification.
 //
-// A turn the listener plays is told step by step: the turn's message, what
-// the die button does whenever it may be pressed anew, the die's result as
-// the step counter first shows it (not its count down, nor the spinning
-// face), the landing and what the square did. A turn the listener only
-// watches (the die button never theirs to press) is told in one line once
-// it ends, "プレーヤー2: 6、一マス戻る、5マス目へ": whose it was, the roll,
-// the square's event and where the pieces went, or what the square did when
-// no piece moved. Speech then keeps up with a game of computers: a turn is
-// said in about the time it takes.
+// A turn the listener plays is told as they play it: the first line of the
+// turn's message (its second only asks for what the die button's
+// announcement says; and whose turn goes without saying while one person
+// plays), what the die button does whenever it may be pressed
+// anew, the die's result as the step counter first shows it (not its count
+// down, nor the spinning face), then in one line once the turn ends the
+// square's event and where the pieces went, "一マス戻る、5マス目へ". A turn
+// the listener only watches (the die button never theirs to press) is told
+// in one line once it ends, "プレーヤー2: 6、一マス戻る、5マス目へ": whose it
+// was, the roll, the square's event and where the pieces went, or what the
+// square did when no piece moved. Speech then keeps up with the game: a turn
+// is said in about the time it takes.
 #pragma once
 
 #include <QString>
@@ -42,10 +45,12 @@ public:
     QString Board(const Texts& texts) const;
 
 private:
-    // A watched turn while it runs: what it has shown so far.
-    struct Watched {
+    // A turn while it runs: what it has shown so far.
+    struct Turn {
         int player = -1;
-        QStringList parts;                        // the roll, the square's event
+        bool watched = true;                      // the die button never the listener's
+        bool rolled = false;                      // the listener's own die has stopped
+        QStringList parts;                        // the roll (of a watched turn), the square's event
         QStringList results;                      // what the square did, as the message line said it
         std::array<int, kMaxPlayers> landedOn{};  // the pieces' squares as the piece landed
         bool landed = false;
@@ -55,16 +60,18 @@ private:
     // The first line of a turn message of `player`; empty outside the seats.
     QString TurnMessage(const char* source, int player) const;
     std::string_view SeatName(int player) const;  // empty for a seat nobody sits in
+    int PeopleSeated() const;                     // the seats whose panels say MAN
     // Whether `line` is the first line of `player`'s turn message.
     bool BeginsTurn(const QString& line, int player) const;
-    // The line that tells a watched turn that has ended.
-    QString Told(const Watched& turn) const;
+    // The line that tells a turn that has ended: a watched one with the
+    // player's name and roll, one of the listener's own without.
+    QString Told(const Turn& turn) const;
     QString Translated(const char* source) const;
 
     const Screen& screen_;
     const Texts* texts_ = &OwnTexts();  // those of the last Take()
     QString message_, counter_, button_;  // as last told
-    std::optional<Watched> watched_;
+    std::optional<Turn> turn_;
 };
 
 }  // namespace masu::ui

@@ -63,21 +63,18 @@ protected:
 
 // While the dialog is built it tells screen readers nothing: each caption
 // and setting put into a control not yet shown would be an event of its own,
-// some fifty, more than Orca's queue keeps, and the dialog is read as it
-// shows.
+// some eighty, more than Orca's queue keeps, and the dialog is read as it
+// shows. (Qt's switch for accessibility only tells its observers; the events
+// themselves go to whatever handles them.)
 class QuietWhileBuilt {
 public:
-    QuietWhileBuilt() : active_(QAccessible::isActive()) {
-        if (active_) QAccessible::setActive(false);
-    }
-    ~QuietWhileBuilt() {
-        if (active_) QAccessible::setActive(true);
-    }
+    QuietWhileBuilt() : before_(QAccessible::installUpdateHandler([](QAccessibleEvent*) {})) {}
+    ~QuietWhileBuilt() { QAccessible::installUpdateHandler(before_); }
     QuietWhileBuilt(const QuietWhileBuilt&) = delete;
     QuietWhileBuilt& operator=(const QuietWhileBuilt&) = delete;
 
 private:
-    bool active_;
+    QAccessible::UpdateHandler before_;
 };
 
 }  // namespace
@@ -142,6 +139,13 @@ SetupDialog::SetupDialog(const SetupForm& last, const Texts& texts, QWidget* par
         // "COM" needs more than 49 pixels in the IPA font: the button
         // reaches up to the name box so its caption shows whole.
         row.com->setGeometry(80, 0, 56, 17);
+        // Tab enters the row on the kind chosen, so that Space there keeps
+        // it; the arrow keys move between the two.
+        for (QRadioButton* kind : {row.man, row.com}) {
+            kind->setFocusPolicy(Qt::ClickFocus);
+            connect(kind, &QRadioButton::toggled, kind,
+                    [kind](bool chosen) { kind->setFocusPolicy(chosen ? Qt::StrongFocus : Qt::ClickFocus); });
+        }
         row.name = new QLineEdit(row.frame);
         row.name->setGeometry(136, 0, 97, 19);
         row.name->setFont(nameFont);

@@ -1,16 +1,17 @@
 #!/usr/bin/env python3
 """How much the game tells the accessibility bus while nobody reads the board.
 
-Plays the recorded game of replay.draws (two computer seats, set up in the
-dialog by keys, as the screen reader test does) with a listener for every
-event Orca listens to, and reads nothing of the board itself, as Orca does
-while the focus stays on the die button. Prints the events by type, all of
+Opens the setup dialog and plays the recorded game of replay.draws (two
+computer seats, set up in the dialog by keys, as the screen reader test
+does) with a listener for every event Orca listens to, and reads nothing of
+the board itself, as Orca does while the focus stays on the die button. Prints the events by type, all of
 them and the most in any one second: Orca's own queue gives up what it has
 not yet spoken once more than 50 events wait in it.
 
 With --check it fails when the board tells the bus of a change to a text
 that nobody read (a name or description change of a square, a panel, a
-piece or a status line), or when more than 50 events come in one second.
+piece or a status line), or when more than 50 events come in one second,
+or as the setup dialog opens.
 
 Usage: bus_events.py [--check] MASUMEGURI
 """
@@ -44,9 +45,9 @@ GONE = "?"  # the role of an object gone before its event is read
 
 
 def play(s):
-    """The replayed game; the events of the game's process, each as
-    (time, type, role of its source, "board " first for an item of the
-    board)."""
+    """The setup dialog's opening and the replayed game; the events of the
+    game's process in each, each as (time, type, role of its source, "board "
+    first for an item of the board)."""
     import time
     seen = []
 
@@ -65,6 +66,8 @@ def play(s):
     s.focus_window()
     s.keys("F2")
     s.wait(lambda: s.top("dialog", "ゲーム開始"), 20, "the setup dialog")
+    s.pump(1.0)
+    opened = list(seen)
     s.keys("alt+p", "Home", "Tab", "Tab", "Tab", "Tab", "Right", "Tab", "Tab", "Right")
     start = len(seen)
     s.keys("Return")
@@ -74,7 +77,7 @@ def play(s):
     del listeners
     # The setup dialog's own, still coming in from its keys, are gone before
     # they can be read: they are left out.
-    return [e for e in seen[start:] if e[2] != GONE]
+    return opened, [e for e in seen[start:] if e[2] != GONE]
 
 
 def most_in_a_second(times):
@@ -86,6 +89,16 @@ def most_in_a_second(times):
     return most
 
 
+def print_events(title, seen):
+    kinds = collections.Counter((kind, role) for _, kind, role in seen)
+    print(title)
+    for (kind, role), count in sorted(kinds.items(), key=lambda item: -item[1]):
+        print("  %5d  %s (%s)" % (count, kind, role))
+    print("  %5d  in all, over %.1f s; at most %d in one second" % (
+        len(seen), seen[-1][0] - seen[0][0] if seen else 0, most_in_a_second([t for t, _, _ in seen])))
+    return kinds
+
+
 def main():
     status = in_own_session(SESSION_MARK, missing, __file__, *(["--check"] if CHECK else []), PROGRAM)
     if status is not None:
@@ -93,14 +106,10 @@ def main():
     s = None
     try:
         s = Session(PROGRAM)
-        seen = play(s)
-        kinds = collections.Counter((kind, role) for _, kind, role in seen)
-        print("events on the bus during the replayed game, by type and role of their source:")
-        for (kind, role), count in sorted(kinds.items(), key=lambda item: -item[1]):
-            print("  %5d  %s (%s)" % (count, kind, role))
+        opened, seen = play(s)
+        print_events("events on the bus as the setup dialog opens, by type and role of their source:", opened)
+        kinds = print_events("events on the bus during the replayed game, the same:", seen)
         busiest = most_in_a_second([t for t, _, _ in seen])
-        print("  %5d  in all, over %.1f s; at most %d in one second" % (
-            len(seen), seen[-1][0] - seen[0][0] if seen else 0, busiest))
         if CHECK:
             unread = [(k, r) for (k, r) in kinds if k.startswith("object:property-change:accessible-")
                       and r in ("board label", "board image")]
@@ -108,6 +117,8 @@ def main():
                 raise Failed("the board told of changes nobody read: %r" % unread)
             if busiest > FLOOD:
                 raise Failed("%d events in one second, more than Orca's queue keeps" % busiest)
+            if len(opened) > FLOOD:
+                raise Failed("%d events as the setup dialog opens, more than Orca's queue keeps" % len(opened))
         return 0
     except Failed as failure:
         print("FAILED: %s" % failure)

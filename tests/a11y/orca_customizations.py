@@ -6,7 +6,9 @@
 # when Orca spoke each utterance, and when the speech server began and ended
 # saying it aloud, one JSON object a line: {"shown": text, "t": seconds},
 # {"said": text, ...}, {"begin": text, ...}, {"end": text, ...} or
-# {"cancel": text, ...} (seconds in Unix time).
+# {"cancel": text, ...} (seconds in Unix time), and when each of its words
+# began, {"mark": text, "at": "BEGIN:END", ...}, by the word's place in the
+# text as Orca marks it.
 
 import json
 import logging
@@ -58,7 +60,8 @@ def _println_and_note(level, text="", timestamp=False):
     _println(level, text, timestamp)
 
 
-_EVENTS = {CallbackType.BEGIN: "begin", CallbackType.END: "end", CallbackType.CANCEL: "cancel"}
+_EVENTS = {CallbackType.BEGIN: "begin", CallbackType.END: "end", CallbackType.CANCEL: "cancel",
+           CallbackType.INDEX_MARK: "mark"}
 _speak = speechdispatcherfactory.SpeechServer._speak
 
 
@@ -67,7 +70,10 @@ def _speak_and_follow(self, text, acss, **kwargs):
     # text aloud; otherwise the test asks for when each utterance is heard.
     if "callback" not in kwargs and isinstance(text, str):
         def heard(kind, index_mark=None):
-            _add(_TIMELINE, {_EVENTS[kind]: text, "t": time.time()})
+            entry = {_EVENTS[kind]: text, "t": time.time()}
+            if index_mark is not None:
+                entry["at"] = index_mark
+            _add(_TIMELINE, entry)
         kwargs = dict(kwargs, callback=heard, event_types=list(_EVENTS))
     return _speak(self, text, acss, **kwargs)
 

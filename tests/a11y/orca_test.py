@@ -19,7 +19,9 @@ watches, and checks that Orca spoke each turn of the log of the same draws
 in one line (whose turn, the roll, the square), in order and once each, and
 then the stop, whose box Enter closes. Then a person's turn by keyboard alone: F2, the dialog's
 lists by their access keys, each heard with its value, Enter for OK and
-for the die, each step heard, and F4 for the whole board.
+for the die, each step heard (whose turn, the die button, the face, then
+the square's event in one line as the turn ends), and F4 for the whole
+board.
 
 Besides its checks it prints figures (no check is made on a time): for each
 message, when it reached Orca, when Orca handed it to the speech server and
@@ -60,6 +62,7 @@ START_SECONDS = 60
 GAME_SECONDS = 120
 LOCK_SECONDS = 240
 HEAR_SECONDS = 120
+ORCA_PREFIX = []  # what Orca is started under, such as nice
 
 
 def missing():
@@ -83,7 +86,10 @@ def wait_for(condition, seconds, what):
 class Session:
     """The X desktop, a sound server, a speech server, Orca and the game."""
 
-    def __init__(self, program):
+    def __init__(self, program, game_env=None, voice=None, title=TITLE):
+        """game_env: variables the game alone sees besides the desktop's;
+        voice: the language Orca's voice speaks (by default, the desktop's);
+        title: the game window's in the game's language."""
         self.desktop = Desktop(1024, 768)
         home = self.desktop.home
         self.prefs = os.path.join(home, "orca")
@@ -95,9 +101,9 @@ class Session:
         try:
             self._start_sound(home)
             self._start_speech(home)
-            self._start_orca()
-            self.game = self.desktop.start([program, "--draws", DRAWS])
-            self.window = self.desktop.wait_window(TITLE, START_SECONDS)
+            self._start_orca(voice)
+            self.game = self.desktop.start([program, "--draws", DRAWS], game_env)
+            self.window = self.desktop.wait_window(title, START_SECONDS)
         except BaseException:
             self.close()
             raise
@@ -117,7 +123,7 @@ class Session:
         self.desktop.start(["speech-dispatcher", "--run-single", "--timeout", "0", "--socket-path", socket])
         wait_for(lambda: os.path.exists(socket), START_SECONDS, "the speech server")
 
-    def _start_orca(self):
+    def _start_orca(self, voice):
         # Orca runs once per user: it refuses to start while another Orca of
         # this user runs anywhere on the machine (the person's own, or that of
         # another run of this test). In a PID namespace of its own it sees
@@ -137,12 +143,13 @@ class Session:
                              "gives no PID namespace to run the test's own apart (unshare %s)" % " ".join(_UNSHARE))
         os.makedirs(self.prefs)
         with open(os.path.join(self.prefs, "user-settings.conf"), "w") as out:
-            json.dump({"general": {}, "pronunciations": {}, "keybindings": {},
-                       "profiles": {"default": {"profile": ["Default", "default"],
-                                                "pronunciations": {}, "keybindings": {}}}}, out)
+            general = {"voices": {"default": {"family": {"lang": voice}}}} if voice else {}
+            json.dump({"general": general, "pronunciations": {}, "keybindings": {},
+                       "profiles": {"default": dict(general, profile=["Default", "default"],
+                                                    pronunciations={}, keybindings={})}}, out)
         shutil.copy(os.path.join(HERE, "orca_customizations.py"),
                     os.path.join(self.prefs, "orca-customizations.py"))
-        self.orca = self.desktop.start(isolate + ["orca", "-u", self.prefs, "--debug-file", self.debug_log])
+        self.orca = self.desktop.start(isolate + ORCA_PREFIX + ["orca", "-u", self.prefs, "--debug-file", self.debug_log])
         wait_for(lambda: self.heard() or self.orca.poll() is not None, START_SECONDS, "Orca's first words")
         if self.orca.poll() is not None:
             said = Desktop.output(self.orca).strip().splitlines()
@@ -284,6 +291,22 @@ def from_game(utterances):
     return [u for u in utterances if u.startswith("notification ")]
 
 
+def lines_told(utterance):
+    """Each line of a notification of the game as if told alone (what
+    happened at once comes in one notification, a line each); any other
+    utterance as it is."""
+    if not utterance.startswith("notification ") or "\n" not in utterance:
+        return [utterance]
+    body = utterance[len("notification "):]
+    if body.endswith(".") and body[-2:-1].isalnum():
+        body = body[:-1]
+    return [told(line) for line in body.split("\n")]
+
+
+def told_lines(utterances):
+    return [line for u in from_game(utterances) for line in lines_told(u)]
+
+
 def replayed_game(s):
     log = simulated_log(s.program)
     s.focus_window()
@@ -294,9 +317,9 @@ def replayed_game(s):
     s.keys("alt+p", "Home", "Tab", "Tab", "Tab", "Tab", "Right", "Tab", "Tab", "Right")
     start = len(s.heard())
     s.keys("Return")
-    wait_for(lambda: told(STOPPED) in s.heard()[start:], GAME_SECONDS, "the stop to be heard")
+    wait_for(lambda: told(STOPPED) in told_lines(s.heard()[start:]), GAME_SECONDS, "the stop to be heard")
     heard = s.heard()[start:]
-    told_turns(from_game(heard), log)
+    told_turns(told_lines(heard), log)
     # A box says why the game stopped and waits for OK: a window of its own
     # with the game's title (the game has other windows, with no title,
     # which no window manager handles).
@@ -312,15 +335,20 @@ def replayed_game(s):
 
 def keyboard_turn(s):
     """A person's turn by keys alone: each step is heard before the next key."""
-    heard_from = [len(s.heard())]
+    heard_from, line_from = [len(s.heard())], [0]
 
     def hear(what, holds):
         def found():
             new = s.heard()[heard_from[0]:]
             for i, utterance in enumerate(new):
-                if holds(utterance):
-                    heard_from[0] += i + 1
-                    return utterance
+                # the whole, or a line, each after the one found last
+                lines = [utterance] + lines_told(utterance) if "\n" in utterance else [utterance]
+                for j, line in enumerate(lines[line_from[0]:], line_from[0]):
+                    if holds(line):
+                        heard_from[0] += i
+                        line_from[0] = j + 1
+                        return line
+                line_from[0] = 0
             return None
         return wait_for(found, START_SECONDS, what)
     s.focus_window()
@@ -336,14 +364,21 @@ def keyboard_turn(s):
         hear("the list " + label, lambda u: pause_aside(u) == label + " combo box")
 
     s.keys("Return")  # OK: a game of people
-    turn = hear("a person's turn", lambda u: u.startswith("notification ") and u.endswith("サイコロをふって下さい。"))
+    # Whose turn, without the second line that only asks for what the die
+    # button's announcement says.
+    turn = hear("a person's turn", lambda u: u.startswith("notification ") and u.endswith("さんの番です。"))
     # What Enter does now, then what it does once the die spins.
     roll = hear("the die button", lambda u: u == told(ROLL))
     s.keys("Return")
     stop = hear("the die button that stops the die", lambda u: u == told("停止"))
     s.keys("Return")
-    face = hear("the die's result", lambda u: u in [told(str(f)) for f in range(1, 8)])
-    landing = hear("the landing", lambda u: u.startswith("notification ") and u.endswith("止まりました。"))
+    faces = [told(str(f)) for f in range(1, 8)]
+    face = hear("the die's result", lambda u: u in faces)
+    # The square's event and where the pieces went, in one line as the turn
+    # ends, before the next turn's message.
+    landing = hear("the turn's result", lambda u: u.startswith("notification ") and "\n" not in u
+                   and u not in faces)
+    check(not landing.endswith("さんの番です。") and landing != told(ROLL), "the turn's result, not %r" % landing)
     # The whole board on request: each panel with its square's event, whose turn.
     s.keys("F4")
     board = hear("the whole board", lambda u: u.startswith("notification MAN プレーヤー") and " 位置: " in u
@@ -361,6 +396,21 @@ class Heard:
         self.text, self.shown, self.said = text, shown, said
         self.begin = self.end = None
         self.cancelled = False
+        self.words = {}  # when each word began, by its place in what Orca said
+
+    def heard_line(self, line):
+        """When the last line of the text that reads `line` began to be
+        heard (None if it never did, or is none of its lines); for the last
+        word of all, whose start the speech server does not tell, when the
+        whole had been said."""
+        lines = self.text.split("\n")
+        if line not in lines:
+            return None
+        if lines == [line]:
+            return self.begin
+        at = len(told(self.text)) - len(told("\n".join(lines[len(lines) - lines[::-1].index(line) - 1:])))
+        last_word = lines[-1] == line and " " not in line
+        return self.end if last_word else self.words.get(at + len("notification "))
 
     def row(self):
         if self.begin is None:
@@ -386,8 +436,11 @@ def as_heard(timeline):
             kind, text = next((k, v) for k, v in entry.items() if k != "t")
             # a begin for one not begun, an end for one begun, a cancel for either
             item = next((h for h in waiting if told(h.text) == text
-                         and (kind == "cancel" or (kind == "begin") == (h.begin is None))), None)
+                         and (kind in ("cancel", "mark") or (kind == "begin") == (h.begin is None))), None)
             if item is None:
+                continue
+            if kind == "mark":
+                item.words.setdefault(int(entry["at"].split(":")[0]), entry["t"])
                 continue
             if kind == "begin":
                 item.begin = entry["t"]
@@ -417,7 +470,7 @@ def main():
         s = Session(PROGRAM)
         log, heard = replayed_game(s)
         print("the replayed game, its turns in the log beside what Orca said:")
-        for turn, said in zip(log + [(STOPPED, None)], from_game(heard)):
+        for turn, said in zip(log + [(STOPPED, None)], told_lines(heard)):
             print("  %-40s | %s" % (json.dumps(turn[0], ensure_ascii=False), said))
         turn_from = len(s.timeline())
         print("a person's turn by keys:", *[json.dumps(u, ensure_ascii=False) for u in keyboard_turn(s)],

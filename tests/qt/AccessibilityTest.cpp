@@ -205,17 +205,17 @@ TEST(BoardAnnouncements, EveryChangeIsAnnouncedOnceAsItHappens) {
                                QStringLiteral("難易度: 普通\n1ターン目\n")});
     EXPECT_EQ(said.Of(QAccessible::NameChanged), named);
     EXPECT_EQ(said.Of(QAccessible::DescriptionChanged, true), std::vector<QString>{QStringLiteral("3")});
-    // Told as it happens: the turn, then what the die button does now.
+    // Told as it happens, in one notification: whose turn, then what the
+    // die button does now (which the message's second line only asks for).
     EXPECT_EQ(said.Of(QAccessible::ObjectShow),
-              (std::vector<QString>{QStringLiteral("プレーヤー1さんの番です。\nサイコロをふって下さい。"),
-                                    QStringLiteral("さいころ")}));
+              (std::vector<QString>{QStringLiteral("プレーヤー1さんの番です。\nさいころ")}));
     // The newest notification is a child of its own, after the pieces and
     // where the message line is; the point reads as the line itself.
     QAccessibleInterface* iface = BoardInterface(w.window);
     ASSERT_EQ(iface->childCount(), 16 + 2 + 4 + 2 + 1 + 1);
     QAccessibleInterface* told = iface->child(24);
     EXPECT_EQ(told->role(), QAccessible::Notification);
-    EXPECT_EQ(Name(told), QStringLiteral("さいころ"));
+    EXPECT_EQ(Name(told), QStringLiteral("プレーヤー1さんの番です。\nさいころ"));
     EXPECT_EQ(OnBoard(*w.window.board(), told), QRect(96, 376, 393, 65));
     const QPoint line = w.window.board()->mapToGlobal(QPoint(100, 380));
     EXPECT_EQ(iface->childAt(line.x(), line.y()), iface->child(18));
@@ -239,22 +239,20 @@ TEST(BoardAnnouncements, EveryChangeIsAnnouncedOnceAsItHappens) {
                                     QStringLiteral("\"一回休み\"マスに止まりました。"), QStringLiteral("0")}));
     // Told as it happens: the button that now stops the die; the result as
     // the counter first shows it (not its count down, nor the button that
-    // nobody may press while the piece walks); the landing. Each is a
-    // notification of its own.
-    EXPECT_EQ(said.Of(QAccessible::ObjectShow),
-              (std::vector<QString>{QStringLiteral("停止"), QStringLiteral("2"),
-                                    QStringLiteral("\"一回休み\"マスに止まりました。")}));
+    // nobody may press while the piece walks). Each is a notification of
+    // its own; the landing waits for the turn's end.
+    EXPECT_EQ(said.Of(QAccessible::ObjectShow), (std::vector<QString>{QStringLiteral("停止"), QStringLiteral("2")}));
     std::set<ui::BoardAccessible::Key> notifications;
     for (const auto& change : said.heard)
         if (change.type == QAccessible::ObjectShow) notifications.insert(change.key);
-    EXPECT_EQ(notifications.size(), 3u);
-    EXPECT_EQ(said.heard.size(), 10u);
+    EXPECT_EQ(notifications.size(), 2u);
+    EXPECT_EQ(said.heard.size(), 9u);
     // The child is now the newest; the first keeps its own text for a
     // reader that is still catching up.
-    EXPECT_EQ(Name(iface->child(24)), QStringLiteral("\"一回休み\"マスに止まりました。"));
+    EXPECT_EQ(Name(iface->child(24)), QStringLiteral("2"));
     EXPECT_EQ(iface->child(24)->role(), QAccessible::Notification);
     EXPECT_TRUE(told->isValid());
-    EXPECT_EQ(Name(told), QStringLiteral("さいころ"));
+    EXPECT_EQ(Name(told), QStringLiteral("プレーヤー1さんの番です。\nさいころ"));
 }
 
 TEST(BoardAnnouncements, WhatNoReaderReadIsNotToldAsItChanges) {
@@ -283,23 +281,22 @@ TEST(BoardAnnouncements, WhatNoReaderReadIsNotToldAsItChanges) {
     EXPECT_EQ(changed, (std::vector<ui::BoardAccessible::Key>{{ui::BoardAccessible::Kind::Message, 0}}));
 }
 
-TEST(BoardAnnouncements, AWatchedTurnIsToldInOneLineAsItEnds) {
-    // The computer rolls three and lands on the square's event; the
-    // person's own turn that follows is told in full, step by step.
+TEST(BoardAnnouncements, ATurnIsToldInOneLineAsItEnds) {
+    // The computer rolls three and lands on the square's event: told in one
+    // line as its turn ends, with the person's own turn that begins then, in
+    // one notification (whose turn goes without saying: one person plays). The person rolls three too: the face at once, the
+    // rest in one line as their turn ends.
     const struct {
         Event event;
-        std::vector<QString> told;
+        QString watched, own;
     } cases[] = {
-        {Event::Back1,
-         {QStringLiteral("プレーヤー1: 3、一マス戻る、2マス目へ"),
-          QStringLiteral("プレーヤー2さんの番です。\nサイコロをふって下さい。"), QStringLiteral("さいころ")}},
-        {Event::RestOnce,
-         {QStringLiteral("プレーヤー1: 3、一回休み"), QStringLiteral("プレーヤー2さんの番です。\nサイコロをふって下さい。"),
-          QStringLiteral("さいころ")}},
-        // Only the pieces that moved: the second stands on the start.
-        {Event::AllBack3,
-         {QStringLiteral("プレーヤー1: 3、全員三マス戻る、0マス目へ"),
-          QStringLiteral("プレーヤー2さんの番です。\nサイコロをふって下さい。"), QStringLiteral("さいころ")}},
+        {Event::Back1, QStringLiteral("プレーヤー1: 3、一マス戻る、2マス目へ"), QStringLiteral("一マス戻る、2マス目へ")},
+        // The computer's rest that follows, one line, is told at once.
+        {Event::RestOnce, QStringLiteral("プレーヤー1: 3、一回休み"),
+         QStringLiteral("一回休み\nプレーヤー1さんはお休みです。")},
+        // Only the pieces that moved: the other stands on the start.
+        {Event::AllBack3, QStringLiteral("プレーヤー1: 3、全員三マス戻る、0マス目へ"),
+         QStringLiteral("全員三マス戻る、0マス目へ")},
     };
     for (const auto& c : cases) {
         ScriptedDrawsWindow w;
@@ -309,7 +306,20 @@ TEST(BoardAnnouncements, AWatchedTurnIsToldInOneLineAsItEnds) {
         said.Take();
         EXPECT_TRUE(said.Of(QAccessible::ObjectShow).empty()) << "the computer's turn is told once it ends";
         said.Ticks([&] { return w.window.game().state().CurrentPlayer == 1; });
-        EXPECT_EQ(said.Of(QAccessible::ObjectShow), c.told) << Number(c.event);
+        EXPECT_EQ(said.Of(QAccessible::ObjectShow),
+                  std::vector<QString>{c.watched + QStringLiteral("\nさいころ")})
+            << Number(c.event);
+
+        said.heard.clear();
+        w.random.Push({FaceDraw(3), kPlainRoll});
+        for (int press = 0; press < 2; ++press) {
+            QTest::keyClick(&w.window, Qt::Key_Return);
+            said.Take();
+        }
+        said.Ticks([&] { return w.window.game().state().CurrentPlayer != 1; });
+        EXPECT_EQ(said.Of(QAccessible::ObjectShow),
+                  (std::vector<QString>{QStringLiteral("停止"), QStringLiteral("3"), c.own}))
+            << Number(c.event);
     }
 }
 
@@ -428,6 +438,28 @@ TEST(SetupDialogAccessibility, ListsAreLabelledSeatsNamedAndTabReadsInOrder) {
         EXPECT_EQ(QApplication::focusWidget(), order[i]) << i;
     }
     ASSERT_EQ(qobject_cast<QPushButton*>(order[3])->text(), QStringLiteral("OK"));
+}
+
+TEST(SetupDialogAccessibility, TabEntersASeatRowOnItsChosenKind) {
+    // A computer's seat, as the last setup or F3 may fill it in: Tab and
+    // Shift+Tab enter its row on COM, the button that holds, each way.
+    SetupForm form = SetupForm::Defaults();
+    form.com[1] = true;
+    ui::SetupDialog dialog(form);
+    qttest::ShowActive(dialog);
+    dialog.nameEdit(0)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.comButton(1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.nameEdit(1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.comButton(1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.nameEdit(0));
+    // Space there keeps the seat the computer's.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_TRUE(dialog.comButton(1)->isChecked());
 }
 
 // Captures what the window writes on standard error.
