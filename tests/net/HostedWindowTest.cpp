@@ -190,6 +190,34 @@ TEST(HostedWindow, StoppingTheHostedGameTellsTheJoinedWindow) {
     EXPECT_EQ(note, QStringLiteral("ホストとの接続が切れました。"));
 }
 
+// A joined player who drops: the window that hosts tells its own players
+// in a message box, as every joined window is told, and after the minute
+// the seat is kept the computer plays it.
+TEST(HostedWindow, TellsItsPlayersOfAJoinedPlayerWhoDropped) {
+    Window w;
+    SetupForm form = SetupForm::Defaults();
+    form.playerCount = "2";
+    form.names[1] = "遠く";
+    w.network.host = ui::HostChoice{form, {true, false, false, false}, false};
+    w.window.hostAction()->trigger();
+    auto* hosted = dynamic_cast<HostedHere*>(w.window.mirror());
+    ASSERT_NE(hosted, nullptr);
+    hosted->server().TickByHand();
+    {
+        Silence silence;
+        Joined joined(silence, OwnTexts());
+        joined.Open(OnLoopback(w.network.shown), std::nullopt);
+        ASSERT_TRUE(Until([&] { return hosted->room().game().Playing() && joined.seq() == hosted->room().seq(); }));
+    }
+    ASSERT_TRUE(Until([&] { return !w.shell.messageBoxes.empty(); }));
+    EXPECT_EQ(w.shell.messageBoxes.back().first,
+              "遠くさんの接続が切れました。60秒のうちに戻らなければ、以後はCOMが打ちます。");
+    hosted->server().PassTime(kSeatKeptMs);
+    ASSERT_TRUE(Until([&] { return w.shell.messageBoxes.size() == 2; }));
+    EXPECT_EQ(w.shell.messageBoxes.back().first, "遠くさんが戻らないので、以後はCOMが打ちます。");
+    EXPECT_TRUE(hosted->room().game().state().IsCom[1]);
+}
+
 // A pasted text that is no invitation changes nothing.
 TEST(HostedWindow, NoInvitationJoinsNothing) {
     Window w;
