@@ -44,6 +44,15 @@ struct Window {
     ScriptedNetwork network;
     ui::MainWindow window{random, shell, shell};
     Window() { window.OfferNetworkPlay(network); }
+    // Hosts a game from the network menu as the dialog answers `choice`:
+    // the game hosted here, its server ticked by hand, or null.
+    HostedHere* Host(const ui::HostChoice& choice) {
+        network.host = choice;
+        window.hostAction()->trigger();
+        auto* hosted = dynamic_cast<HostedHere*>(window.mirror());
+        if (hosted != nullptr) hosted->server().TickByHand();
+        return hosted;
+    }
 };
 
 TEST(HostedWindow, PlaysAWholeGameWithAPlayerWhoJoined) {
@@ -53,16 +62,13 @@ TEST(HostedWindow, PlaysAWholeGameWithAPlayerWhoJoined) {
     form.way = "15";
     form.com = {false, false, true, false};
     form.names[0] = "<b>ここ</b>";
-    w.network.host = ui::HostChoice{form, {true, false, false, false}, false};
     const QTemporaryDir logs;
     const QString hostLog = logs.filePath(QStringLiteral("host.log")), joinedLog = logs.filePath(QStringLiteral("joined.log"));
     w.window.LogNetworkGames(hostLog);
-    w.window.hostAction()->trigger();
-    auto* hosted = dynamic_cast<HostedHere*>(w.window.mirror());
+    HostedHere* hosted = w.Host({form, {true, false, false, false}, false});
     ASSERT_NE(hosted, nullptr);
     ASSERT_FALSE(w.network.shown.isEmpty());
     EXPECT_EQ(&w.window.board()->screen(), &hosted->screen()) << "the board shows the hosted game";
-    hosted->server().TickByHand();
     const Room& room = hosted->room();
     EXPECT_FALSE(room.game().Playing()) << "the game waits for the joined player";
 
@@ -170,11 +176,8 @@ TEST(HostedWindow, StoppingTheHostedGameTellsTheJoinedWindow) {
     Window w;
     SetupForm form = SetupForm::Defaults();
     form.playerCount = "2";
-    w.network.host = ui::HostChoice{form, {true, false, false, false}, true};
-    w.window.hostAction()->trigger();
-    auto* hosted = dynamic_cast<HostedHere*>(w.window.mirror());
+    HostedHere* hosted = w.Host({form, {true, false, false, false}, true});
     ASSERT_NE(hosted, nullptr);
-    hosted->server().TickByHand();
     Silence silence;
     Joined joined(silence, OwnTexts());
     QString note;
@@ -198,11 +201,8 @@ TEST(HostedWindow, TellsItsPlayersOfAJoinedPlayerWhoDropped) {
     SetupForm form = SetupForm::Defaults();
     form.playerCount = "2";
     form.names[1] = "遠く";
-    w.network.host = ui::HostChoice{form, {true, false, false, false}, false};
-    w.window.hostAction()->trigger();
-    auto* hosted = dynamic_cast<HostedHere*>(w.window.mirror());
+    HostedHere* hosted = w.Host({form, {true, false, false, false}, false});
     ASSERT_NE(hosted, nullptr);
-    hosted->server().TickByHand();
     {
         Silence silence;
         Joined joined(silence, OwnTexts());
