@@ -144,12 +144,22 @@ public:
     QWindow* window() const override {
         return board_ != nullptr ? board_->window()->windowHandle() : nullptr;
     }
+    // The message line holds the newest announcement: a screen reader
+    // speaks a notification in a status line without its role.
     QAccessibleInterface* parent() const override {
-        return board_ != nullptr ? QAccessible::queryAccessibleInterface(board_) : nullptr;
+        BoardAccessible* board = Board();
+        if (board == nullptr) return nullptr;
+        return key_.first == Kind::Announcement ? board->ItemFor({Kind::Message, 0}) : board;
     }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* child(int index) const override {
+        BoardAccessible* board = Board();
+        return index == 0 && key_.first == Kind::Message && board != nullptr ? board->NewestAnnouncementItem()
+                                                                              : nullptr;
+    }
+    int childCount() const override { return child(0) != nullptr ? 1 : 0; }
+    int indexOfChild(const QAccessibleInterface* item) const override {
+        return item != nullptr && item == child(0) ? 0 : -1;
+    }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
     QString text(QAccessible::Text t) const override {
@@ -174,6 +184,7 @@ public:
         switch (key_.first) {
         case Kind::Die:
         case Kind::Piece: return QAccessible::Graphic;
+        case Kind::Message: return QAccessible::StatusBar;
         case Kind::Announcement: return QAccessible::Notification;
         default: return QAccessible::StaticText;
         }
@@ -188,6 +199,10 @@ public:
 
 private:
     bool Shows() const { return isValid() && Exists(*board_, key_); }
+    BoardAccessible* Board() const {
+        return board_ != nullptr ? dynamic_cast<BoardAccessible*>(QAccessible::queryAccessibleInterface(board_))
+                                 : nullptr;
+    }
 
     QPointer<BoardWidget> board_;
     Key key_;
@@ -257,7 +272,7 @@ int BoardAccessible::ItemCount() const {
     const Screen& screen = board_->screen();
     int count = static_cast<int>(screen.squares.size() + screen.panels.size()) + kFixedCount;
     for (const PieceImage& piece : screen.pieces) count += piece.visible ? 1 : 0;
-    return count + (HasAnnouncement() ? 1 : 0);
+    return count;
 }
 
 BoardAccessible::Key BoardAccessible::KeyAt(int index) const {
@@ -274,7 +289,6 @@ BoardAccessible::Key BoardAccessible::KeyAt(int index) const {
         if (!screen.pieces[i].visible) continue;
         if (index-- == 0) return {Kind::Piece, i};
     }
-    if (index == 0 && HasAnnouncement()) return NewestAnnouncement();
     return {Kind::Piece, -1};
 }
 
@@ -317,7 +331,6 @@ QAccessibleInterface* BoardAccessible::childAt(int x, int y) const {
     const QPoint point = board_->mapFromGlobal(QPoint(x, y));
     for (int i = ItemCount() - 1; i >= 0; --i) {
         const Key key = KeyAt(i);
-        if (key.first == Kind::Announcement) continue;  // the message line is what shows there
         if (PlaceOf(*board_, key).contains(point)) return ItemFor(key);
     }
     return nullptr;
@@ -331,6 +344,10 @@ QAccessibleInterface* BoardAccessible::ItemFor(const Key& key) const {
     auto* item = new BoardItemAccessible(board_, key, std::move(announcement));
     items_.emplace(key, QAccessible::registerAccessibleInterface(item));
     return item;
+}
+
+QAccessibleInterface* BoardAccessible::NewestAnnouncementItem() const {
+    return announcements_.empty() ? nullptr : ItemFor({Kind::Announcement, announcements_.rbegin()->first});
 }
 
 bool BoardAccessible::Asked(const Key& key) const {

@@ -6,10 +6,11 @@
 //
 // What a player is told as it happens (see Narration: a turn of their own
 // as they play it, a turn they only watch in one line) comes as a
-// notification, what happened at once in one, a line each: a child of its
-// own for each, shown once. Screen readers such as Orca speak a
-// notification as it shows, wherever the focus is, its role first, while
-// they keep quiet about labels that change away from the focus.
+// notification, what happened at once in one, a line each: a child of the
+// message line (a status line), shown once. Screen readers such as Orca
+// speak a notification as it shows, wherever the focus is (one in a status
+// line without its role), while they keep quiet about labels that change
+// away from the focus.
 #pragma once
 
 #include <QAccessibleWidget>
@@ -83,12 +84,15 @@ public:
     // changed while nobody listened is not announced.
     void accessibilityActiveChanged(bool active) override;
 
+    // The child for a key, made on first use.
+    QAccessibleInterface* ItemFor(const Key& key) const;
+    // The message line's one child: the newest announcement; null if none.
+    QAccessibleInterface* NewestAnnouncementItem() const;
+
 private:
     int ItemCount() const;
     // The key of item `index` (0 <= index < ItemCount()).
     Key KeyAt(int index) const;
-    // The child for a key, made on first use.
-    QAccessibleInterface* ItemFor(const Key& key) const;
     void Raise(const Key& key, QAccessible::Event type) const;
     // Whether a reader has read the item's texts.
     bool Asked(const Key& key) const;
@@ -97,9 +101,6 @@ private:
     // Deletes the item of a key, if made; tell raises ObjectDestroyed first.
     void Remove(const Key& key, bool tell);
 
-    // The announcement listed as a child (the newest), if any.
-    bool HasAnnouncement() const { return !announcements_.empty(); }
-    Key NewestAnnouncement() const { return {Kind::Announcement, announcements_.rbegin()->first}; }
 
     BoardWidget* board_;
     mutable std::map<Key, QAccessible::Id> items_;  // children made so far

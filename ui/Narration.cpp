@@ -17,19 +17,18 @@ QString ButtonNow(const Screen& screen) {
 
 QString FirstLine(const QString& text) { return text.section(u'\n', 0, 0); }
 
-// The texts of a watched turn told in one line.
-// TRANSLATORS: A turn the listener only watched, told by the screen reader in
-// one line: {name} is the player's, {turn} its parts (the roll, the square's
-// event, where the pieces went), e.g. "プレーヤー2: 6、一マス戻る、5マス目へ".
+// The texts of a turn as the screen reader tells it.
+// TRANSLATORS: The roll of a turn the listener only watches, told by the
+// screen reader: {name} is the player's, {turn} the roll, e.g. "プレーヤー2: 6".
 constexpr const char* kTurnLine = Listed("a11y", "{name}: {turn}");
-// TRANSLATORS: Put between the parts of a turn told in one line, as in
-// "6、一マス戻る、5マス目へ".
+// TRANSLATORS: Put between the parts of what the screen reader tells as a
+// turn ends, as in "5マス目へ、プレーヤー1は0マス目へ".
 constexpr const char* kTurnPartsBetween = Listed("a11y", "、");
-// TRANSLATORS: The end of a turn told in one line: the player's piece went to
-// square number {square} (0 is the start).
+// TRANSLATORS: The end of a turn as the screen reader tells it: the player's
+// piece went to square number {square} (0 is the start).
 constexpr const char* kOwnPieceTo = Listed("a11y", "{square}マス目へ");
-// TRANSLATORS: The end of a turn told in one line: another player's piece,
-// moved by the square's event, went to square number {square}.
+// TRANSLATORS: The end of a turn as the screen reader tells it: another
+// player's piece, moved by the square's event, went to square number {square}.
 constexpr const char* kOtherPieceTo = Listed("a11y", "{name}は{square}マス目へ");
 // The first lines of the turn messages, as the game words them.
 constexpr const char* kTurnBegins = "{name}さんの番です。";
@@ -84,27 +83,26 @@ bool Narration::BeginsTurn(const QString& line, int player) const {
 }
 
 QString Narration::Told(const Turn& turn) const {
-    QStringList parts = turn.parts;
-    bool moved = false;
-    if (turn.landed) {
-        for (int i = 0; i < kMaxPlayers; ++i) {
-            const int square = screen_.pieces[i].square;
-            if (!screen_.pieces[i].visible || square == turn.landedOn[i]) continue;
-            moved = true;
-            const std::string number = std::to_string(square);
-            parts.push_back(i == turn.player
-                                ? ToQString(Fill(texts_->Translate("a11y", kOwnPieceTo), {{"square", number}}).text)
-                                : ToQString(Fill(texts_->Translate("a11y", kOtherPieceTo),
-                                                 {{"name", SeatName(i)}, {"square", number}})
-                                                .text));
-        }
+    QStringList parts;
+    for (int i = 0; turn.landed && i < kMaxPlayers; ++i) {
+        const int square = screen_.pieces[i].square;
+        if (!screen_.pieces[i].visible || square == turn.landedOn[i]) continue;
+        const std::string number = std::to_string(square);
+        parts.push_back(i == turn.player
+                            ? ToQString(Fill(texts_->Translate("a11y", kOwnPieceTo), {{"square", number}}).text)
+                            : ToQString(Fill(texts_->Translate("a11y", kOtherPieceTo),
+                                             {{"name", SeatName(i)}, {"square", number}})
+                                            .text));
     }
-    if (!moved) parts += turn.results;
-    if (!turn.watched) return parts.join(Translated(kTurnPartsBetween));
-    return ToQString(Fill(texts_->Translate("a11y", kTurnLine),
-                          {{"name", SeatName(turn.player)},
-                           {"turn", parts.join(Translated(kTurnPartsBetween)).toStdString()}})
-                         .text);
+    if (parts.isEmpty()) parts = turn.results;
+    return parts.join(Translated(kTurnPartsBetween));
+}
+
+QString Narration::Rolled(const Turn& turn, const QString& face) const {
+    if (!turn.watched) return face;
+    return ToQString(
+        Fill(texts_->Translate("a11y", kTurnLine), {{"name", SeatName(turn.player)}, {"turn", face.toStdString()}})
+            .text);
 }
 
 QString Narration::Board(const Texts& texts) const {
@@ -142,7 +140,8 @@ std::vector<QString> Narration::Take(const Texts& texts) {
 
     std::vector<QString> told;
     const auto endTurn = [&] {
-        if (turn_ && (turn_->watched || !turn_->parts.isEmpty())) told.push_back(Told(*turn_));
+        if (turn_)
+            if (QString end = Told(*turn_); !end.isEmpty()) told.push_back(std::move(end));
         turn_.reset();
     };
     const int player = CurrentPlayer();
@@ -151,10 +150,10 @@ std::vector<QString> Narration::Take(const Texts& texts) {
         endTurn();
         if (playing) {
             // A turn nobody here may play begins with its die button out of
-            // reach: it is told in one line once it ends; a rest, one line
-            // already, at once. A turn of the listener's own is told by its
-            // first line, whose second only says what the die button's
-            // announcement that follows does.
+            // reach: it is told from its roll on; a rest, one line, at once.
+            // A turn of the listener's own is told by its first line, whose
+            // second only says what the die button's announcement that
+            // follows does.
             const bool watched = !screen_.dieButton.enabled;
             if (watched && message == TurnMessage(kRests, player)) {
                 told.push_back(message);
@@ -171,37 +170,26 @@ std::vector<QString> Narration::Take(const Texts& texts) {
             if (newButton) told.push_back(button);
             return told;
         }
-    } else if (turn_ && (turn_->watched || turn_->rolled)) {
-        // A watched turn gathers its roll too; the listener's own heard it.
-        if (newRoll) {
-            if (turn_->watched)
-                turn_->parts.push_back(counter);
-            else
-                told.push_back(counter);
+    } else if (turn_ && (turn_->watched || turn_->rolled || newRoll)) {
+        // The roll as the step counter first shows it (not its count down),
+        // then the square's event as the piece lands; what the square did
+        // waits for the turn's end.
+        if (newRoll && !turn_->rolled) {
+            told.push_back(Rolled(*turn_, counter));
             turn_->rolled = true;
-        }
-        if (newMessage) {
-            if (turn_->rolled && !turn_->landed) {
-                // The landing: the square's event as its caption reads.
-                const int square = screen_.pieces[turn_->player].square;
-                QString caption = square >= 0 && square < static_cast<int>(screen_.squares.size())
-                                      ? Shown(screen_.squares[square].caption).replace(u'\n', u' ')
-                                      : QString();
-                turn_->parts.push_back(caption.isEmpty() ? message : caption);
-                turn_->landed = true;
-                for (int i = 0; i < kMaxPlayers; ++i) turn_->landedOn[i] = screen_.pieces[i].square;
-            } else {
-                turn_->results.push_back(message);
-            }
+        } else if (newMessage && turn_->rolled && !turn_->landed) {
+            // The landing: the square's event as its caption reads.
+            const int square = screen_.pieces[turn_->player].square;
+            const QString caption = square >= 0 && square < static_cast<int>(screen_.squares.size())
+                                        ? Shown(screen_.squares[square].caption).replace(u'\n', u' ')
+                                        : QString();
+            told.push_back(caption.isEmpty() ? message : caption);
+            turn_->landed = true;
+            for (int i = 0; i < kMaxPlayers; ++i) turn_->landedOn[i] = screen_.pieces[i].square;
+        } else if (newMessage) {
+            turn_->results.push_back(message);
         }
         if (newButton && !turn_->watched) told.push_back(button);
-        return told;
-    } else if (turn_ && newRoll) {
-        // The listener's own die stopped: what comes is gathered as for a
-        // watched turn, the face told at once.
-        turn_->rolled = true;
-        told.push_back(counter);
-        if (newButton) told.push_back(button);
         return told;
     }
     if (newMessage) told.push_back(message);

@@ -3,18 +3,17 @@
 // each call of Take() compares the board with the one before and gives the
 // texts to tell now, each to be spoken as a notification.
 //
-// A turn the listener plays is told as they play it: the first line of the
+// A turn is told as it goes, each part once, as soon as it shows: the roll
+// as the step counter first shows it (not its count down, nor the spinning
+// face), the square's event as the piece lands, and once the turn ends
+// where the pieces went, "5マス目へ", or what the square did when no piece
+// moved. A turn the listener only watches (the die button never theirs to
+// press) gives its roll with the player's name, "プレーヤー2: 6", and says
+// nothing before; one the listener plays is told by the first line of the
 // turn's message (its second only asks for what the die button's
 // announcement says; and whose turn goes without saying while one person
-// plays), what the die button does whenever it may be pressed
-// anew, the die's result as the step counter first shows it (not its count
-// down, nor the spinning face), then in one line once the turn ends the
-// square's event and where the pieces went, "一マス戻る、5マス目へ". A turn
-// the listener only watches (the die button never theirs to press) is told
-// in one line once it ends, "プレーヤー2: 6、一マス戻る、5マス目へ": whose it
-// was, the roll, the square's event and where the pieces went, or what the
-// square did when no piece moved. Speech then keeps up with the game: a turn
-// is said in about the time it takes.
+// plays), and what the die button does whenever it may be pressed anew.
+// Speech then keeps up with the game: a turn is said while it is played.
 #pragma once
 
 #include <QString>
@@ -49,11 +48,10 @@ private:
     struct Turn {
         int player = -1;
         bool watched = true;                      // the die button never the listener's
-        bool rolled = false;                      // the listener's own die has stopped
-        QStringList parts;                        // the roll (of a watched turn), the square's event
+        bool rolled = false;                      // the die has stopped
+        bool landed = false;                      // the piece has landed
         QStringList results;                      // what the square did, as the message line said it
         std::array<int, kMaxPlayers> landedOn{};  // the pieces' squares as the piece landed
-        bool landed = false;
     };
 
     int CurrentPlayer() const;
@@ -63,9 +61,11 @@ private:
     int PeopleSeated() const;                     // the seats whose panels say MAN
     // Whether `line` is the first line of `player`'s turn message.
     bool BeginsTurn(const QString& line, int player) const;
-    // The line that tells a turn that has ended: a watched one with the
-    // player's name and roll, one of the listener's own without.
+    // What is told as a turn ends: where the pieces went since the landing,
+    // or what the square did if none moved; empty if neither.
     QString Told(const Turn& turn) const;
+    // The roll as told: a watched turn's with the player's name.
+    QString Rolled(const Turn& turn, const QString& face) const;
     QString Translated(const char* source) const;
 
     const Screen& screen_;

@@ -126,7 +126,7 @@ def main(program, turns, seed, lang, voice, computers, nice, busy):
             said = wait_for(found, HEAR_SECONDS, " or ".join(texts))
             if said == "won":
                 return None
-            line = said[len("notification "):].rstrip(".")
+            line = said.rstrip(".")
 
             def begun():
                 heard = as_heard(s.timeline()[start:])

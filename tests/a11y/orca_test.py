@@ -16,12 +16,11 @@ run); where the machine gives no namespace, runs take turns.
 It plays the recorded game of replay.draws as the screen reader test does
 (the dialog set up by keys), two computer seats whose turns a listener only
 watches, and checks that Orca spoke each turn of the log of the same draws
-in one line (whose turn, the roll, the square), in order and once each, and
-then the stop, whose box Enter closes. Then a person's turn by keyboard alone: F2, the dialog's
+as it went (whose turn with the roll, then the square), in order and once
+each, and then the stop, whose box Enter closes. Then a person's turn by keyboard alone: F2, the dialog's
 lists by their access keys, each heard with its value, Enter for OK and
 for the die, each step heard (whose turn, the die button, the face, then
-the square's event in one line as the turn ends), and F4 for the whole
-board.
+the square's event as the piece lands), and F4 for the whole board.
 
 Besides its checks it prints figures (no check is made on a time): for each
 message, when it reached Orca, when Orca handed it to the speech server and
@@ -242,10 +241,11 @@ def pause_aside(utterance):
 
 
 def told(text):
-    """What Orca says of a notification of the game (its role name in the
-    test's C locale first; a text that ends in a letter or digit gets a
+    """What Orca says of a notification of the game: its text alone (the
+    game's are in its message line, a status line, whose notifications Orca
+    says without their role; a text that ends in a letter or digit gets a
     full stop as a pause)."""
-    return "notification " + text + ("." if text[-1].isalnum() else "")
+    return text + ("." if text[-1].isalnum() else "")
 
 
 LANDING = re.compile(r'"(.*)"マスに止まりました。')
@@ -279,32 +279,48 @@ def simulated_log(program):
 
 
 def told_turns(heard, log):
-    """Checks that each turn of the log was said in one line, in order."""
-    equal(len(heard), len(log) + 1, "the turns Orca said, then the stop: %r" % heard)
-    for utterance, (start, caption) in zip(heard, log):
-        check(utterance.startswith(told(start).rstrip(".")) and (caption or "") in utterance,
-              "a turn said as %r, not as %r ... %r" % (utterance, start, caption))
-    equal(heard[-1], told(STOPPED), "the last thing said")
+    """Checks that each turn of the log was said as it went, in order: its
+    start (the player's name and roll, or the rest), the square's event, and
+    at most one line more (where the pieces went), then the stop."""
+    starts = [told(start) for start, _ in log] + [told(STOPPED)]
+    at = 0
+    for number, (start, caption) in enumerate(log):
+        check(at < len(heard) and heard[at] == starts[number],
+              "turn %d said as %r, not from %r" % (number + 1, heard[at:at + 1], start))
+        end = heard.index(starts[number + 1], at + 1) if starts[number + 1] in heard[at + 1:] else len(heard)
+        said = heard[at + 1:end]
+        if caption:
+            check(said[:1] == [told(caption)], "turn %d's square said as %r, not %r" % (number + 1, said, caption))
+        check(len(said) <= (2 if caption is not None else 0), "turn %d said as %r" % (number + 1, said))
+        at = end
+    equal(heard[at:], [told(STOPPED)], "the last thing said")
 
 
-def from_game(utterances):
-    return [u for u in utterances if u.startswith("notification ")]
+def shown(s):
+    """The texts of the game's notifications that reached Orca."""
+    return {entry["shown"] for entry in s.timeline() if "shown" in entry}
+
+
+def from_game(utterance, texts):
+    """Whether an utterance is a notification of the game, of `texts`."""
+    return any(told(text) == utterance for text in texts)
 
 
 def lines_told(utterance):
-    """Each line of a notification of the game as if told alone (what
-    happened at once comes in one notification, a line each); any other
+    """Each line of an utterance of several as if told alone (what happened
+    at once comes in one notification of the game, a line each); any other
     utterance as it is."""
-    if not utterance.startswith("notification ") or "\n" not in utterance:
+    if "\n" not in utterance:
         return [utterance]
-    body = utterance[len("notification "):]
-    if body.endswith(".") and body[-2:-1].isalnum():
-        body = body[:-1]
-    return [told(line) for line in body.split("\n")]
+    if utterance.endswith(".") and utterance[-2:-1].isalnum():
+        utterance = utterance[:-1]
+    return [told(line) for line in utterance.split("\n")]
 
 
-def told_lines(utterances):
-    return [line for u in from_game(utterances) for line in lines_told(u)]
+def told_lines(s, utterances):
+    """Each line of the game's notifications among the utterances."""
+    texts = shown(s)
+    return [line for u in utterances if from_game(u, texts) for line in lines_told(u)]
 
 
 def replayed_game(s):
@@ -317,9 +333,9 @@ def replayed_game(s):
     s.keys("alt+p", "Home", "Tab", "Tab", "Tab", "Tab", "Right", "Tab", "Tab", "Right")
     start = len(s.heard())
     s.keys("Return")
-    wait_for(lambda: told(STOPPED) in told_lines(s.heard()[start:]), GAME_SECONDS, "the stop to be heard")
+    wait_for(lambda: told(STOPPED) in told_lines(s, s.heard()[start:]), GAME_SECONDS, "the stop to be heard")
     heard = s.heard()[start:]
-    told_turns(told_lines(heard), log)
+    told_turns(told_lines(s, heard), log)
     # A box says why the game stopped and waits for OK: a window of its own
     # with the game's title (the game has other windows, with no title,
     # which no window manager handles).
@@ -366,7 +382,7 @@ def keyboard_turn(s):
     s.keys("Return")  # OK: a game of people
     # Whose turn, without the second line that only asks for what the die
     # button's announcement says.
-    turn = hear("a person's turn", lambda u: u.startswith("notification ") and u.endswith("さんの番です。"))
+    turn = hear("a person's turn", lambda u: u.endswith("さんの番です。"))
     # What Enter does now, then what it does once the die spins.
     roll = hear("the die button", lambda u: u == told(ROLL))
     s.keys("Return")
@@ -374,14 +390,12 @@ def keyboard_turn(s):
     s.keys("Return")
     faces = [told(str(f)) for f in range(1, 8)]
     face = hear("the die's result", lambda u: u in faces)
-    # The square's event and where the pieces went, in one line as the turn
-    # ends, before the next turn's message.
-    landing = hear("the turn's result", lambda u: u.startswith("notification ") and "\n" not in u
-                   and u not in faces)
+    # The square's event as the piece lands, before the next turn's message.
+    landing = hear("the turn's result", lambda u: "\n" not in u and u not in faces and from_game(u, shown(s)))
     check(not landing.endswith("さんの番です。") and landing != told(ROLL), "the turn's result, not %r" % landing)
     # The whole board on request: each panel with its square's event, whose turn.
     s.keys("F4")
-    board = hear("the whole board", lambda u: u.startswith("notification MAN プレーヤー") and " 位置: " in u
+    board = hear("the whole board", lambda u: u.startswith("MAN プレーヤー") and " 位置: " in u
                  and "さんの番です。" in u)
     return turn, roll, stop, face, landing, board
 
@@ -410,7 +424,7 @@ class Heard:
             return self.begin
         at = len(told(self.text)) - len(told("\n".join(lines[len(lines) - lines[::-1].index(line) - 1:])))
         last_word = lines[-1] == line and " " not in line
-        return self.end if last_word else self.words.get(at + len("notification "))
+        return self.end if last_word else self.words.get(at)
 
     def row(self):
         if self.begin is None:
@@ -469,9 +483,8 @@ def main():
     try:
         s = Session(PROGRAM)
         log, heard = replayed_game(s)
-        print("the replayed game, its turns in the log beside what Orca said:")
-        for turn, said in zip(log + [(STOPPED, None)], told_lines(heard)):
-            print("  %-40s | %s" % (json.dumps(turn[0], ensure_ascii=False), said))
+        print("the replayed game as Orca said it:",
+              *[json.dumps(line, ensure_ascii=False) for line in told_lines(s, heard)], sep="\n  ")
         turn_from = len(s.timeline())
         print("a person's turn by keys:", *[json.dumps(u, ensure_ascii=False) for u in keyboard_turn(s)],
               sep="\n  ")

@@ -209,17 +209,23 @@ TEST(BoardAnnouncements, EveryChangeIsAnnouncedOnceAsItHappens) {
     // die button does now (which the message's second line only asks for).
     EXPECT_EQ(said.Of(QAccessible::ObjectShow),
               (std::vector<QString>{QStringLiteral("プレーヤー1さんの番です。\nさいころ")}));
-    // The newest notification is a child of its own, after the pieces and
-    // where the message line is; the point reads as the line itself.
+    // The newest notification is the one child of the message line, a
+    // status line (whose notifications a screen reader says without their
+    // role); the point reads as the line itself.
     QAccessibleInterface* iface = BoardInterface(w.window);
-    ASSERT_EQ(iface->childCount(), 16 + 2 + 4 + 2 + 1 + 1);
-    QAccessibleInterface* told = iface->child(24);
+    ASSERT_EQ(iface->childCount(), 16 + 2 + 4 + 2 + 1);
+    QAccessibleInterface* message = iface->child(18);
+    EXPECT_EQ(message->role(), QAccessible::StatusBar);
+    ASSERT_EQ(message->childCount(), 1);
+    QAccessibleInterface* told = message->child(0);
     EXPECT_EQ(told->role(), QAccessible::Notification);
+    EXPECT_EQ(told->parent(), message);
+    EXPECT_EQ(message->indexOfChild(told), 0);
     EXPECT_EQ(Name(told), QStringLiteral("プレーヤー1さんの番です。\nさいころ"));
     EXPECT_EQ(OnBoard(*w.window.board(), told), QRect(96, 376, 393, 65));
     const QPoint line = w.window.board()->mapToGlobal(QPoint(100, 380));
-    EXPECT_EQ(iface->childAt(line.x(), line.y()), iface->child(18));
-    EXPECT_EQ(iface->child(25)->object(), w.window.dieButton());
+    EXPECT_EQ(iface->childAt(line.x(), line.y()), message);
+    EXPECT_EQ(iface->child(24)->object(), w.window.dieButton());
 
     // A roll of two: the die and the counter, then the piece square by
     // square, then the landing.
@@ -239,18 +245,19 @@ TEST(BoardAnnouncements, EveryChangeIsAnnouncedOnceAsItHappens) {
                                     QStringLiteral("\"一回休み\"マスに止まりました。"), QStringLiteral("0")}));
     // Told as it happens: the button that now stops the die; the result as
     // the counter first shows it (not its count down, nor the button that
-    // nobody may press while the piece walks). Each is a notification of
-    // its own; the landing waits for the turn's end.
-    EXPECT_EQ(said.Of(QAccessible::ObjectShow), (std::vector<QString>{QStringLiteral("停止"), QStringLiteral("2")}));
+    // nobody may press while the piece walks), then the square's event as
+    // the piece lands. Each is a notification of its own.
+    EXPECT_EQ(said.Of(QAccessible::ObjectShow),
+              (std::vector<QString>{QStringLiteral("停止"), QStringLiteral("2"), QStringLiteral("一回休み")}));
     std::set<ui::BoardAccessible::Key> notifications;
     for (const auto& change : said.heard)
         if (change.type == QAccessible::ObjectShow) notifications.insert(change.key);
-    EXPECT_EQ(notifications.size(), 2u);
-    EXPECT_EQ(said.heard.size(), 9u);
+    EXPECT_EQ(notifications.size(), 3u);
+    EXPECT_EQ(said.heard.size(), 10u);
     // The child is now the newest; the first keeps its own text for a
     // reader that is still catching up.
-    EXPECT_EQ(Name(iface->child(24)), QStringLiteral("2"));
-    EXPECT_EQ(iface->child(24)->role(), QAccessible::Notification);
+    EXPECT_EQ(Name(message->child(0)), QStringLiteral("一回休み"));
+    EXPECT_EQ(message->child(0)->role(), QAccessible::Notification);
     EXPECT_TRUE(told->isValid());
     EXPECT_EQ(Name(told), QStringLiteral("プレーヤー1さんの番です。\nさいころ"));
 }
@@ -281,22 +288,27 @@ TEST(BoardAnnouncements, WhatNoReaderReadIsNotToldAsItChanges) {
     EXPECT_EQ(changed, (std::vector<ui::BoardAccessible::Key>{{ui::BoardAccessible::Kind::Message, 0}}));
 }
 
-TEST(BoardAnnouncements, ATurnIsToldInOneLineAsItEnds) {
-    // The computer rolls three and lands on the square's event: told in one
-    // line as its turn ends, with the person's own turn that begins then, in
-    // one notification (whose turn goes without saying: one person plays). The person rolls three too: the face at once, the
-    // rest in one line as their turn ends.
+TEST(BoardAnnouncements, ATurnIsToldAsItGoes) {
+    // The computer rolls three and lands on the square's event: its roll
+    // with its name as the die stops, the event as it lands, where the
+    // pieces went with the person's own turn that begins then (whose turn
+    // goes without saying: one person plays). The person rolls three too:
+    // the same without the name.
     const struct {
         Event event;
-        QString watched, own;
+        std::vector<QString> watched, own;
     } cases[] = {
-        {Event::Back1, QStringLiteral("プレーヤー1: 3、一マス戻る、2マス目へ"), QStringLiteral("一マス戻る、2マス目へ")},
-        // The computer's rest that follows, one line, is told at once.
-        {Event::RestOnce, QStringLiteral("プレーヤー1: 3、一回休み"),
-         QStringLiteral("一回休み\nプレーヤー1さんはお休みです。")},
+        {Event::Back1,
+         {QStringLiteral("プレーヤー1: 3"), QStringLiteral("一マス戻る"), QStringLiteral("2マス目へ\nさいころ")},
+         {QStringLiteral("停止"), QStringLiteral("3"), QStringLiteral("一マス戻る"), QStringLiteral("2マス目へ")}},
+        // No piece moves: the computer's rest that follows, one line, is told at once.
+        {Event::RestOnce, {QStringLiteral("プレーヤー1: 3"), QStringLiteral("一回休み"), QStringLiteral("さいころ")},
+         {QStringLiteral("停止"), QStringLiteral("3"), QStringLiteral("一回休み"),
+          QStringLiteral("プレーヤー1さんはお休みです。")}},
         // Only the pieces that moved: the other stands on the start.
-        {Event::AllBack3, QStringLiteral("プレーヤー1: 3、全員三マス戻る、0マス目へ"),
-         QStringLiteral("全員三マス戻る、0マス目へ")},
+        {Event::AllBack3,
+         {QStringLiteral("プレーヤー1: 3"), QStringLiteral("全員三マス戻る"), QStringLiteral("0マス目へ\nさいころ")},
+         {QStringLiteral("停止"), QStringLiteral("3"), QStringLiteral("全員三マス戻る"), QStringLiteral("0マス目へ")}},
     };
     for (const auto& c : cases) {
         ScriptedDrawsWindow w;
@@ -304,11 +316,9 @@ TEST(BoardAnnouncements, ATurnIsToldInOneLineAsItEnds) {
         w.StartTwoPeople(c.event, true);
         w.random.Push({FaceDraw(3), kPlainRoll});
         said.Take();
-        EXPECT_TRUE(said.Of(QAccessible::ObjectShow).empty()) << "the computer's turn is told once it ends";
+        EXPECT_TRUE(said.Of(QAccessible::ObjectShow).empty()) << "the computer's turn is told from its roll";
         said.Ticks([&] { return w.window.game().state().CurrentPlayer == 1; });
-        EXPECT_EQ(said.Of(QAccessible::ObjectShow),
-                  std::vector<QString>{c.watched + QStringLiteral("\nさいころ")})
-            << Number(c.event);
+        EXPECT_EQ(said.Of(QAccessible::ObjectShow), c.watched) << Number(c.event);
 
         said.heard.clear();
         w.random.Push({FaceDraw(3), kPlainRoll});
@@ -317,9 +327,7 @@ TEST(BoardAnnouncements, ATurnIsToldInOneLineAsItEnds) {
             said.Take();
         }
         said.Ticks([&] { return w.window.game().state().CurrentPlayer != 1; });
-        EXPECT_EQ(said.Of(QAccessible::ObjectShow),
-                  (std::vector<QString>{QStringLiteral("停止"), QStringLiteral("3"), c.own}))
-            << Number(c.event);
+        EXPECT_EQ(said.Of(QAccessible::ObjectShow), c.own) << Number(c.event);
     }
 }
 
