@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <chrono>
 #include <cmath>
 #include <iterator>
 #include <string>
@@ -28,6 +29,18 @@ constexpr int kFixedCount = 4;
 constexpr std::size_t kKeptAnnouncements = 16;
 // How long the board waits for its window to have the focus back.
 constexpr int kAwaitWindowMs = 1000;
+
+// The clock speech is reckoned by: a steady one, or a test's.
+std::function<std::int64_t()>& Clock() {
+    static std::function<std::int64_t()> clock;
+    return clock;
+}
+
+std::int64_t NowMs() {
+    if (Clock()) return Clock()();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // Set while the board raises an event: what Qt reads of an item to send
 // it is no reader asking.
@@ -218,6 +231,8 @@ QAccessibleInterface* BoardFactory(const QString&, QObject* object) {
 
 }  // namespace
 
+void SetSpeechClock(std::function<std::int64_t()> nowMs) { Clock() = std::move(nowMs); }
+
 void InstallBoardAccessibility() {
     static const bool installed = (QAccessible::installFactory(BoardFactory), true);
     (void)installed;
@@ -406,7 +421,7 @@ std::vector<BoardAccessible::Change> BoardAccessible::TakeChanges() {
     // What happened at once is told in one notification, a line each: a
     // screen reader says each notification's role before its text.
     std::vector<QString> told;
-    if (const std::vector<QString> now = narration_.Take(board_->texts()); !now.empty())
+    if (const std::vector<QString> now = narration_.Take(board_->texts(), NowMs()); !now.empty())
         told.push_back(QStringList(now.begin(), now.end()).join(u'\n'));
     told.insert(told.end(), std::make_move_iterator(requested_.begin()), std::make_move_iterator(requested_.end()));
     requested_.clear();

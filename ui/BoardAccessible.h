@@ -17,6 +17,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -26,6 +28,10 @@
 namespace masu::ui {
 
 class BoardWidget;
+
+// The clock by which the boards reckon how far behind a screen reader's
+// speech is (milliseconds); empty for the steady clock. For tests.
+void SetSpeechClock(std::function<std::int64_t()> nowMs);
 
 // Lets Qt give every board its accessible interface. Safe to call often.
 void InstallBoardAccessibility();

@@ -1,5 +1,6 @@
 #include "ui/Narration.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/Wording.h"
@@ -30,6 +31,18 @@ constexpr const char* kOwnPieceTo = Listed("a11y", "{square}マス目へ");
 // TRANSLATORS: The end of a turn as the screen reader tells it: another
 // player's piece, moved by the square's event, went to square number {square}.
 constexpr const char* kOtherPieceTo = Listed("a11y", "{name}は{square}マス目へ");
+// TRANSLATORS: Told by the screen reader when a blank turn ends: every
+// square shows its event again.
+constexpr const char* kSquaresBack = Listed("a11y", "マスが元に戻りました。");
+// How long a screen reader takes to say a notification at its usual rate,
+// roughly: a pause of its own, then each character (a digit a word of its
+// own, a wide one, a kana or a kanji, about a syllable or two) and a pause
+// at each mark between clauses.
+constexpr std::int64_t kSayingMsEach = 400, kSayingMsNarrow = 65, kSayingMsDigit = 250, kSayingMsWide = 160,
+                       kSayingMsPause = 200;
+// How far behind the game speech may be reckoned at the fast speed before a
+// turn that follows another watched one is passed over.
+constexpr std::int64_t kMostBehindMs = 2000;
 // The first lines of the turn messages, as the game words them.
 constexpr const char* kTurnBegins = "{name}さんの番です。";
 constexpr const char* kRests = "{name}さんはお休みです。";
@@ -38,11 +51,31 @@ constexpr const char* kRests = "{name}さんはお休みです。";
 
 Narration::Narration(const Screen& screen) : screen_(screen) { Restart(); }
 
+std::int64_t Narration::SayingMs(const QString& text) {
+    std::int64_t ms = kSayingMsEach;
+    for (const QChar c : text) {
+        if (c.isLowSurrogate()) continue;
+        if (c.isDigit())
+            ms += kSayingMsDigit;
+        else if (c.isPunct() || c == u'\n')
+            ms += kSayingMsPause;
+        else
+            ms += c.unicode() >= 0x1100 ? kSayingMsWide : kSayingMsNarrow;
+    }
+    return ms;
+}
+
+bool Narration::PassOver(std::int64_t nowMs) const {
+    return lastWatched_ && screen_.menus.speedChecked[Index(SpeedMenu::Fast)] && sayingUntilMs_ - nowMs > kMostBehindMs;
+}
+
 void Narration::Restart() {
     message_ = Shown(screen_.messageLine.text);
     counter_ = Shown(screen_.stepCounter);
     button_ = ButtonNow(screen_);
     turn_.reset();
+    lastWatched_ = false;
+    blankTurn_ = false;
 }
 
 QString Narration::Translated(const char* source) const { return ToQString(texts_->Translate("a11y", source)); }
@@ -126,7 +159,22 @@ QString Narration::Board(const Texts& texts) const {
     return lines.join(u'\n');
 }
 
-std::vector<QString> Narration::Take(const Texts& texts) {
+std::vector<QString> Narration::Take(const Texts& texts, std::int64_t nowMs) {
+    // A blank turn shows every square blank, the goal too, until the end
+    // of a turn: told with that turn's end.
+    const bool playing = screen_.menus.game[Index(GameMenu::Stop)];
+    const bool blank = !screen_.squares.empty() && screen_.squares.back().caption.empty();
+    squaresBack_ = playing && blankTurn_ && !blank;
+    blankTurn_ = playing && blank;
+    std::vector<QString> told = Changes(texts, nowMs);
+    if (squaresBack_) told.insert(told.begin(), Translated(kSquaresBack));
+    // What is told at once is one notification, a line each.
+    if (!told.empty())
+        sayingUntilMs_ = std::max(sayingUntilMs_, nowMs) + SayingMs(QStringList(told.begin(), told.end()).join(u'\n'));
+    return told;
+}
+
+std::vector<QString> Narration::Changes(const Texts& texts, std::int64_t nowMs) {
     texts_ = &texts;
     const QString message = Shown(screen_.messageLine.text);
     const QString counter = Shown(screen_.stepCounter);
@@ -140,9 +188,11 @@ std::vector<QString> Narration::Take(const Texts& texts) {
 
     std::vector<QString> told;
     const auto endTurn = [&] {
-        if (turn_)
+        if (turn_ && !turn_->passedOver)
             if (QString end = Told(*turn_); !end.isEmpty()) told.push_back(std::move(end));
+        if (turn_) lastWatched_ = turn_->watched;
         turn_.reset();
+        if (std::exchange(squaresBack_, false)) told.push_back(Translated(kSquaresBack));
     };
     const int player = CurrentPlayer();
     const bool playing = screen_.menus.game[Index(GameMenu::Stop)];
@@ -156,7 +206,8 @@ std::vector<QString> Narration::Take(const Texts& texts) {
             // follows does.
             const bool watched = !screen_.dieButton.enabled;
             if (watched && message == TurnMessage(kRests, player)) {
-                told.push_back(message);
+                if (!PassOver(nowMs)) told.push_back(message);
+                lastWatched_ = true;
                 return told;
             }
             turn_.emplace();
@@ -175,15 +226,16 @@ std::vector<QString> Narration::Take(const Texts& texts) {
         // then the square's event as the piece lands; what the square did
         // waits for the turn's end.
         if (newRoll && !turn_->rolled) {
-            told.push_back(Rolled(*turn_, counter));
             turn_->rolled = true;
+            turn_->passedOver = turn_->watched && PassOver(nowMs);
+            if (!turn_->passedOver) told.push_back(Rolled(*turn_, counter));
         } else if (newMessage && turn_->rolled && !turn_->landed) {
             // The landing: the square's event as its caption reads.
             const int square = screen_.pieces[turn_->player].square;
             const QString caption = square >= 0 && square < static_cast<int>(screen_.squares.size())
                                         ? Shown(screen_.squares[square].caption).replace(u'\n', u' ')
                                         : QString();
-            told.push_back(caption.isEmpty() ? message : caption);
+            if (!turn_->passedOver) told.push_back(caption.isEmpty() ? message : caption);
             turn_->landed = true;
             for (int i = 0; i < kMaxPlayers; ++i) turn_->landedOn[i] = screen_.pieces[i].square;
         } else if (newMessage) {

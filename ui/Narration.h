@@ -14,12 +14,20 @@
 // announcement says; and whose turn goes without saying while one person
 // plays), and what the die button does whenever it may be pressed anew.
 // Speech then keeps up with the game: a turn is said while it is played.
+// The end of a blank turn, when every square shows its event again, is told.
+//
+// At the fast speed turns nobody here plays come quicker than a screen
+// reader can say them. One that follows another such turn is passed over
+// while what was told before is reckoned still being said a few seconds
+// on, so that the listener is never far behind; the board on request still
+// says where every piece stands.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -34,8 +42,12 @@ public:
     explicit Narration(const Screen& screen);
 
     // What to tell since the last call (or since Restart()), in order, in
-    // the words of `texts`, which the board shows.
-    std::vector<QString> Take(const Texts& texts);
+    // the words of `texts`, which the board shows; `nowMs` is the time on a
+    // steady clock, in milliseconds.
+    std::vector<QString> Take(const Texts& texts, std::int64_t nowMs);
+    // Roughly how long a screen reader takes to say one notification of
+    // `text` at its usual rate.
+    static std::int64_t SayingMs(const QString& text);
     // Takes the board as it is now as told, saying nothing of it.
     void Restart();
     // The whole board on request: each player's panel with the event of the
@@ -50,11 +62,16 @@ private:
         bool watched = true;                      // the die button never the listener's
         bool rolled = false;                      // the die has stopped
         bool landed = false;                      // the piece has landed
+        bool passedOver = false;                  // nothing of it told, speech being behind
         QStringList results;                      // what the square did, as the message line said it
         std::array<int, kMaxPlayers> landedOn{};  // the pieces' squares as the piece landed
     };
 
+    // What Take() tells, before it reckons how long that takes to say.
+    std::vector<QString> Changes(const Texts& texts, std::int64_t nowMs);
     int CurrentPlayer() const;
+    // Whether a watched turn that begins to be told now is passed over.
+    bool PassOver(std::int64_t nowMs) const;
     // The first line of a turn message of `player`; empty outside the seats.
     QString TurnMessage(const char* source, int player) const;
     std::string_view SeatName(int player) const;  // empty for a seat nobody sits in
@@ -72,6 +89,10 @@ private:
     const Texts* texts_ = &OwnTexts();  // those of the last Take()
     QString message_, counter_, button_;  // as last told
     std::optional<Turn> turn_;
+    bool lastWatched_ = false;          // the turn before was one nobody here played
+    bool blankTurn_ = false;            // every square shown blank in a game
+    bool squaresBack_ = false;          // a blank turn ended: to be told
+    std::int64_t sayingUntilMs_ = 0;    // when what was told is reckoned said
 };
 
 }  // namespace masu::ui

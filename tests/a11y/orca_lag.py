@@ -8,8 +8,9 @@ they hear what the die button does; the script prints, for each time the
 person's die button was announced, how long after it showed it began to be
 heard, and what Orca's log says of floods.
 
---computers: a game of four computers at the fast speed instead, watched to
-its winner: how long after it showed each notification began to be heard.
+--computers: a game of four computers at the fast speed instead (chosen by
+its menu item's action on the accessibility bus), watched to its winner:
+how long after it showed each notification began to be heard.
 --lang en: the game in English (LANG=en_US.UTF-8), else in Japanese; Orca's
 voice speaks the game's language (--voice LANG for another, "none" for the
 voice of Orca's own C locale). --nice N runs Orca at that niceness and
@@ -37,10 +38,9 @@ HEAR_SECONDS = 180
 # What the person waits for, the dialog's title and the winner's message, in
 # the game's language.
 WORDS = {"ja": dict(title="マスめぐり", roll="さいころ", stop="停止", ok="OK", dialog="ゲーム開始", winner="優勝",
-                   env=None),
+                   fast="速い", env=None),
          "en": dict(title="Masumeguri", roll="Roll", stop="Stop", ok="OK", dialog="New Game", winner="winner",
-                    env={"LC_ALL": "", "LANG": "en_US.UTF-8"})}
-FAST_SPEED_KEYS = ("alt+o", "s", "f")
+                    fast="Fast", env={"LC_ALL": "", "LANG": "en_US.UTF-8"})}
 
 
 def option(name, default, kind=int):
@@ -57,6 +57,34 @@ def flag(name):
         sys.argv.remove(name)
         return True
     return False
+
+
+def choose_fast_speed(caption):
+    """The fast speed, chosen by the action of its menu item on the
+    accessibility bus (here the speed item's access key only moves to it)."""
+    import gi
+    gi.require_version("Atspi", "2.0")
+    from gi.repository import Atspi
+
+    def find(node, depth):
+        if node is None or depth > 12:
+            return None
+        if caption in (node.get_name() or "") and node.get_role_name().endswith("menu item"):
+            return node
+        for i in range(node.get_child_count()):
+            found = find(node.get_child_at_index(i), depth + 1)
+            if found is not None:
+                return found
+        return None
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(i)
+        if app is not None and app.get_name() == "masumeguri":
+            item = find(app, 0)
+            if item is not None:
+                item.get_action_iface().do_action(0)
+                return
+    raise Failed("no menu item %r on the accessibility bus" % caption)
 
 
 def lags(heard, line=None):
@@ -92,7 +120,7 @@ def main(program, turns, seed, lang, voice, computers, nice, busy):
         s = orca_test.Session(program, words["env"], None if voice == "none" else voice, words["title"])
         s.focus_window()
         if computers:
-            s.keys(*FAST_SPEED_KEYS)
+            choose_fast_speed(words["fast"])
         s.keys("F2")
         wait_for(lambda: any(words["dialog"] in u for u in s.heard()), 60, "the setup dialog")
         if computers:

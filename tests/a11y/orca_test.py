@@ -437,14 +437,14 @@ class Heard:
 
 def as_heard(timeline):
     """Heard for each notification of the game in the timeline, in order."""
-    shown, found, waiting = {}, [], []
+    shown, found, waiting = {}, [], []  # shown: when each text showed, for each time not yet said
     for entry in timeline:
         if "shown" in entry:
-            shown.setdefault(entry["shown"], entry["t"])
+            shown.setdefault(entry["shown"], []).append(entry["t"])
         elif "said" in entry:
-            key = next((k for k in shown if told(k) == entry["said"]), None)
+            key = next((k for k, times in shown.items() if times and told(k) == entry["said"]), None)
             if key is not None:
-                found.append(Heard(key, shown.pop(key), entry["t"]))
+                found.append(Heard(key, shown[key].pop(0), entry["t"]))
                 waiting.append(found[-1])
         else:
             kind, text = next((k, v) for k, v in entry.items() if k != "t")

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <set>
 #include <sstream>
@@ -328,6 +329,81 @@ TEST(BoardAnnouncements, ATurnIsToldAsItGoes) {
         }
         said.Ticks([&] { return w.window.game().state().CurrentPlayer != 1; });
         EXPECT_EQ(said.Of(QAccessible::ObjectShow), c.own) << Number(c.event);
+    }
+}
+
+TEST(BoardAnnouncements, TheEndOfABlankTurnIsTold) {
+    // The first player lands on "全マス空白一回": every square blank until
+    // the end of their next turn, when the squares are back.
+    ScriptedDrawsWindow w;
+    Announcements said{w.window, {}};
+    w.StartTwoPeople(Event::BlankTurn);
+    std::vector<std::vector<QString>> turns;
+    for (const int face : {3, 3, 1}) {
+        said.heard.clear();
+        w.random.Push({FaceDraw(face), kPlainRoll});
+        const int player = w.window.game().state().CurrentPlayer;
+        for (int press = 0; press < 2; ++press) {
+            QTest::keyClick(&w.window, Qt::Key_Return);
+            said.Take();
+        }
+        said.Ticks([&] { return w.window.game().state().CurrentPlayer != player; });
+        turns.push_back(said.Of(QAccessible::ObjectShow));
+    }
+    const QString back = QStringLiteral("マスが元に戻りました。");
+    for (int turn = 0; turn < 2; ++turn)
+        EXPECT_EQ(std::count(turns[turn].begin(), turns[turn].end(), back), 0) << turn;
+    // Told as the turn ends, before the next one begins.
+    EXPECT_EQ(turns[2].back(), back + QStringLiteral("\nプレーヤー2さんの番です。\nさいころ"));
+}
+
+TEST(BoardAnnouncements, AtTheFastSpeedWatchedTurnsArePassedOverWhileSpeechIsBehind) {
+    // Two computers, each turn a roll of three onto "一マス戻る". The clock
+    // stands still, so what the first turn told is still being said: at the
+    // fast speed the turns that follow are passed over until it has been
+    // said; at the normal speed every turn is told all the same.
+    const std::vector<QString> first{QStringLiteral("プレーヤー1: 3"), QStringLiteral("一マス戻る"),
+                                     QStringLiteral("2マス目へ")};
+    const std::vector<QString> second{QStringLiteral("プレーヤー2: 3"), QStringLiteral("一マス戻る"),
+                                      QStringLiteral("2マス目へ")};
+    const std::vector<QString> third{QStringLiteral("プレーヤー1: 3"), QStringLiteral("一マス戻る"),
+                                     QStringLiteral("4マス目へ")};
+    const std::vector<QString> fourth{QStringLiteral("プレーヤー2: 3"), QStringLiteral("一マス戻る"),
+                                      QStringLiteral("4マス目へ")};
+    const struct {
+        SpeedMenu speed;
+        std::vector<std::vector<QString>> turns;
+    } cases[] = {
+        {SpeedMenu::Fast, {first, {}, {}, fourth}},
+        {SpeedMenu::Normal, {first, second, third, fourth}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Index(c.speed));
+        std::int64_t now = 0;
+        ui::SetSpeechClock([&now] { return now; });
+        ScriptedDrawsWindow w;
+        Announcements said{w.window, {}};
+        w.window.speedAction(Index(c.speed))->trigger();
+        w.shell.QueueDialog({true, [](SetupForm& form) {
+                                 form.way = "15";
+                                 form.playerCount = "2";
+                                 form.shuffle = false;
+                                 form.com[0] = form.com[1] = true;
+                             }});
+        for (int i = 1; i < 15; ++i) w.random.Push(DealDraw(Event::Back1, 1));
+        w.random.Push(FaceDraw(3));
+        QTest::keyClick(&w.window, Qt::Key_F2);
+        std::vector<std::vector<QString>> turns;
+        for (int turn = 0; turn < 4; ++turn) {
+            if (turn == 3) now += 10'000;  // what was told has long been said
+            said.heard.clear();
+            w.random.Push({FaceDraw(3), kPlainRoll});
+            const int player = w.window.game().state().CurrentPlayer;
+            said.Ticks([&] { return w.window.game().state().CurrentPlayer != player; });
+            turns.push_back(said.Of(QAccessible::ObjectShow));
+        }
+        ui::SetSpeechClock({});
+        EXPECT_EQ(turns, c.turns);
     }
 }
 
