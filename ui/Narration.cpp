@@ -86,6 +86,13 @@ int Narration::CurrentPlayer() const {
     return -1;
 }
 
+int Narration::Seated() const {
+    int seated = 0;
+    for (int i = 0; i < static_cast<int>(screen_.panels.size()) && i < kMaxPlayers; ++i)
+        seated += SeatName(i).empty() ? 0 : 1;
+    return seated;
+}
+
 int Narration::PeopleSeated() const {
     // A panel's first line reads the seat's kind beside the player's name.
     const std::string person = PlayerKindName(false, *texts_), computer = PlayerKindName(true, *texts_);
@@ -115,7 +122,7 @@ bool Narration::BeginsTurn(const QString& line, int player) const {
     return !line.isEmpty() && (line == TurnMessage(kTurnBegins, player) || line == TurnMessage(kRests, player));
 }
 
-QString Narration::Told(const Turn& turn) const {
+QString Narration::Moves(const Turn& turn) const {
     QStringList parts;
     for (int i = 0; turn.landed && i < kMaxPlayers; ++i) {
         const int square = screen_.pieces[i].square;
@@ -127,12 +134,12 @@ QString Narration::Told(const Turn& turn) const {
                                              {{"name", SeatName(i)}, {"square", number}})
                                             .text));
     }
-    if (parts.isEmpty()) parts = turn.results;
     return parts.join(Translated(kTurnPartsBetween));
 }
 
 QString Narration::Rolled(const Turn& turn, const QString& face) const {
-    if (!turn.watched) return face;
+    // Where two play, a turn the listener watches is the other seat's.
+    if (!turn.watched || Seated() == 2) return face;
     return ToQString(
         Fill(texts_->Translate("a11y", kTurnLine), {{"name", SeatName(turn.player)}, {"turn", face.toStdString()}})
             .text);
@@ -189,7 +196,7 @@ std::vector<QString> Narration::Changes(const Texts& texts, std::int64_t nowMs) 
     std::vector<QString> told;
     const auto endTurn = [&] {
         if (turn_ && !turn_->passedOver)
-            if (QString end = Told(*turn_); !end.isEmpty()) told.push_back(std::move(end));
+            if (QString end = Moves(*turn_); !end.isEmpty()) told.push_back(std::move(end));
         if (turn_) lastWatched_ = turn_->watched;
         turn_.reset();
         if (std::exchange(squaresBack_, false)) told.push_back(Translated(kSquaresBack));
@@ -223,8 +230,9 @@ std::vector<QString> Narration::Changes(const Texts& texts, std::int64_t nowMs) 
         }
     } else if (turn_ && (turn_->watched || turn_->rolled || newRoll)) {
         // The roll as the step counter first shows it (not its count down),
-        // then the square's event as the piece lands; what the square did
-        // waits for the turn's end.
+        // then the square's event as the piece lands, then what the square
+        // did once it is done: where the pieces went, or if none moved the
+        // message that says it.
         if (newRoll && !turn_->rolled) {
             turn_->rolled = true;
             turn_->passedOver = turn_->watched && PassOver(nowMs);
@@ -238,8 +246,12 @@ std::vector<QString> Narration::Changes(const Texts& texts, std::int64_t nowMs) 
             if (!turn_->passedOver) told.push_back(caption.isEmpty() ? message : caption);
             turn_->landed = true;
             for (int i = 0; i < kMaxPlayers; ++i) turn_->landedOn[i] = screen_.pieces[i].square;
+        } else if (newMessage && turn_->landed) {
+            const QString moves = Moves(*turn_);
+            if (!turn_->passedOver) told.push_back(moves.isEmpty() ? message : moves);
+            for (int i = 0; i < kMaxPlayers; ++i) turn_->landedOn[i] = screen_.pieces[i].square;
         } else if (newMessage) {
-            turn_->results.push_back(message);
+            told.push_back(message);
         }
         if (newButton && !turn_->watched) told.push_back(button);
         return told;

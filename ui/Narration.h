@@ -5,11 +5,12 @@
 //
 // A turn is told as it goes, each part once, as soon as it shows: the roll
 // as the step counter first shows it (not its count down, nor the spinning
-// face), the square's event as the piece lands, and once the turn ends
-// where the pieces went, "5マス目へ", or what the square did when no piece
-// moved. A turn the listener only watches (the die button never theirs to
-// press) gives its roll with the player's name, "プレーヤー2: 6", and says
-// nothing before; one the listener plays is told by the first line of the
+// face), the square's event as the piece lands, and once the square has
+// done its part where the pieces went, "5マス目へ", or what it did when no
+// piece moved. A turn the listener only watches (the die button never theirs to
+// press) gives its roll with the player's name, "プレーヤー2: 6" (where two
+// play, the roll alone: the turn is the other seat's), and says nothing
+// before; one the listener plays is told by the first line of the
 // turn's message (its second only asks for what the die button's
 // announcement says; and whose turn goes without saying while one person
 // plays), and what the die button does whenever it may be pressed anew.
@@ -63,8 +64,7 @@ private:
         bool rolled = false;                      // the die has stopped
         bool landed = false;                      // the piece has landed
         bool passedOver = false;                  // nothing of it told, speech being behind
-        QStringList results;                      // what the square did, as the message line said it
-        std::array<int, kMaxPlayers> landedOn{};  // the pieces' squares as the piece landed
+        std::array<int, kMaxPlayers> landedOn{};  // the pieces' squares when last told
     };
 
     // What Take() tells, before it reckons how long that takes to say.
@@ -75,13 +75,15 @@ private:
     // The first line of a turn message of `player`; empty outside the seats.
     QString TurnMessage(const char* source, int player) const;
     std::string_view SeatName(int player) const;  // empty for a seat nobody sits in
+    int Seated() const;                           // the seats in the game
     int PeopleSeated() const;                     // the seats whose panels say MAN
     // Whether `line` is the first line of `player`'s turn message.
     bool BeginsTurn(const QString& line, int player) const;
-    // What is told as a turn ends: where the pieces went since the landing,
-    // or what the square did if none moved; empty if neither.
-    QString Told(const Turn& turn) const;
-    // The roll as told: a watched turn's with the player's name.
+    // Where the pieces went since last told in a turn that has landed, in
+    // one line; empty if none moved.
+    QString Moves(const Turn& turn) const;
+    // The roll as told: a watched turn's with the player's name where more
+    // than two play.
     QString Rolled(const Turn& turn, const QString& face) const;
     QString Translated(const char* source) const;
 

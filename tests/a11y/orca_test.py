@@ -16,7 +16,7 @@ run); where the machine gives no namespace, runs take turns.
 It plays the recorded game of replay.draws as the screen reader test does
 (the dialog set up by keys), two computer seats whose turns a listener only
 watches, and checks that Orca spoke each turn of the log of the same draws
-as it went (whose turn with the roll, then the square), in order and once
+as it went (the roll, then the square), in order and once
 each, and then the stop, whose box Enter closes. Then a person's turn by keyboard alone: F2, the dialog's
 lists by their access keys, each heard with its value, Enter for OK and
 for the die, each step heard (whose turn, the die button, the face, then
@@ -254,22 +254,21 @@ LANDING = re.compile(r'"(.*)"マスに止まりました。')
 def simulated_log(program):
     """What the game tells of each turn in the simulation of the same draws,
     where both seats are the computer's and every turn is watched: each as
-    (the start of its one line, the caption of the square it landed on or
-    None), the start being the player's name and roll, or a rest as its
-    message says it."""
+    (the first thing told of it, the caption of the square it landed on or
+    None), the first being the roll (two play, so whose turn it is goes
+    without saying), or a rest as its message says it."""
     run = subprocess.run([program, "--simulate", "1", "--trace", "--draws", DRAWS, "--players", "2",
                           "--squares", "30"], capture_output=True, text=True)
     equal(run.returncode, 3, "the simulation runs out of draws: " + run.stderr)
     log = [json.loads(line) for line in run.stdout.splitlines()]
-    names = next(e for e in log if e["e"] == "seats")["names"]
     turns = []
     for e in log:
         if e["e"] == "turn":
-            player, rolled, landed = e["player"], False, None
+            rolled = False
             turns.append(None)
         elif e["e"] == "roll":
             rolled = True
-            turns[-1] = ["%s: %s" % (names[player], "-1" if e["backward"] else e["face"]), None]
+            turns[-1] = ["-1" if e["backward"] else str(e["face"]), None]
         elif e["e"] == "msg" and turns and turns[-1] is None:
             turns[-1] = [e["text"], None]  # a rest, told as the message line says it
         elif e["e"] == "msg" and rolled and turns[-1][1] is None:

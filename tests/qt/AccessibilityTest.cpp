@@ -290,25 +290,25 @@ TEST(BoardAnnouncements, WhatNoReaderReadIsNotToldAsItChanges) {
 }
 
 TEST(BoardAnnouncements, ATurnIsToldAsItGoes) {
-    // The computer rolls three and lands on the square's event: its roll
-    // with its name as the die stops, the event as it lands, where the
-    // pieces went with the person's own turn that begins then (whose turn
-    // goes without saying: one person plays). The person rolls three too:
-    // the same without the name.
+    // The computer rolls three and lands on the square's event: its roll as
+    // the die stops (whose turn it is goes without saying: two play), the
+    // event as it lands, where the pieces went once they are there, then
+    // the person's own turn (one person plays: the die button says it is
+    // theirs). The person rolls three too: the same.
     const struct {
         Event event;
         std::vector<QString> watched, own;
     } cases[] = {
         {Event::Back1,
-         {QStringLiteral("プレーヤー1: 3"), QStringLiteral("一マス戻る"), QStringLiteral("2マス目へ\nさいころ")},
+         {QStringLiteral("3"), QStringLiteral("一マス戻る"), QStringLiteral("2マス目へ"), QStringLiteral("さいころ")},
          {QStringLiteral("停止"), QStringLiteral("3"), QStringLiteral("一マス戻る"), QStringLiteral("2マス目へ")}},
         // No piece moves: the computer's rest that follows, one line, is told at once.
-        {Event::RestOnce, {QStringLiteral("プレーヤー1: 3"), QStringLiteral("一回休み"), QStringLiteral("さいころ")},
+        {Event::RestOnce, {QStringLiteral("3"), QStringLiteral("一回休み"), QStringLiteral("さいころ")},
          {QStringLiteral("停止"), QStringLiteral("3"), QStringLiteral("一回休み"),
           QStringLiteral("プレーヤー1さんはお休みです。")}},
         // Only the pieces that moved: the other stands on the start.
         {Event::AllBack3,
-         {QStringLiteral("プレーヤー1: 3"), QStringLiteral("全員三マス戻る"), QStringLiteral("0マス目へ\nさいころ")},
+         {QStringLiteral("3"), QStringLiteral("全員三マス戻る"), QStringLiteral("0マス目へ"), QStringLiteral("さいころ")},
          {QStringLiteral("停止"), QStringLiteral("3"), QStringLiteral("全員三マス戻る"), QStringLiteral("0マス目へ")}},
     };
     for (const auto& c : cases) {
@@ -358,24 +358,21 @@ TEST(BoardAnnouncements, TheEndOfABlankTurnIsTold) {
 }
 
 TEST(BoardAnnouncements, AtTheFastSpeedWatchedTurnsArePassedOverWhileSpeechIsBehind) {
-    // Two computers, each turn a roll of three onto "一マス戻る". The clock
-    // stands still, so what the first turn told is still being said: at the
-    // fast speed the turns that follow are passed over until it has been
-    // said; at the normal speed every turn is told all the same.
-    const std::vector<QString> first{QStringLiteral("プレーヤー1: 3"), QStringLiteral("一マス戻る"),
-                                     QStringLiteral("2マス目へ")};
-    const std::vector<QString> second{QStringLiteral("プレーヤー2: 3"), QStringLiteral("一マス戻る"),
-                                      QStringLiteral("2マス目へ")};
-    const std::vector<QString> third{QStringLiteral("プレーヤー1: 3"), QStringLiteral("一マス戻る"),
-                                     QStringLiteral("4マス目へ")};
-    const std::vector<QString> fourth{QStringLiteral("プレーヤー2: 3"), QStringLiteral("一マス戻る"),
-                                      QStringLiteral("4マス目へ")};
+    // Three computers, each turn a roll of three onto "一マス戻る", each
+    // roll told with the player's name. The clock stands still, so what the
+    // first turn told is still being said: at the fast speed the turns that
+    // follow are passed over until it has been said; at the normal speed
+    // every turn is told all the same.
+    const auto turn = [](int player, int square) {
+        return std::vector<QString>{QStringLiteral("プレーヤー%1: 3").arg(player), QStringLiteral("一マス戻る"),
+                                    QStringLiteral("%1マス目へ").arg(square)};
+    };
     const struct {
         SpeedMenu speed;
         std::vector<std::vector<QString>> turns;
     } cases[] = {
-        {SpeedMenu::Fast, {first, {}, {}, fourth}},
-        {SpeedMenu::Normal, {first, second, third, fourth}},
+        {SpeedMenu::Fast, {turn(1, 2), {}, {}, turn(1, 4)}},
+        {SpeedMenu::Normal, {turn(1, 2), turn(2, 2), turn(3, 2), turn(1, 4)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Index(c.speed));
@@ -386,16 +383,16 @@ TEST(BoardAnnouncements, AtTheFastSpeedWatchedTurnsArePassedOverWhileSpeechIsBeh
         w.window.speedAction(Index(c.speed))->trigger();
         w.shell.QueueDialog({true, [](SetupForm& form) {
                                  form.way = "15";
-                                 form.playerCount = "2";
+                                 form.playerCount = "3";
                                  form.shuffle = false;
-                                 form.com[0] = form.com[1] = true;
+                                 form.com[0] = form.com[1] = form.com[2] = true;
                              }});
         for (int i = 1; i < 15; ++i) w.random.Push(DealDraw(Event::Back1, 1));
         w.random.Push(FaceDraw(3));
         QTest::keyClick(&w.window, Qt::Key_F2);
         std::vector<std::vector<QString>> turns;
-        for (int turn = 0; turn < 4; ++turn) {
-            if (turn == 3) now += 10'000;  // what was told has long been said
+        for (int number = 0; number < 4; ++number) {
+            if (number == 3) now += 10'000;  // what was told has long been said
             said.heard.clear();
             w.random.Push({FaceDraw(3), kPlainRoll});
             const int player = w.window.game().state().CurrentPlayer;
