@@ -330,8 +330,9 @@ def computer_game(tree, frame):
     tree.press(tree.menu_item(frame, "速い(F)"), "fast speed item")
     began = time.monotonic()
     board = next(c for c in tree.children(frame) if c.get_role_name() == "panel")
-    winner = tree.wait(lambda: next((label.get_name() for label in tree.find_all(board, "label")
-                                     if label.get_name().endswith("さんの優勝です!!")), None),
+    # The winner is told on the message line, the board's status line.
+    winner = tree.wait(lambda: next((line.get_name() for line in tree.find_all(board, "status bar")
+                                     if line.get_name().endswith("さんの優勝です!!")), None),
                        GAME_TIMEOUT, "the computer game's winner", every=0.5)
     print("     the game of four computer seats took %.1f s" % (time.monotonic() - began))
     check(True, "the computer game is played to its winner: %r" % winner)
