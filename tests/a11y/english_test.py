@@ -10,7 +10,8 @@ a desktop session starts it, it must show po/en.po's texts everywhere:
     lists, buttons and default names; four computer seats set in it, OK;
   - the game at the fast speed (chosen by keys) to its winner: every line the
     message line announces is one of the catalogue's messages, and the
-    squares, panels, info box and pieces read English;
+    squares, panels, info box and pieces read English; F4 then tells the
+    whole board in English;
   - no Japanese text anywhere in the window's tree or the dialog's;
   - the About box, closed again; the How to play window under F1, its
     headings and list items, closed by Escape; the quit item ending the program with
@@ -200,6 +201,27 @@ def played_game(s, catalogue):
     return len(lines), took
 
 
+def board_on_request(s):
+    """F4 once the game is won: the whole board in one notification, in
+    English: each panel with the event its piece stands on, the info box."""
+    told = []
+
+    def on_showing(event):
+        if event.detail1 and event.source.get_role_name() == "notification":
+            told.append(event.source.get_name())
+    listener = s.listen("object:state-changed:showing", on_showing)
+    s.focus_window()
+    s.keys("F4")
+    board = s.wait(lambda: next((t for t in told if t.startswith("COM Player 1 Square: ")), None), 20,
+                   "the board on request")
+    del listener
+    lines = board.split("\n")
+    check(all(re.fullmatch(r"COM Player %d Square: \d+  Rest: \d+(, .+)?" % (i + 1), line)
+              for i, line in enumerate(lines[:4])), "the panels on request: %r" % lines)
+    check(re.fullmatch(r"Level: Normal Turn \d+", lines[-1]), "the info box on request: %r" % lines)
+    no_japanese(lines, "the board on request")
+
+
 def about_window(s):
     """The About box: the window besides the main one that bears its title."""
     return next((c for c in s.children(s.app) if c.get_role_name() != "frame" and c.get_name() == ENGLISH.title),
@@ -254,6 +276,7 @@ def english(program):
     try:
         window_and_menus(s)
         lines, took = played_game(s, catalogue)
+        board_on_request(s)
         about_box(s)
         how_to_play(s)
         quit_quietly(s, ENGLISH.quit_keys)
