@@ -67,7 +67,9 @@ def choose_fast_speed(caption):
     from gi.repository import Atspi
 
     def find(node, depth):
-        if node is None or depth > 12:
+        # Not into the board: a reader that read its items is told their
+        # every change from then on, which the listener here never asked for.
+        if node is None or depth > 12 or node.get_role_name() == "panel":
             return None
         if caption in (node.get_name() or "") and node.get_role_name().endswith("menu item"):
             return node
