@@ -418,8 +418,7 @@ std::vector<BoardAccessible::Change> BoardAccessible::TakeChanges() {
         if (before->second.description != texts.description)
             changes.push_back({QAccessible::DescriptionChanged, key, texts});
     }
-    // What happened at once is told in one notification, a line each: a
-    // screen reader says each notification's role before its text.
+    // What happened at once is told in one notification, a line each.
     std::vector<QString> told;
     if (const std::vector<QString> now = narration_.Take(board_->texts(), NowMs()); !now.empty())
         told.push_back(QStringList(now.begin(), now.end()).join(u'\n'));

@@ -4,10 +4,9 @@
 // play), with the texts as they are painted. Changes are announced after
 // each Sync() of the board, and only while an assistive tool listens.
 //
-// What a player is told as it happens (see Narration: a turn of their own
-// as they play it, a turn they only watch in one line) comes as a
-// notification, what happened at once in one, a line each: a child of the
-// message line (a status line), shown once. Screen readers such as Orca
+// What a player is told as it happens (see Narration: each turn as it goes)
+// comes as a notification, what happened at once in one, a line each: a
+// child of the message line (a status line), shown once. Screen readers such as Orca
 // speak a notification as it shows, wherever the focus is (one in a status
 // line without its role), while they keep quiet about labels that change
 // away from the focus.
@@ -106,7 +105,6 @@ private:
     void NoteChildrenAsked() const;
     // Deletes the item of a key, if made; tell raises ObjectDestroyed first.
     void Remove(const Key& key, bool tell);
-
 
     BoardWidget* board_;
     mutable std::map<Key, QAccessible::Id> items_;  // children made so far

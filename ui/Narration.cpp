@@ -171,18 +171,18 @@ std::vector<QString> Narration::Take(const Texts& texts, std::int64_t nowMs) {
     // of a turn: told with that turn's end.
     const bool playing = screen_.menus.game[Index(GameMenu::Stop)];
     const bool blank = !screen_.squares.empty() && screen_.squares.back().caption.empty();
-    squaresBack_ = playing && blankTurn_ && !blank;
+    bool squaresBack = playing && blankTurn_ && !blank;
     blankTurn_ = playing && blank;
-    std::vector<QString> told = Changes(texts, nowMs);
-    if (squaresBack_) told.insert(told.begin(), Translated(kSquaresBack));
+    texts_ = &texts;
+    std::vector<QString> told = Changes(playing, squaresBack, nowMs);
+    if (squaresBack) told.insert(told.begin(), Translated(kSquaresBack));
     // What is told at once is one notification, a line each.
     if (!told.empty())
         sayingUntilMs_ = std::max(sayingUntilMs_, nowMs) + SayingMs(QStringList(told.begin(), told.end()).join(u'\n'));
     return told;
 }
 
-std::vector<QString> Narration::Changes(const Texts& texts, std::int64_t nowMs) {
-    texts_ = &texts;
+std::vector<QString> Narration::Changes(bool playing, bool& squaresBack, std::int64_t nowMs) {
     const QString message = Shown(screen_.messageLine.text);
     const QString counter = Shown(screen_.stepCounter);
     const QString button = ButtonNow(screen_);
@@ -199,10 +199,9 @@ std::vector<QString> Narration::Changes(const Texts& texts, std::int64_t nowMs) 
             if (QString end = Moves(*turn_); !end.isEmpty()) told.push_back(std::move(end));
         if (turn_) lastWatched_ = turn_->watched;
         turn_.reset();
-        if (std::exchange(squaresBack_, false)) told.push_back(Translated(kSquaresBack));
+        if (std::exchange(squaresBack, false)) told.push_back(Translated(kSquaresBack));
     };
     const int player = CurrentPlayer();
-    const bool playing = screen_.menus.game[Index(GameMenu::Stop)];
     if (newMessage && (!playing || BeginsTurn(FirstLine(message), player))) {
         endTurn();
         if (playing) {

@@ -7,10 +7,10 @@
 // as the step counter first shows it (not its count down, nor the spinning
 // face), the square's event as the piece lands, and once the square has
 // done its part where the pieces went, "5マス目へ", or what it did when no
-// piece moved. A turn the listener only watches (the die button never theirs to
-// press) gives its roll with the player's name, "プレーヤー2: 6" (where two
-// play, the roll alone: the turn is the other seat's), and says nothing
-// before; one the listener plays is told by the first line of the
+// piece moved. A turn the listener only watches (the die button never
+// theirs to press) gives its roll with the player's name, "プレーヤー2: 6"
+// (where two play, the roll alone: the turn is the other seat's), and says
+// nothing before; one the listener plays is told by the first line of the
 // turn's message (its second only asks for what the die button's
 // announcement says; and whose turn goes without saying while one person
 // plays), and what the die button does whenever it may be pressed anew.
@@ -68,7 +68,9 @@ private:
     };
 
     // What Take() tells, before it reckons how long that takes to say.
-    std::vector<QString> Changes(const Texts& texts, std::int64_t nowMs);
+    // A blank turn's end (squaresBack) is told with the turn that ends then
+    // and cleared; if no turn ends, the caller tells it first.
+    std::vector<QString> Changes(bool playing, bool& squaresBack, std::int64_t nowMs);
     int CurrentPlayer() const;
     // Whether a watched turn that begins to be told now is passed over.
     bool PassOver(std::int64_t nowMs) const;
@@ -93,7 +95,6 @@ private:
     std::optional<Turn> turn_;
     bool lastWatched_ = false;          // the turn before was one nobody here played
     bool blankTurn_ = false;            // every square shown blank in a game
-    bool squaresBack_ = false;          // a blank turn ended: to be told
     std::int64_t sayingUntilMs_ = 0;    // when what was told is reckoned said
 };
 
